@@ -1,0 +1,1 @@
+// Benchmarks register themselves in the other files of this folder.

@@ -1,0 +1,18 @@
+# Every third-party library comes from Debian's packages (scripts/install-deps).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(pugixml REQUIRED)
+# Debian's CONFIG-mode Bullet file names a library it does not ship: use the module.
+find_package(Bullet MODULE REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+if(VENDRIX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VENDRIX_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+/// File operations the game needs. Writes are atomic: the text goes to a temporary file
+/// beside the target, is flushed to disk, then renamed over it, so a crash leaves the old
+/// or the new content and never a broken file.
+class FileSystem {
+ public:
+  /// Whole file as bytes; nullopt (no log line) when it does not exist or cannot be read.
+  static std::optional<std::string> ReadText(const std::filesystem::path& path);
+  /// Atomic write; creates missing parent folders. False (with a warning) on failure.
+  static bool WriteTextAtomic(const std::filesystem::path& path, std::string_view text);
+  /// Renames a file that could not be parsed to "<name>.broken-<timestamp>" and logs a warning
+  /// naming both. Returns the new path, or nullopt when the rename failed.
+  static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
+                                                       std::string_view why);
+  static bool Exists(const std::filesystem::path& path);
+  static bool CreateDirectories(const std::filesystem::path& path);
+
+  /// Test hook: when set, WriteTextAtomic stops after writing the temporary file and before the
+  /// rename, as a crash there would, and returns false.
+  static void SimulateCrashBeforeRename(bool on);
+};
+
+}  // namespace vx

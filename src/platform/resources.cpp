@@ -1,0 +1,54 @@
+#include "platform/resources.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/file_system.h"
+#include "platform/log.h"
+
+namespace vx {
+namespace fs = std::filesystem;
+namespace {
+std::optional<fs::path> g_root;
+}
+
+void Resources::SetRoot(fs::path root) { g_root = std::move(root); }
+
+fs::path Resources::Root() {
+  if (g_root) return *g_root;
+  if (const char* env = std::getenv("VENDRIX_ASSETS"); env != nullptr && *env != '\0') return env;
+#ifdef VENDRIX_ASSETS_DIR
+  return VENDRIX_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path, std::string_view extensions) {
+  // Resource paths are relative and never climb out of the assets folder.
+  fs::path relative(path);
+  if (path.empty() || relative.is_absolute()) return std::nullopt;
+  for (const auto& part : relative)
+    if (part == "..") return std::nullopt;
+  fs::path base = Root() / relative;
+  std::istringstream words{std::string(extensions)};
+  std::string ext;
+  while (words >> ext) {
+    fs::path candidate = base;
+    candidate += ext;
+    if (FileSystem::Exists(candidate)) return candidate;
+  }
+  std::error_code ec;
+  if (fs::is_regular_file(base, ec)) return base;
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto file = Locate(path);
+  std::optional<std::string> text;
+  if (file) text = FileSystem::ReadText(*file);
+  if (!text) Log::Warning("resource not found: " + std::string(path));
+  return text;
+}
+
+}  // namespace vx
