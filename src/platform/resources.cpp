@@ -13,6 +13,7 @@ std::optional<fs::path> g_root;
 }
 
 void Resources::SetRoot(fs::path root) { g_root = std::move(root); }
+void Resources::ResetRoot() { g_root.reset(); }
 
 fs::path Resources::Root() {
   if (g_root) return *g_root;

@@ -13,6 +13,8 @@ class Resources {
  public:
   /// The assets folder: set explicitly, else $VENDRIX_ASSETS, else the source tree's assets/.
   static void SetRoot(std::filesystem::path root);
+  /// Back to $VENDRIX_ASSETS or the source tree's assets/.
+  static void ResetRoot();
   static std::filesystem::path Root();
 
   /// The file behind a resource path: the first of <path>.xml, .json, .txt, or the path itself.

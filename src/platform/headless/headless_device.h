@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace vx {
+
+/// The test device: no window, a manual clock (frames of 1/60 s), and every address opened,
+/// share and capture request recorded for tests instead of reaching the system.
+class HeadlessDevice : public Device {
+ public:
+  static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+  std::string_view name() const override { return "headless"; }
+  bool OpenUrl(std::string_view url) override;
+  bool Share(const ShareRequest& request) override;
+  bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
+
+  const std::vector<std::string>& openedUrls() const { return opened_urls_; }
+  const std::vector<ShareRequest>& shares() const { return shares_; }
+  const std::vector<std::filesystem::path>& captures() const { return captures_; }
+
+ private:
+  std::vector<std::string> opened_urls_;
+  std::vector<ShareRequest> shares_;
+  std::vector<std::filesystem::path> captures_;
+};
+
+}  // namespace vx

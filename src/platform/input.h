@@ -1,0 +1,62 @@
+#pragma once
+#include <deque>
+#include <vector>
+
+#include "platform/event_list.h"
+#include "platform/math.h"
+
+namespace vx {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+/// One finger in the current frame. Positions are pixels with the origin at the bottom left.
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  Vec2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+/// Touches, the back key and the screen, as the device reported them for this frame.
+/// Devices (and tests) feed raw events; the engine turns them into this frame's state.
+class Input {
+ public:
+  /// This frame's touches, in finger order of first contact.
+  const std::vector<Touch>& GetTouches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// True in the frame the back key was pressed.
+  bool BackKeyPressed() const { return back_pressed_; }
+
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+  ScreenOrientation orientation() const { return orientation_; }
+  /// Raised (in the input phase) when the size or orientation changes.
+  EventList<> OnScreenChanged;
+
+  // --- fed by the device ---
+  /// A finger event; events of one frame are applied at the next input phase.
+  void FeedTouch(TouchPhase phase, Vec2 position, int finger_id = 0);
+  void FeedBackKey() { back_queued_ = true; }
+  /// New screen size; the orientation follows from it unless set explicitly after.
+  void FeedScreen(int width, int height);
+  void FeedOrientation(ScreenOrientation orientation);
+
+  /// Builds this frame's state from the fed events; called by the engine.
+  void BeginFrame();
+
+ private:
+  struct Event {
+    TouchPhase phase;
+    Vec2 position;
+    int finger;
+  };
+  std::deque<Event> queued_;
+  std::vector<Touch> touches_;
+  bool back_queued_ = false, back_pressed_ = false;
+  int width_ = 768, height_ = 1024;
+  ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+  bool screen_changed_ = false;
+};
+
+}  // namespace vx
