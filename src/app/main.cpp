@@ -1,1 +1,22 @@
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+#include "app/game_app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = vx::AppOptions::Parse(args, error);
+  if (!options) {
+    std::cerr << "vendrix: " << error << "\n" << vx::AppOptions::Usage();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << vx::AppOptions::Usage();
+    return 0;
+  }
+  vx::GameApp app(std::move(*options));
+  return app.Run();
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+/// Command-line options of the game program.
+struct AppOptions {
+  bool headless = false;             // --headless: the test device, no window
+  bool render = false;               // --render: offscreen rendering on the headless device
+  bool gles = false;                 // --gles: ask for an OpenGL ES 3.0 context
+  std::optional<std::string> script; // --script FILE ('-' for standard input)
+  std::optional<std::string> data_dir;
+  std::optional<std::string> system_language;
+  std::optional<std::string> settings;
+  int screen_width = 768, screen_height = 1024;  // --screen WxH
+  bool help = false;
+
+  /// Parses argv; on a bad option answers nullopt and sets error.
+  static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error);
+  static const char* Usage();
+};
+
+}  // namespace vx

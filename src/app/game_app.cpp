@@ -1,0 +1,68 @@
+#include "app/game_app.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/game_registry.h"
+#include "platform/app_folders.h"
+#include "platform/console.h"
+#include "platform/console_context.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+#include "platform/scene_manager.h"
+#include "platform/services.h"
+
+namespace vx {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+  if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
+  device_ = std::make_unique<HeadlessDevice>();
+  engine_ = std::make_unique<Engine>();
+  engine_->services().SetDevice(device_.get());
+  engine_->input().FeedScreen(options_.screen_width, options_.screen_height);
+  console_ = std::make_unique<Console>();
+  context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, *console_, [this](int n) { RunFrames(n); },
+                                                             HeadlessDevice::kFrameSeconds});
+  GameRegistry::Register(*engine_, *context_, options_);
+}
+
+GameApp::~GameApp() {
+  engine_.reset();  // objects go before the device they may still call
+  device_.reset();
+}
+
+void GameApp::RunFrames(int frames) {
+  for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
+    device_->PumpEvents(engine_->input());
+    engine_->RunFrame(HeadlessDevice::kFrameSeconds);
+  }
+}
+
+int GameApp::RunConsole() {
+  std::istream* in = &std::cin;
+  std::ifstream file;
+  if (*options_.script != "-") {
+    file.open(*options_.script);
+    if (!file) {
+      std::cerr << "vendrix: cannot read the script " << *options_.script << "\n";
+      return 2;
+    }
+    in = &file;
+  }
+  console_->Run(*in, std::cout, [this] { return engine_->quitRequested(); });
+  return engine_->exitStatus();
+}
+
+int GameApp::Run() {
+  if (Resources::Locate("Scenes/" + std::string(GameRegistry::kStartScene), ".json"))
+    engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
+  else
+    Log::Warning("no start scene " + std::string(GameRegistry::kStartScene) + " in " + Resources::Root().string());
+  if (!options_.script) options_.script = "-";  // until the window exists, the console is the game's face
+  return RunConsole();
+}
+
+}  // namespace vx
