@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "catalogue/simple_level_item.h"
+
+namespace vx {
+
+class EpisodeItem;
+class LevelItem;
+class ProgressServer;
+class UnlockLedger;
+class WorldsList;
+
+/// The player's results on the device (one "Scores.xml" per episode under the data folder),
+/// the catalogue file, and the merge with the server's progress. One instance, made on first use.
+class DataManager {
+ public:
+  static DataManager& Instance();
+  /// Drops the instance (and its registered server and ledger); the next Instance() is fresh.
+  static void ResetForTesting();
+
+  /// Loads the resource "Files/Worlds" into the catalogue. False (catalogue left empty) when
+  /// the resource is missing, is not XML, lacks "Count", or breaks the catalogue's invariants.
+  bool LoadWorldsInfo(WorldsList& worlds);
+  /// The same from catalogue text; `source` names it in log lines.
+  bool LoadWorldsInfoFromText(WorldsList& worlds, std::string_view text, std::string_view source);
+
+  /// Writes the level's four results to its episode's score file; uploads them when asked and a
+  /// game-server client is registered. False (nothing uploaded) when the file cannot be written.
+  bool SaveLevelScore(const LevelItem& level, bool saveToCloud);
+  /// The same for a level named by its numbers with the given results; the catalogue in memory
+  /// is not touched. Numbers outside 1..99 are refused.
+  bool SaveLevelScore(const SimpleLevelItem& sli, int32_t score, int32_t stars, int32_t tries, int32_t hits,
+                      bool saveToCloud = false);
+  /// Reads the episode's score file into its levels. False when there is no file or it cannot
+  /// be read or parsed (an unparseable file is set aside with a warning).
+  bool LoadEpisodeScores(EpisodeItem& episode);
+  /// Reads every episode's score file, then recomputes the statuses.
+  void LoadWorldsProgressFromLocalStorage(WorldsList& worlds);
+  /// Merges with the server's progress (registered server and ledger), then recomputes the statuses.
+  void SynchroWorldsProgressWithCloud(WorldsList& worlds);
+
+  /// <data folder>/World{w}/Episode{e}/Scores.xml; the folders are created when missing.
+  static std::filesystem::path ScoreFilePath(int32_t world, int32_t episode);
+
+  /// The game-server client (UserManager) registers itself here while it exists; null: none.
+  void SetProgressServer(ProgressServer* server) { progress_server_ = server; }
+  ProgressServer* progressServer() const { return progress_server_; }
+  /// The coin ledger (StoreManager) registers itself here while it exists; null: none.
+  void SetUnlockLedger(UnlockLedger* ledger) { unlock_ledger_ = ledger; }
+  UnlockLedger* unlockLedger() const { return unlock_ledger_; }
+
+ private:
+  DataManager() = default;
+
+  ProgressServer* progress_server_ = nullptr;
+  UnlockLedger* unlock_ledger_ = nullptr;
+};
+
+}  // namespace vx

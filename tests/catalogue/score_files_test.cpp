@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue_test_support.h"
+#include "platform/file_system.h"
+
+namespace vx {
+namespace {
+
+using test::MakeCatalogue;
+
+class ScoreFilesTest : public test::DataFolderTest {
+ protected:
+  void WriteScores(int world, int episode, const std::string& text) {
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(ScoreFile(world, episode), text));
+  }
+  std::string ReadScores(int world, int episode) { return FileSystem::ReadText(ScoreFile(world, episode)).value_or(""); }
+  // Files kept aside next to the episode's score file.
+  std::vector<std::filesystem::path> SetAsideFiles(int world, int episode) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(ScoreFile(world, episode).parent_path()))
+      if (entry.path().filename().string().find("Scores.xml.broken") == 0) out.push_back(entry.path());
+    return out;
+  }
+};
+
+void ExpectResult(const LevelItem& level, int32_t score, int32_t stars, int32_t tries, int32_t hits) {
+  EXPECT_EQ(level.Score(), score) << level.ToString();
+  EXPECT_EQ(level.Stars(), stars) << level.ToString();
+  EXPECT_EQ(level.Tries(), tries) << level.ToString();
+  EXPECT_EQ(level.Hits(), hits) << level.ToString();
+}
+
+TEST_F(ScoreFilesTest, FirstSaveCreatesTheEpisodeFileInTheStoredFormat) {
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10203);
+  level->SetScore(1200, 3, 4, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*level, false));
+
+  EXPECT_EQ(DataManager::ScoreFilePath(1, 2), dir_.path() / "World1/Episode2/Scores.xml");
+  std::string text = ReadScores(1, 2);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(text.c_str()));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.name(), "Levels");
+  EXPECT_STREQ(root.attribute("Ver").value(), "1");
+  pugi::xml_node element = root.first_child();
+  EXPECT_STREQ(element.name(), "Level3");
+  EXPECT_FALSE(element.next_sibling());
+  // Attributes in their creation order, in decimal.
+  std::vector<std::string> names, values;
+  for (pugi::xml_attribute a : element.attributes()) {
+    names.push_back(a.name());
+    values.push_back(a.value());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Stars", "Score", "Tries", "Hits"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"3", "1200", "4", "0"}));
+  EXPECT_FALSE(FileSystem::Exists(ScoreFile(1, 1)));
+}
+
+TEST_F(ScoreFilesTest, SavingAgainOverwritesOnlyThatLevelsValues) {
+  auto list = MakeCatalogue();
+  LevelItem* third = list->FindLevel(10103);
+  LevelItem* first = list->FindLevel(10101);
+  third->SetScore(900, 3, 2, 0);
+  first->SetScore(300, 1, 6, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*third, false));
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*first, false));
+  third->SetScore(100, 1, 9, 2);  // a lower score is stored all the same: the caller decides
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*third, false));
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(ReadScores(1, 1).c_str()));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_STREQ(root.first_child().name(), "Level3") << "elements keep the order they were first written";
+  EXPECT_EQ(std::distance(root.children().begin(), root.children().end()), 2);
+  EXPECT_EQ(root.child("Level3").attribute("Score").as_int(), 100);
+  EXPECT_EQ(root.child("Level3").attribute("Tries").as_int(), 9);
+  EXPECT_EQ(root.child("Level1").attribute("Score").as_int(), 300);
+
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10101), 300, 1, 6, 0);
+  ExpectResult(*reread->FindLevel(10102), 0, 0, 0, 0);
+  ExpectResult(*reread->FindLevel(10103), 0, 0, 0, 0);  // reading stops at the first missing element
+}
+
+TEST_F(ScoreFilesTest, ReadingToleratesMissingElementsAndMalformedAttributes) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::vector<int32_t>> expected;  // score, stars, tries, hits of levels 1..n
+    bool warns;
+  } cases[] = {
+      {"gap stops the reading",
+       R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="20" Tries="2" Hits="0"/>)"
+       R"(<Level4 Stars="1" Score="40" Tries="4" Hits="0"/></Levels>)",
+       {{10, 3, 1, 0}, {20, 2, 2, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, false},
+      {"malformed score keeps what was read before it",
+       R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="lots" Tries="5" Hits="5"/>)"
+       R"(<Level3 Stars="1" Score="30" Tries="3" Hits="1"/></Levels>)",
+       {{10, 3, 1, 0}, {0, 2, 0, 0}, {30, 1, 3, 1}}, true},
+      {"missing attribute", R"(<Levels><Level1 Stars="2" Score="15"/><Level2 Stars="1" Score="5" Tries="1" Hits="1"/></Levels>)",
+       {{15, 2, 0, 0}, {5, 1, 1, 1}}, true},
+      {"elements out of order, root name and extras ignored",
+       R"(<Other><Level2 Hits="0" Tries="2" Score="20" Stars="2"/><Junk/><Level1 Stars="1" Score="10" Tries="1" Hits="0" X="y"/></Other>)",
+       {{10, 1, 1, 0}, {20, 2, 2, 0}}, false},
+      {"byte-order mark, declaration and indentation",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Levels Ver=\"1\">\r\n\t<Level1\n\t  Stars=\"3\"\n"
+       "\t  Score=\"77\"\n\t  Tries=\"2\"\n\t  Hits=\"0\" />\r\n</Levels>\r\n",
+       {{77, 3, 2, 0}}, false},
+      {"fractional and overflowing values",
+       R"(<Levels><Level1 Stars="1.5" Score="9"/><Level2 Stars="2" Score="99999999999" Tries="1" Hits="1"/></Levels>)",
+       {{0, 0, 0, 0}, {0, 2, 0, 0}}, true},
+      {"first duplicate counts",
+       R"(<Levels><Level1 Stars="1" Score="11" Tries="1" Hits="1"/><Level1 Stars="3" Score="33" Tries="3" Hits="3"/></Levels>)",
+       {{11, 1, 1, 1}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteScores(1, 1, c.file);
+    auto list = MakeCatalogue();
+    test::LogCapture log;
+    EXPECT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      const auto& e = c.expected[i];
+      ExpectResult(list->GetWorld(1).GetEpisode(1).GetLevel(static_cast<int>(i + 1)), e[0], e[1], e[2], e[3]);
+    }
+    EXPECT_EQ(!log.Warnings().empty(), c.warns);
+  }
+}
+
+TEST_F(ScoreFilesTest, WriterOutputIsReadBackAndPreservesForeignLayout) {
+  // A file in another layout (byte-order mark, tabs, different declaration) is updated in place.
+  WriteScores(1, 1, "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Levels Ver=\"1\">\n\t<Level1 Stars=\"2\" Score=\"50\" "
+                    "Tries=\"3\" Hits=\"0\" Note=\"kept\"/>\n</Levels>\n");
+  auto list = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+  LevelItem* second = list->FindLevel(10102);
+  second->SetScore(70, 3, 1, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*second, false));
+  std::string text = ReadScores(1, 1);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>", 0), 0u) << text;
+  EXPECT_NE(text.find("Note=\"kept\""), std::string::npos);
+
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10101), 50, 2, 3, 0);
+  ExpectResult(*reread->FindLevel(10102), 70, 3, 1, 0);
+}
+
+TEST_F(ScoreFilesTest, MissingFileAnswersFalseAndKeepsValues) {
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10301);
+  level->SetScore(5, 1, 1, 1);
+  EXPECT_FALSE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(3)));
+  ExpectResult(*level, 5, 1, 1, 1);
+  // Computing the path creates the folders, reading included.
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "World1/Episode3"));
+}
+
+TEST_F(ScoreFilesTest, UnparseableFileIsSetAsideNotErased) {
+  const std::string broken = "<Levels Ver=\"1\"><Level1 Stars=\"3\" Score=\"10\" Tries=\"1\" Hits=\"0\"/><Level2";
+  WriteScores(1, 1, broken);
+  auto list = MakeCatalogue();
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+    EXPECT_FALSE(log.Warnings().empty());
+  }
+  ExpectResult(*list->FindLevel(10101), 0, 0, 0, 0);
+  auto aside = SetAsideFiles(1, 1);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(FileSystem::ReadText(aside[0]).value_or(""), broken);
+  EXPECT_FALSE(FileSystem::Exists(ScoreFile(1, 1)));
+
+  // The next save starts a fresh file; the broken one stays where it was kept.
+  list->FindLevel(10105)->SetScore(40, 2, 2, 0);
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10105), false));
+  EXPECT_NE(ReadScores(1, 1).find("Level5"), std::string::npos);
+  EXPECT_EQ(SetAsideFiles(1, 1).size(), 1u);
+}
+
+TEST_F(ScoreFilesTest, SaveOverAnUnparseableFileKeepsItAside) {
+  const std::string broken = "not xml at all <<<";
+  WriteScores(1, 2, broken);
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10207);
+  level->SetScore(60, 2, 3, 0);
+  test::LogCapture log;
+  test::RecordingServer server;
+  DataManager::Instance().SetProgressServer(&server);
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*level, true));
+  EXPECT_TRUE(log.Contains("kept aside"));
+  auto aside = SetAsideFiles(1, 2);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(FileSystem::ReadText(aside[0]).value_or(""), broken);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"SaveLevelScore 10207 60"}));
+}
+
+TEST_F(ScoreFilesTest, CrashDuringSaveLeavesThePreviousFileWhole) {
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10101);
+  level->SetScore(100, 2, 2, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*level, false));
+  std::string before = ReadScores(1, 1);
+
+  test::RecordingServer server;
+  DataManager::Instance().SetProgressServer(&server);
+  level->SetScore(999, 3, 1, 0);
+  test::LogCapture log;
+  FileSystem::SimulateCrashBeforeRename(true);
+  EXPECT_FALSE(DataManager::Instance().SaveLevelScore(*level, true));
+  FileSystem::SimulateCrashBeforeRename(false);
+  EXPECT_EQ(ReadScores(1, 1), before);
+  EXPECT_TRUE(server.calls.empty()) << "a failed save uploads nothing";
+}
+
+TEST_F(ScoreFilesTest, UploadHappensOnlyWhenAskedAndAClientExists) {
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10102);
+  level->SetScore(80, 2, 2, 0);
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*level, true));  // no client: saved, not uploaded
+  test::RecordingServer server;
+  DataManager::Instance().SetProgressServer(&server);
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*level, false));
+  EXPECT_TRUE(server.calls.empty());
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*level, true));
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"SaveLevelScore 10102 80"}));
+}
+
+TEST_F(ScoreFilesTest, ResultsNamedByNumbersGoToTheFileNotTheCatalogue) {
+  auto list = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(SimpleLevelItem{1, 3, 2}, 450, 2, 5, 0));
+  EXPECT_EQ(list->FindLevel(10302)->Score(), 0);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(ReadScores(1, 3).c_str()));
+  EXPECT_EQ(doc.document_element().child("Level2").attribute("Score").as_int(), 450);
+  EXPECT_EQ(doc.document_element().child("Level2").attribute("Tries").as_int(), 5);
+
+  test::LogCapture log;
+  for (SimpleLevelItem bad : {SimpleLevelItem{0, 1, 1}, SimpleLevelItem{1, 0, 1}, SimpleLevelItem{1, 1, 0},
+                              SimpleLevelItem{1, 1, 100}, SimpleLevelItem{-4, 1, 1}, SimpleLevelItem{INT32_MAX, 1, 1}})
+    EXPECT_FALSE(DataManager::Instance().SaveLevelScore(bad, 1, 1, 1, 1));
+  EXPECT_FALSE(FileSystem::Exists(dir_ / "World0"));
+  EXPECT_FALSE(log.Warnings().empty());
+}
+
+TEST_F(ScoreFilesTest, PlaceholderLevelsAreNeverWritten) {
+  auto list = MakeCatalogue();
+  test::LogCapture log;
+  EXPECT_FALSE(DataManager::Instance().SaveLevelScore(list->GetWorld(1).GetEpisode(1).GetLevel(0), false));
+  EXPECT_FALSE(FileSystem::Exists(ScoreFile(1, 1)));
+}
+
+TEST_F(ScoreFilesTest, StartupReadsEveryEpisodeThenComputesStatuses) {
+  WriteScores(1, 1, "<Levels>" + [] {
+    std::string all;
+    for (int n = 1; n <= 20; ++n)
+      all += "<Level" + std::to_string(n) + " Stars=\"1\" Score=\"10\" Tries=\"1\" Hits=\"0\"/>";
+    return all;
+  }() + "</Levels>");
+  WriteScores(1, 2, R"(<Levels><Level1 Stars="2" Score="20" Tries="1" Hits="0"/></Levels>)");
+  auto list = MakeCatalogue();
+  DataManager::Instance().LoadWorldsProgressFromLocalStorage(*list);
+  EXPECT_EQ(list->GetWorld(1).GetEpisode(1).Status(), ItemStatus::Played);
+  EXPECT_EQ(list->GetWorld(1).GetEpisode(1).Score(), 200);
+  EXPECT_EQ(list->FindLevel(10201)->Status(), ItemStatus::Played);
+  EXPECT_EQ(list->FindLevel(10202)->Status(), ItemStatus::Available);
+  EXPECT_EQ(list->GetWorld(1).GetEpisode(2).Status(), ItemStatus::Available);
+  EXPECT_EQ(list->GetWorld(1).GetEpisode(3).Status(), ItemStatus::Locked);
+}
+
+}  // namespace
+}  // namespace vx
