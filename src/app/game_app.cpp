@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/services.h"
+#include "platform/system_language.h"
 
 namespace vx {
 
@@ -23,6 +24,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   engine_ = std::make_unique<Engine>();
   engine_->services().SetDevice(device_.get());
   engine_->input().FeedScreen(options_.screen_width, options_.screen_height);
+  if (options_.system_language) engine_->services().language().SetOverride(*options_.system_language);
   console_ = std::make_unique<Console>();
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, *console_, [this](int n) { RunFrames(n); },
                                                              HeadlessDevice::kFrameSeconds});

@@ -59,7 +59,7 @@ bool Console::ParseInt(const std::string& word, int& out) {
 std::string Console::Execute(std::string_view line) {
   std::vector<std::string> words;
   std::string why;
-  nlohmann::json answer;
+  nlohmann::ordered_json answer;  // "ok" first, as scripts read it
   if (!SplitWords(line, words, why)) {
     answer = {{"ok", false}, {"error", why}};
     return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -73,7 +73,8 @@ std::string Console::Execute(std::string_view line) {
     Reply reply = it->second.handler(args);
     if (reply.ok) {
       answer = {{"ok", true}};
-      if (reply.fields.is_object()) answer.update(reply.fields);
+      if (reply.fields.is_object())
+        for (auto& [key, value] : reply.fields.items()) answer[key] = value;
     } else {
       std::string error = reply.error;
       if (error.empty()) error = "usage: " + it->first + " " + it->second.usage;

@@ -7,7 +7,9 @@
 #include "platform/console_context.h"
 #include "platform/engine.h"
 #include "platform/file_system.h"
+#include "platform/preferences.h"
 #include "platform/scene_manager.h"
+#include "platform/services.h"
 
 namespace vx {
 namespace {
@@ -51,6 +53,11 @@ void EngineCommands::Register(ConsoleContext& ctx) {
     for (GameObject* o : engine.Objects(true))
       if (args.empty() || o->name().starts_with(args[0])) names.push_back(o->name());
     return Console::Ok({{"objects", names}});
+  });
+  console.Register("pref", "KEY", [&engine](const Console::Args& args) {
+    if (args.size() != 1) return Console::Fail("usage: pref KEY");
+    auto text = engine.services().prefs().GetText(args[0]);
+    return Console::Ok({{"value", text ? nlohmann::json(*text) : nlohmann::json(nullptr)}});
   });
   console.Register("file", "RELPATH", [](const Console::Args& args) {
     if (args.size() != 1) return Console::Fail("usage: file RELPATH");

@@ -1,24 +1,50 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace vx {
 
 class Device;
+class Preferences;
+class DeviceId;
+class Analytics;
+class HttpClient;
+class SystemLanguage;
+class NetworkReachability;
 
-/// The device facilities the game reaches through the engine. A service that was never set
-/// answers with a harmless default (a null service), so tests set only what they use.
+/// The device facilities the game reaches through the engine (`engine.services()`), made on
+/// first use from the data folder of the moment. A device that was never set is the null device.
 class Services {
  public:
   Services();
   ~Services();
+
   Device& device();
   void SetDevice(Device* device) { device_ = device; }
+
+  /// Key-value preferences (<data>/preferences.json), flushed by Save().
+  Preferences& prefs();
+  /// The device's unique identifier, created once and kept (<data>/device-id).
+  const std::string& deviceId();
+  /// Analytics events, one JSON object a line (<data>/analytics.jsonl).
+  Analytics& analytics();
+  HttpClient& http();
+  SystemLanguage& language();
+  NetworkReachability& reachability();
+
   /// Drives asynchronous services (HTTP) once a frame; their callbacks run here.
   void Poll();
 
  private:
   Device* device_ = nullptr;
   std::unique_ptr<Device> null_device_;
+  std::unique_ptr<Preferences> prefs_;
+  std::unique_ptr<DeviceId> device_id_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<SystemLanguage> language_;
+  std::unique_ptr<NetworkReachability> reachability_;
 };
 
 }  // namespace vx
