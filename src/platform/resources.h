@@ -13,8 +13,11 @@ class Resources {
  public:
   /// The assets folder: set explicitly, else $VENDRIX_ASSETS, else the source tree's assets/.
   static void SetRoot(std::filesystem::path root);
-  /// Back to $VENDRIX_ASSETS or the source tree's assets/.
+  /// Back to $VENDRIX_ASSETS or the source tree's assets/ (extra roots are kept).
   static void ResetRoot();
+  /// A further folder searched after the root: assets generated at build time (sprites as PNG,
+  /// textures, sounds). Also read from $VENDRIX_GENERATED_ASSETS and the build's own folder.
+  static void AddGeneratedRoot(std::filesystem::path root);
   static std::filesystem::path Root();
 
   /// The file behind a resource path: the first of <path>.xml, .json, .txt, or the path itself.
