@@ -1,1 +1,0 @@
-// Benchmarks register themselves in the other files of this folder.
