@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_test_support.h"
+#include "catalogue/xml_mutator.h"
 #include "platform/file_system.h"
 #include "platform/resources.h"
 
@@ -137,6 +138,33 @@ TEST_F(LevelDefinitionsTest, EveryRequestReadsTheFileAnew) {
   EXPECT_EQ(second.LevelMode, LevelModeEnum::MaxHits);
   EXPECT_EQ(second.SceneName, "B");
   EXPECT_EQ(DataController::Instance().GetLevelInfo(Level(10102)).Time, 20);
+}
+
+TEST_F(LevelDefinitionsTest, DamagedDefinitionFilesFailCleanlyOrLoadValidValues) {
+  // The shipped file, damaged, in the test's own assets folder.
+  std::string original = FileSystem::ReadText(previous_root_ / "Files/Levels_W1_E1.xml").value_or("");
+  ASSERT_FALSE(original.empty());
+  test::XmlMutator mutator(4242);
+  test::LogCapture quiet;
+  int loaded = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string text = mutator.Mutate(original);
+    SCOPED_TRACE(testing::Message() << "case " << i << ": " << text);
+    WriteDefinitions(1, 1, text);
+    for (int32_t id : {10101, 10108, 10120}) {
+      errors_.clear();
+      LevelInfo info = DataController::Instance().GetLevelInfo(Level(id));
+      EXPECT_EQ(info.LevelItem, &Level(id));
+      EXPECT_TRUE(info.LevelMode == LevelModeEnum::Arcade || info.LevelMode == LevelModeEnum::MaxHits);
+      if (errors_.empty()) {
+        ++loaded;
+      } else {
+        EXPECT_EQ(errors_.size(), 1u);
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, 900);
 }
 
 TEST(LevelModeTest, ParsesNamesAndNumbersOnly) {
