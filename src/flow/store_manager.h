@@ -1,0 +1,126 @@
+#pragma once
+// The coin ledger: balance, coins committed in the level in progress, coins spent and not yet
+// confirmed by the game server, the unlock mark, boosters, level unlocks, free coins, the
+// encrypted preferences behind them, and whether the game server answers (with a ping back-off).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "catalogue/unlock_ledger.h"
+#include "platform/component.h"
+#include "platform/event_list.h"
+#include "platform/object.h"
+#include "platform/single_instance.h"
+
+namespace vx {
+
+class LevelItem;
+class StoreServer;
+class AudioSource;
+
+/// The single coin ledger of the main scene; survives every scene change.
+class StoreManager : public Component, public SingleInstance<StoreManager>, public UnlockLedger {
+ public:
+  static constexpr std::string_view kTypeName = "StoreManager";
+  /// Encrypted preference keys (part of the stored format: the names do not describe the content).
+  static constexpr std::string_view kBalanceKey = "Theme";
+  static constexpr std::string_view kSpentKey = "UILanguage";
+  static constexpr std::string_view kUnlockKey = "MaxLevelsInfo";
+  static constexpr std::string_view kBackupKey = "PctPrg";
+  static constexpr int32_t kFirstLevel = 10101;
+  static constexpr float kPingStep = 60.0f;
+  static constexpr float kPingMax = 300.0f;
+
+  /// Raised with the spendable balance whenever the balance or the committed coins change.
+  static inline EventList<int> OnCoinsBalanceChangedEvent;
+
+  /// Booster name to price in coins (the play controller sets {"Balls": 1}).
+  std::map<std::string, int, std::less<>> BoosterPrices;
+  /// Sound resources played on the ledger's own audio source (scene settings).
+  std::string CoinsClip = "Sounds/Coin";
+  std::string UnlockClip = "Sounds/Unlock";
+
+  /// The game-server client registers here while it exists; without one every request fails at
+  /// once (the server counts as not answering) and the ping back-off runs.
+  static void SetServer(StoreServer* server) { server_ = server; }
+  static StoreServer* Server() { return server_; }
+
+  void Bind(FieldBinder& b) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // --- coins ---------------------------------------------------------------------------------------
+  /// The spendable balance: balance minus committed coins.
+  int GetCoinsBalance() const { return coins_balance_ - wip_coins_balance_; }
+  /// Price of one booster; 0 (with a warning) for a name not in BoosterPrices.
+  int GetBoosterPrice(std::string_view name) const;
+  /// Spendable balance at least the price of one booster.
+  bool CanBuyBooster(std::string_view name) const;
+  /// Commits quantity × price; false (nothing changes) when the spendable balance is lower.
+  bool BuyBooster(std::string_view name, int quantity = 1);
+  /// Gives committed coins back (never below 0 committed).
+  bool ReturnBooster(std::string_view name, int quantity = 1);
+  /// Spends the committed coins and uploads the balance.
+  void SubmitLevelPurchases();
+  /// Spendable balance at least the level's cost.
+  bool CanBuyLevel(const LevelItem* level) const;
+  /// Unlocks the level with coins: the mark becomes its unique number, upload, unlock sound.
+  bool BuyLevel(const LevelItem* level);
+  /// Credits coins: stored with a backup, uploaded, coin sound.
+  void AddCoins(int coins);
+  /// Sets the balance through the ledger's setter (the console's "coins N").
+  void SetCoinsBalance(int balance);
+
+  // --- unlock mark (the catalogue's ledger) --------------------------------------------------------
+  int32_t LastUnlockedLevel() const override { return last_unlocked_level_; }
+  void UpdateLastUnlocked(int32_t levelNumber) override;
+
+  // --- game server ---------------------------------------------------------------------------------
+  /// Sends one ping now.
+  void PingStore();
+  /// The same as PingStore.
+  void CheckStoreStatus() { PingStore(); }
+  void PingOK();
+  void PingError(const std::string& error);
+  void QueryBalanceResultOK(int balance, int lastUnlocked);
+  void QueryBalanceResultError(const std::string& error);
+  void SaveBalanceResultOK(int balance, int lastUnlockedLevel);
+  void SaveBalanceResultError(const std::string& error);
+  /// The game server answers (from the first good balance query until a query or upload fails).
+  bool IsStoreAvailable() const { return is_store_available_; }
+  /// The wait before the ping that follows the next failed one.
+  float TimeOut() const { return time_out_; }
+  /// Pings waiting for their back-off delay.
+  int ScheduledPings() const { return scheduled_pings_; }
+
+  // --- readable for tests and the console ----------------------------------------------------------
+  int CoinsBalance() const { return coins_balance_; }
+  int WIPCoinsBalance() const { return wip_coins_balance_; }
+  int SpentCoins() const { return spent_coins_; }
+
+ private:
+  void SetBalance(int v);
+  void SetCommitted(int v);
+  void SetSpent(int v);
+  void SetUnlockMark(int v);
+  void SetAvailability(bool v);
+  void processBalance(int balance, int lastUnlocked, bool fromServer);
+  void UploadBalance();
+  void Upload(int balance, int lastUnlocked);
+  void PlayClip(const std::string& clip);
+  bool Flush();
+
+  static inline StoreServer* server_ = nullptr;
+  int coins_balance_ = 0;
+  int wip_coins_balance_ = 0;
+  int spent_coins_ = 0;
+  int last_unlocked_level_ = kFirstLevel;
+  bool is_store_available_ = false;
+  float time_out_ = kPingStep;
+  int scheduled_pings_ = 0;
+  Ref<AudioSource> source_;
+};
+
+}  // namespace vx

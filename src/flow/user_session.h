@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace vx {
+
+/// What the game flow and the menus need of the user manager (social sign-in and game-server
+/// client). The user manager registers itself with UserSession::Set while it exists; every call
+/// is skipped while none is registered.
+class UserSession {
+ public:
+  virtual ~UserSession() = default;
+
+  /// The registered user manager, or null.
+  static UserSession* Get() { return current_; }
+  static void Set(UserSession* session) { current_ = session; }
+
+  /// The signing key of the game-server requests.
+  virtual void SetSecret(const std::string& secret) = 0;
+  /// The game server's base URL (ends with "/"); empty until the start-up sets it.
+  virtual std::string BaseUrl() const = 0;
+  virtual void SetBaseUrl(const std::string& url) = 0;
+  virtual bool IsLoggedIn() const = 0;
+  virtual void LogOut() = 0;
+  virtual void LogInWithFB() = 0;
+  /// The podium panel was hidden.
+  virtual void HidePodium() = 0;
+  /// The invitable-friends panel was hidden.
+  virtual void HideInvitableFriends() = 0;
+  virtual void InvitableFriendsSelectAll(bool value) = 0;
+  virtual void InvitableFriendsSearch(const std::string& search) = 0;
+
+ private:
+  static inline UserSession* current_ = nullptr;
+};
+
+}  // namespace vx
