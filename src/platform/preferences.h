@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace vx {
+
+/// The player's key-value preferences. Each value keeps the type it was set with: reading a key
+/// with another type's getter gives the caller's default. Changes stay in memory until Save(),
+/// which writes the whole store atomically as one JSON object.
+class Preferences {
+ public:
+  /// Loads `file` when it exists; a file that cannot be read as preferences is set aside
+  /// (warning) and the store starts empty.
+  explicit Preferences(std::filesystem::path file);
+
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+  void SetString(std::string_view key, std::string_view value);
+  int GetInt(std::string_view key, int def = 0) const;
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float def = 0.0f) const;
+  /// A value that is not finite is refused (warning): the file could not hold it.
+  void SetFloat(std::string_view key, float value);
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  /// The stored value as text (ints in decimal, floats in their shortest exact form, strings
+  /// as they are); nullopt when the key is absent.
+  std::optional<std::string> GetText(std::string_view key) const;
+
+  /// Writes the store to its file (atomic); false (warning) when it could not be written.
+  bool Save() const;
+  /// True when there are changes that Save() has not written yet.
+  bool HasUnsavedChanges() const { return dirty_; }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  void Load();
+  const Value* Find(std::string_view key) const;
+
+  std::filesystem::path file_;
+  std::map<std::string, Value, std::less<>> values_;
+  mutable bool dirty_ = false;
+};
+
+}  // namespace vx
