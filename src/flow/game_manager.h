@@ -15,7 +15,9 @@
 namespace vx {
 
 class LevelItem;
+class FlowMenus;
 class WorldsList;
+struct SceneLoadOperation;
 
 /// The single game flow manager of the main scene; survives every scene change.
 class GameManager : public Component, public SingleInstance<GameManager> {
@@ -132,6 +134,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   bool IsGameInitialized() const { return game_initialized_; }
   /// The game server's base URL (the user manager's while one exists; ends with "/").
   std::string BaseUrl() const;
+  /// A critical error stopped the game (the error panel with its quit button is up).
+  bool IsCriticallyStopped() const { return critical_stop_; }
   /// The game server's signing key (a setting; never logged).
   const std::string& Secret() const;
   /// Password of the encrypted balance (a setting of 19 letters and digits).
@@ -157,7 +161,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void OnSceneLoaded(const std::string& scene);
   void LevelReadySteps();
   void myOnLevelCompletedEvent();
-  void CriticalStop(const std::string& detail);
+  void CriticalStop();
+  FlowMenus* Menus() const;
 
   std::unique_ptr<vx::WorldsList> worlds_list_;
   LevelItem* current_level_ = nullptr;
@@ -168,6 +173,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   int32_t level_reached_ = 0;
   int32_t max_levels_ = 0;
   std::string base_url_;  // used while no user manager exists
+  std::shared_ptr<const SceneLoadOperation> loading_;
+  LevelItem* loading_level_ = nullptr;  // the level whose scene is loading (null: the main scene)
   std::vector<Subscription> subscriptions_;
 };
 

@@ -57,6 +57,10 @@ class MusicManager : public Component, public SingleInstance<MusicManager> {
   void OnMainMenu();
   bool PlayFrom(const std::vector<std::string>& list, int n, int& index, std::string_view what);
   float ReadLevel(std::string_view key, float fallback) const;
+  // The parts that touch the UI toolkit (sliders, the panel service's sound volume).
+  void BindVolumeControls(FieldBinder& b);
+  void ShowOnControl(const Ref<Slider>& control, float level);
+  void SetUiSoundVolume(float level);
 
   Ref<AudioSource> music_source_;
   Ref<Slider> music_volume_control_;

@@ -88,6 +88,9 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   void QueryBalanceResultError(const std::string& error);
   void SaveBalanceResultOK(int balance, int lastUnlockedLevel);
   void SaveBalanceResultError(const std::string& error);
+  /// The availability setter: stores v, tells GameManager (StoreStatusChanged), pings at once when
+  /// false (the start-up's bypass gives up waiting through it).
+  void SetIsStoreAvailable(bool v) { SetAvailability(v); }
   /// The game server answers (from the first good balance query until a query or upload fails).
   bool IsStoreAvailable() const { return is_store_available_; }
   /// The wait before the ping that follows the next failed one.

@@ -1,0 +1,55 @@
+#include "flow/flow_commands.h"
+
+#include "catalogue/level_item.h"
+#include "flow/game_manager.h"
+#include "flow/store_manager.h"
+#include "platform/console.h"
+#include "platform/console_context.h"
+#include "platform/engine.h"
+#include "platform/scene_manager.h"
+
+namespace vx {
+
+void FlowCommands::SetPlayStateProvider(PlayStateProvider provider) { PlayStateSlot() = std::move(provider); }
+
+FlowCommands::PlayStateProvider& FlowCommands::PlayStateSlot() {
+  static PlayStateProvider provider;
+  return provider;
+}
+
+nlohmann::json FlowCommands::State(Engine& engine) {
+  nlohmann::json answer;
+  answer["scene"] = engine.scenes().activeSceneName();
+  answer["timescale"] = engine.time().timeScale();
+  GameManager* game = GameManager::Instance();
+  answer["level"] = game && game->CurrentLevel() ? nlohmann::json(game->CurrentLevel()->UniqueNum()) : nlohmann::json(nullptr);
+  StoreManager* store = StoreManager::Instance();
+  answer["coins"] = store ? nlohmann::json(store->GetCoinsBalance()) : nlohmann::json(nullptr);
+  answer["server_available"] = store != nullptr && store->IsStoreAvailable();
+  std::optional<std::string> play_state;
+  if (PlayStateSlot()) play_state = PlayStateSlot()();
+  answer["play_state"] = play_state ? nlohmann::json(*play_state) : nlohmann::json(nullptr);
+  // Beyond the table's keys: how the ledger is pinging (wait before the ping after the next
+  // failure, pings waiting for their delay).
+  if (store) answer["ping"] = {{"time_out", store->TimeOut()}, {"scheduled", store->ScheduledPings()}};
+  return answer;
+}
+
+void FlowCommands::Register(ConsoleContext& context) {
+  Engine& engine = context.engine;
+  context.console.Register("state", "", [&engine](const Console::Args& args) {
+    if (!args.empty()) return Console::Fail("usage: state");
+    return Console::Ok(State(engine));
+  });
+  context.console.Register("coins", "N", [](const Console::Args& args) {
+    int coins = 0;
+    if (args.size() != 1 || !Console::ParseInt(args[0], coins) || coins < 0)
+      return Console::Fail("usage: coins N (a whole number of coins, 0 or more)");
+    StoreManager* store = StoreManager::Instance();
+    if (store == nullptr) return Console::Fail("coins: no coin ledger yet (the main scene is not loaded)");
+    store->SetCoinsBalance(coins);
+    return Console::Ok({{"coins", store->GetCoinsBalance()}});
+  });
+}
+
+}  // namespace vx

@@ -1,0 +1,127 @@
+#include "flow/music_manager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "catalogue/text_parsing.h"
+#include "flow/game_manager.h"
+#include "platform/audio_mixer.h"
+#include "platform/audio_source.h"
+#include "platform/engine.h"
+#include "platform/field_binder.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/services.h"
+
+namespace vx {
+namespace {
+
+std::optional<float> ParseLevel(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string_view t = TrimSpace(*text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  float value = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string LevelText(float level) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, level);
+  return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+}  // namespace
+
+float MusicManager::LevelToDecibels(float level) { return 20.0f * std::log(level); }
+
+void MusicManager::Bind(FieldBinder& b) {
+  b.Field("MusicClips", MusicClips);
+  b.Field("PlayingClips", PlayingClips);
+  b.Field("LoadingClips", LoadingClips);
+  BindVolumeControls(b);
+}
+
+void MusicManager::Awake() {
+  if (!ClaimManagerInstance(this)) return;
+  main_menu_clip_ = playing_clip_ = loading_clip_ = 0;
+  music_source_ = gameObject().GetComponent<AudioSource>();
+  if (!music_source_) Log::Warning("MusicManager: its object has no AudioSource; no music will play");
+  subscriptions_.emplace_back(GameManager::OnLevelSetupCompletedEvent, [this] { OnLevelSetupCompleted(); });
+  subscriptions_.emplace_back(GameManager::OnMainMenuEvent, [this] { OnMainMenu(); });
+  subscriptions_.emplace_back(GameManager::OnLoadingStarted, [] {});  // loading keeps whatever plays
+}
+
+void MusicManager::OnDestroy() { subscriptions_.clear(); }
+
+AudioSource* MusicManager::MusicSource() const { return music_source_.get(); }
+
+float MusicManager::ReadLevel(std::string_view key, float fallback) const {
+  float level = ParseLevel(engine().services().prefs().GetText(key)).value_or(fallback);
+  return std::clamp(level, kMinLevel, 1.0f);
+}
+
+void MusicManager::Start() {
+  if (Instance() != this) return;
+  AudioMixer& mixer = engine().System<AudioMixer>();
+  float music = ReadLevel(kMusicLevelKey, kDefaultMusicLevel);
+  mixer.SetFloat("MusicVol", LevelToDecibels(music));
+  ShowOnControl(music_volume_control_, music);
+  float sfx = ReadLevel(kSfxLevelKey, kDefaultSfxLevel);
+  mixer.SetFloat("SfxVol", LevelToDecibels(sfx));
+  ShowOnControl(sfx_volume_control_, sfx);
+  SetUiSoundVolume(sfx);
+  is_main_menu_mode_ = true;
+  PlayMainMenuClip(main_menu_clip_);
+}
+
+void MusicManager::SetMusicLevel(float level) {
+  Preferences& prefs = engine().services().prefs();
+  prefs.SetString(kMusicLevelKey, LevelText(level));
+  prefs.Save();
+  engine().System<AudioMixer>().SetFloat("MusicVol", LevelToDecibels(level));
+}
+
+void MusicManager::SetSfxLevel(float level) {
+  Preferences& prefs = engine().services().prefs();
+  prefs.SetString(kSfxLevelKey, LevelText(level));
+  prefs.Save();
+  engine().System<AudioMixer>().SetFloat("SfxVol", LevelToDecibels(level));
+  SetUiSoundVolume(level);
+}
+
+bool MusicManager::PlayFrom(const std::vector<std::string>& list, int n, int& index, std::string_view what) {
+  index = n;
+  if (n < 0 || n >= static_cast<int>(list.size())) {
+    Log::Error(std::string(what) + std::to_string(n));
+    return false;
+  }
+  if (!music_source_) return false;
+  music_source_->SetClip(list[n]);
+  music_source_->Play();
+  return true;
+}
+
+void MusicManager::PlayMainMenuClip(int n) { PlayFrom(MusicClips, n, main_menu_clip_, "Music clip not found: "); }
+
+void MusicManager::PlayPlayingClip(int n) { PlayFrom(PlayingClips, n, playing_clip_, "Playing clip not found: "); }
+
+void MusicManager::PlayLoadingClip(int n) { PlayFrom(LoadingClips, n, loading_clip_, "Loading clip not found: "); }
+
+void MusicManager::OnLevelSetupCompleted() {
+  if (is_playing_mode_) return;
+  is_playing_mode_ = true;
+  is_main_menu_mode_ = false;
+  PlayPlayingClip(0);
+}
+
+void MusicManager::OnMainMenu() {
+  if (is_main_menu_mode_) return;
+  is_main_menu_mode_ = true;
+  is_playing_mode_ = false;
+  PlayMainMenuClip(0);
+}
+
+}  // namespace vx

@@ -1,0 +1,100 @@
+#include "flow/secure_preferences.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "catalogue/text_parsing.h"
+#include "platform/base64.h"
+#include "platform/des_cipher.h"
+#include "platform/md5.h"
+#include "platform/preferences.h"
+
+namespace vx {
+namespace {
+
+// Key and IV both come from one MD5 of the password: the first half keys DES, the second is the IV.
+DesCipher CipherFor(std::string_view password) {
+  std::string digest = Md5::Raw(password);
+  if (digest.size() != 16) return DesCipher({}, {});  // fails every call, with its own log line
+  return DesCipher(std::string_view(digest).substr(0, 8), std::string_view(digest).substr(8, 8));
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+  text = TrimSpace(text);
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  float value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string FloatText(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string SecurePreferences::Encrypt(std::string_view plain, std::string_view password) {
+  std::string cipher = CipherFor(password).Encrypt(plain);
+  return cipher.empty() ? std::string() : Base64::Encode(cipher);
+}
+
+bool SecurePreferences::Decrypt(std::string_view stored, std::string_view password, std::string& plain) {
+  auto bytes = Base64::Decode(stored);
+  if (!bytes || bytes->empty()) return false;
+  auto text = CipherFor(password).Decrypt(*bytes);
+  if (!text) return false;
+  plain = std::move(*text);
+  return true;
+}
+
+void SecurePreferences::SetString(std::string_view key, std::string_view value, std::string_view password) {
+  prefs_.SetString(key, Encrypt(value, password));
+}
+
+std::string SecurePreferences::GetString(std::string_view key, std::string_view password) const {
+  return GetString(key, {}, password);
+}
+
+std::string SecurePreferences::GetString(std::string_view key, std::string_view defaultValue,
+                                         std::string_view password) const {
+  auto stored = prefs_.GetText(key);
+  if (!stored) return std::string(defaultValue);
+  std::string plain;
+  if (!Decrypt(*stored, password, plain)) return {};  // tampered or written under another password
+  return plain;
+}
+
+bool SecurePreferences::HasKey(std::string_view key) const { return prefs_.HasKey(key); }
+
+void SecurePreferences::DeleteKey(std::string_view key) { prefs_.DeleteKey(key); }
+
+void SecurePreferences::SetInt(std::string_view key, int value, std::string_view password) {
+  SetString(key, std::to_string(value), password);
+}
+
+int SecurePreferences::GetInt(std::string_view key, std::string_view password) const {
+  return ParseInt32(GetString(key, password)).value_or(0);
+}
+
+bool SecurePreferences::IsInt(std::string_view key, std::string_view password) const {
+  return ParseInt32(GetString(key, password)).has_value();
+}
+
+void SecurePreferences::SetFloat(std::string_view key, float value, std::string_view password) {
+  SetString(key, FloatText(value), password);
+}
+
+float SecurePreferences::GetFloat(std::string_view key, std::string_view password) const {
+  return ParseFloat(GetString(key, password)).value_or(0.0f);
+}
+
+bool SecurePreferences::IsFloat(std::string_view key, std::string_view password) const {
+  return ParseFloat(GetString(key, password)).has_value();
+}
+
+}  // namespace vx

@@ -1,0 +1,149 @@
+#include "flow/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/file_system.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace vx {
+namespace {
+
+std::unique_ptr<Settings>& CurrentSlot() {
+  static std::unique_ptr<Settings> current;
+  return current;
+}
+
+// The fields and their file keys, in file order.
+struct Entry {
+  std::string_view key;
+  std::string Settings::*field;
+};
+constexpr Entry kEntries[] = {
+    {"game_server_url", &Settings::game_server_url},
+    {"config_host", &Settings::config_host},
+    {"signing_key", &Settings::signing_key},
+    {"theme_password", &Settings::theme_password},
+    {"ui_language_password", &Settings::ui_language_password},
+    {"max_levels_password", &Settings::max_levels_password},
+    {"app_store", &Settings::app_store},
+    {"app_id", &Settings::app_id},
+    {"app_samsung_id", &Settings::app_samsung_id},
+    {"kelvo_package", &Settings::kelvo_package},
+    {"kelvo_samsung", &Settings::kelvo_samsung},
+    {"mirrat_package", &Settings::mirrat_package},
+    {"mirrat_samsung", &Settings::mirrat_samsung},
+    {"maker_site", &Settings::maker_site},
+    {"maker_privacy_site", &Settings::maker_privacy_site},
+    {"facebook_privacy_en", &Settings::facebook_privacy_en},
+    {"facebook_privacy_fr", &Settings::facebook_privacy_fr},
+    {"facebook_privacy_es", &Settings::facebook_privacy_es},
+    {"google_privacy", &Settings::google_privacy},
+};
+
+std::string EnvName(std::string_view key) {
+  std::string name = "VENDRIX_";
+  for (char c : key) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void Problem(std::vector<std::string>& problems, std::string text) {
+  Log::Warning("settings: " + text);
+  problems.push_back(std::move(text));
+}
+
+// Checks that need the whole set: a wrong password length still works (any fixed text does), but
+// it is not what the stored format was made with, so it is worth a line.
+void CheckShape(const Settings& s, std::vector<std::string>& problems) {
+  auto check_length = [&](std::string_view key, const std::string& value, size_t length) {
+    if (value.empty())
+      Problem(problems, std::string(key) + " is not set");
+    else if (value.size() != length)
+      Problem(problems, std::string(key) + " should be " + std::to_string(length) + " characters long");
+  };
+  check_length("signing_key", s.signing_key, 19);
+  check_length("theme_password", s.theme_password, 19);
+  check_length("ui_language_password", s.ui_language_password, 18);
+  check_length("max_levels_password", s.max_levels_password, 19);
+  if (!s.game_server_url.empty() && s.game_server_url.back() != '/')
+    Problem(problems, "game_server_url should end with \"/\"");
+  if (s.app_store != "google" && s.app_store != "amazon" && s.app_store != "samsung")
+    Problem(problems, "app_store \"" + s.app_store + "\" is none of google, amazon, samsung (links use Google Play)");
+}
+
+}  // namespace
+
+const Settings& Settings::Current() {
+  if (!CurrentSlot()) Load();
+  return *CurrentSlot();
+}
+
+std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> override_file) {
+  auto settings = std::make_unique<Settings>();
+  std::vector<std::string> problems;
+  if (auto shipped = Resources::Locate("Settings/settings", ".json")) {
+    if (auto text = FileSystem::ReadText(*shipped))
+      settings->ApplyJson(*text, shipped->string(), problems);
+    else
+      Problem(problems, "cannot read " + shipped->string());
+  } else {
+    Problem(problems, "no shipped settings file Settings/settings.json under " + Resources::Root().string());
+  }
+  if (override_file) {
+    if (auto text = FileSystem::ReadText(*override_file))
+      settings->ApplyJson(*text, override_file->string(), problems);
+    else
+      Problem(problems, "cannot read the settings file " + override_file->string());
+  }
+  settings->ApplyEnvironment();
+  CheckShape(*settings, problems);
+  CurrentSlot() = std::move(settings);
+  return problems;
+}
+
+void Settings::SetForTesting(const Settings& settings) { CurrentSlot() = std::make_unique<Settings>(settings); }
+
+void Settings::ResetForTesting() { CurrentSlot().reset(); }
+
+void Settings::ApplyJson(std::string_view text, std::string_view source, std::vector<std::string>& problems) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Problem(problems, std::string(source) + ": not a JSON object; its settings are ignored");
+    return;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    std::string* field = Field(key);
+    if (field == nullptr) {
+      Problem(problems, std::string(source) + ": unknown key \"" + key + "\"");
+      continue;
+    }
+    if (!value.is_string()) {
+      Problem(problems, std::string(source) + ": \"" + key + "\" must be a text");
+      continue;
+    }
+    *field = value.get<std::string>();
+  }
+}
+
+void Settings::ApplyEnvironment() {
+  for (const auto& entry : kEntries)
+    if (const char* value = std::getenv(EnvName(entry.key).c_str())) this->*entry.field = value;
+}
+
+std::vector<std::string_view> Settings::Keys() {
+  std::vector<std::string_view> keys;
+  for (const auto& entry : kEntries) keys.push_back(entry.key);
+  return keys;
+}
+
+std::string* Settings::Field(std::string_view key) {
+  for (const auto& entry : kEntries)
+    if (entry.key == key) return &(this->*entry.field);
+  return nullptr;
+}
+
+}  // namespace vx
