@@ -11,6 +11,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/preferences.h"
 #include "platform/resources.h"
 #include "platform/scene_manager.h"
 #include "platform/services.h"
@@ -32,6 +33,8 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+  // What the game set but did not flush is still the player's: keep it.
+  if (engine_->services().prefs().HasUnsavedChanges()) engine_->services().prefs().Save();
   engine_.reset();  // objects go before the device they may still call
   device_.reset();
 }
