@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/field_binder.h"
+#include "platform/panel.h"
 #include "platform/panel_service.h"
 
 namespace vx {
@@ -13,6 +14,7 @@ void PanelButton::Bind(FieldBinder& b) {
   b.Field("hidePanels", hide_panels_);
   b.Field("category", category_);
   b.Field("clickSound", click_sound_);
+  b.Field("closePanel", close_panel_);
 }
 
 void PanelButton::SetNavigation(std::vector<std::string> hide, std::vector<std::string> show) {
@@ -27,6 +29,8 @@ void PanelButton::Click() {
   Button::Click();
   if (self && (!hide_panels_.empty() || !show_panels_.empty()))
     service.Navigate(hide_panels_, show_panels_, category_);
+  if (self && close_panel_)
+    if (Panel* panel = gameObject().GetComponentInParent<Panel>()) service.HidePanel(*panel);
 }
 
 }  // namespace vx

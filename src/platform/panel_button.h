@@ -9,7 +9,7 @@ namespace vx {
 
 /// A button of the panel service. Besides its click actions it may navigate: hide some panels
 /// and show others in one step that the back key undoes (hidePanels first, then showPanels, all
-/// of `category`), and play an interface sound. A level button can be the selected one
+/// of `category`), close the panel it sits in (closePanel), and play an interface sound. A level button can be the selected one
 /// (PanelService::SetLevelButtonSelected), which plays a looping pulse.
 class PanelButton : public Button {
  public:
@@ -23,6 +23,9 @@ class PanelButton : public Button {
   const std::vector<std::string>& hidePanels() const { return hide_panels_; }
   void SetNavigation(std::vector<std::string> hide, std::vector<std::string> show);
   const std::string& category() const { return category_; }
+  /// A click hides the panel the button is in (a close button that works whatever the panel's name).
+  bool closesItsPanel() const { return close_panel_; }
+  void SetClosesItsPanel(bool on) { close_panel_ = on; }
   const std::string& clickSound() const { return click_sound_; }
 
   void Click() override;
@@ -33,6 +36,7 @@ class PanelButton : public Button {
   std::vector<std::string> show_panels_, hide_panels_;
   std::string category_ = "Pellam";
   std::string click_sound_;
+  bool close_panel_ = false;
   bool selected_ = false;
   Vec3 base_scale_ = Vec3::One();
   double selected_since_ = 0;

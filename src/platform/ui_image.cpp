@@ -16,7 +16,7 @@ constexpr std::string_view kPictureExtensions = ".png .jpg .jpeg";
 void UiImage::Bind(FieldBinder& b) {
   UiGraphic::Bind(b);
   b.Field("sprite", sprite_);
-  b.Field("type", type_, {"Simple", "Filled"});
+  b.Field("imageType", type_, {"Simple", "Filled"});  // "type" names the component itself
   b.Field("fillMethod", fill_method_, {"Horizontal", "Vertical", "Radial360"});
   b.Field("fillAmount", fill_amount_);
   b.Field("preserveAspect", preserve_aspect_);
