@@ -1,14 +1,32 @@
 #include "app/game_registry.h"
 
 #include "app/app_options.h"
+#include "flow/flow_commands.h"
+#include "flow/flow_components.h"
+#include "flow/settings.h"
+#include "menus/menu_components.h"
 #include "platform/console_context.h"
 #include "platform/engine.h"
 #include "platform/engine_commands.h"
+#include "platform/render_components.h"
+#include "platform/ui_commands.h"
+#include "platform/ui_components.h"
 
 namespace vx {
 
-void GameRegistry::Register(Engine&, ConsoleContext& console, const AppOptions&) {
+void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOptions& options) {
+  // Settings first: the managers read them from their first frame on.
+  if (options.settings)
+    Settings::Load(std::filesystem::path(*options.settings));
+  else
+    Settings::Load();
+  RegisterRenderComponents(engine.registry());
+  RegisterUiComponents(engine.registry());
+  RegisterFlowComponents(engine.registry());
+  RegisterMenuComponents(engine.registry());
   EngineCommands::Register(console);
+  UiCommands::Register(console);
+  FlowCommands::Register(console);
 }
 
 }  // namespace vx

@@ -12,7 +12,10 @@
 #include "platform/field_binder.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
+#include "platform/panel_service.h"
+#include "platform/rect_transform.h"
 #include "platform/services.h"
+#include "platform/slider.h"
 
 namespace vx {
 namespace {
@@ -44,8 +47,30 @@ void MusicManager::Bind(FieldBinder& b) {
   BindVolumeControls(b);
 }
 
+void MusicManager::BindVolumeControls(FieldBinder& b) {
+  b.Field("MusicVolumeControl", music_volume_control_);
+  b.Field("SfxVolumeControl", sfx_volume_control_);
+}
+
+void MusicManager::ShowOnControl(const Ref<Slider>& control, float level) {
+  if (control) control->SetValueWithoutNotify(level);
+}
+
+void MusicManager::SetUiSoundVolume(float level) { engine().System<PanelService>().SetUiSoundVolume(level); }
+
 void MusicManager::Awake() {
   if (!ClaimManagerInstance(this)) return;
+  // Interface sounds ("Woosh Out", button clicks) are clips under Sounds/ played once on the
+  // effects volume, at the panel service's UI sound volume.
+  Engine* engine_ptr = &engine();
+  engine().System<PanelService>().SetUiSoundPlayer([engine_ptr](std::string_view name, float volume) {
+    AudioMixer& mixer = engine_ptr->System<AudioMixer>();
+    if (auto clip = mixer.Clip("Sounds/" + std::string(name)))
+      mixer.output().PlayOneShot(clip, volume * mixer.GroupGain("SfxVol"));
+  });
+  if (music_volume_control_)
+    music_volume_control_->onValueChanged.AddListener([this](float v) { SetMusicLevel(v); });
+  if (sfx_volume_control_) sfx_volume_control_->onValueChanged.AddListener([this](float v) { SetSfxLevel(v); });
   main_menu_clip_ = playing_clip_ = loading_clip_ = 0;
   music_source_ = gameObject().GetComponent<AudioSource>();
   if (!music_source_) Log::Warning("MusicManager: its object has no AudioSource; no music will play");
@@ -54,7 +79,11 @@ void MusicManager::Awake() {
   subscriptions_.emplace_back(GameManager::OnLoadingStarted, [] {});  // loading keeps whatever plays
 }
 
-void MusicManager::OnDestroy() { subscriptions_.clear(); }
+void MusicManager::OnDestroy() {
+  if (Instance() != nullptr && Instance() != this) return;
+  subscriptions_.clear();
+  if (auto* panels = engine().FindSystem<PanelService>()) panels->SetUiSoundPlayer(nullptr);
+}
 
 AudioSource* MusicManager::MusicSource() const { return music_source_.get(); }
 

@@ -1,11 +1,615 @@
 #include "menus/menu_manager.h"
 
+// Sections: creation, language, main and pause menus, loading, information and error panels,
+// messages, sign-in, covering panels, panel reports and close dispatch, commands and links,
+// level menus.
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/level_item.h"
+#include "flow/game_manager.h"
+#include "flow/settings.h"
+#include "flow/store_manager.h"
+#include "flow/user_session.h"
+#include "menus/level_menus.h"
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/field_binder.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/panel_service.h"
+#include "platform/preferences.h"
+#include "platform/rect_transform.h"
+#include "platform/services.h"
+#include "platform/slider.h"
+#include "platform/system_language.h"
+#include "platform/ui_image.h"
+#include "platform/ui_system.h"
+#include "platform/ui_text.h"
+#include "play/data_controller.h"
+
 namespace vx {
+namespace {
+
+constexpr double kRefreshAfterLogin = 10.0;
+
+// Names of the data-file actions this manager answers (buttons: "MenuManager.ShowHelp").
+constexpr std::string_view kActionPrefix = "MenuManager.";
+
+std::string Format(std::string_view pattern, const std::string& value) {
+  std::string out(pattern);
+  if (auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, value);
+  return out;
+}
+
+}  // namespace
 
 void MenuManager::ClearEventsForTesting() {
   for (EventList<>* list : {&OnLanguageChangedEvent, &OnScreenChangedEvent, &OnLoginInformationUpdateEvent,
                             &OnPanelWasActivatedEvent, &OnPanelWasDeactivatedEvent})
     list->Clear();
+}
+
+// --- creation ------------------------------------------------------------------------------------
+
+void MenuManager::Bind(FieldBinder& b) {
+  b.Field("ErrorTitle", error_title_);
+  b.Field("ErrorMsg", error_msg_);
+  b.Field("ErrorDetails", error_details_);
+  b.Field("QuitButtonOnError", quit_button_on_error_);
+  b.Field("QuitButtonOnErrorText", quit_button_on_error_text_);
+  b.Field("InfoTitle", info_title_);
+  b.Field("InfoMsg", info_msg_);
+  b.Field("LoadingTitle", loading_title_);
+  b.Field("LoadingMsg", loading_msg_);
+  b.Field("ProgressBar", progress_bar_);
+  b.Field("ProgressText", progress_text_);
+  b.Field("MsgBoxImage", msg_box_image_);
+  b.Field("MsgBoxText", msg_box_text_);
+  b.Field("MsgOKButtonText", msg_ok_button_text_);
+  b.Field("QuitButtonOnMain", quit_button_on_main_);
+  b.Field("RateUsButtonOnMain", rate_us_button_on_main_);
+  b.Field("CoinsBalanceOnMainText", coins_balance_on_main_text_);
+  b.Field("CoinsBalanceOnLevelsText", coins_balance_on_levels_text_);
+  b.Field("LoginButtonFB", login_button_fb_);
+  b.Field("LogoutButtonFB", logout_button_fb_);
+  b.Field("LoginButtonFBText", login_button_fb_text_);
+  b.Field("LogoutButtonFBText", logout_button_fb_text_);
+  b.Field("LoginPanelMessageText", login_panel_message_text_);
+  b.Field("UserImageOnLogin", user_image_on_login_);
+  b.Field("UserImageOnMainMenu", user_image_on_main_menu_);
+  b.Field("UserImageOnPlayingMenu", user_image_on_playing_menu_);
+}
+
+PanelService& MenuManager::Panels() const { return engine().System<PanelService>(); }
+
+void MenuManager::Awake() {
+  if (!ClaimManagerInstance(this)) return;
+  FlowMenus::Set(this);
+  DataController::SetCriticalErrorHandler([this](const LevelItem& level) { ShowCriticalLoadingLevelError(level); });
+  subscriptions_.emplace_back(GameManager::OnGameStartingEvent, [this] { loadLanguageInformation(); });
+  subscriptions_.emplace_back(GameManager::OnStoreStatusChangedEvent, [this] {
+    if (StoreManager* store = StoreManager::Instance(); store && store->IsStoreAvailable()) RefreshLevels();
+  });
+  subscriptions_.emplace_back(GameManager::OnLevelCompletedEvent, [this] { RefreshLevels(); });
+  subscriptions_.emplace_back(StoreManager::OnCoinsBalanceChangedEvent, [this](int v) { OnCoinsBalanceChanged(v); });
+  PanelService& panels = Panels();
+  subscriptions_.emplace_back(panels.OnPanelVisible, [this](const PanelReport& r) { PanelIsActivated({r.name, r.category}); });
+  subscriptions_.emplace_back(panels.OnPanelHidden, [this](const PanelReport& r) { PanelWasDeactivated({r.name, r.category}); });
+  RegisterActions();
+}
+
+void MenuManager::Start() {
+  if (Instance() != this) return;
+  open_panels_.clear();
+  SetActive(quit_button_on_main_, true);
+  SetActive(rate_us_button_on_main_, true);
+  updateLoginInformation();
+}
+
+void MenuManager::OnDestroy() {
+  if (Instance() != nullptr && Instance() != this) return;  // a duplicate: it set nothing up
+  subscriptions_.clear();
+  if (FlowMenus::Get() == this) FlowMenus::Set(nullptr);
+  DataController::SetCriticalErrorHandler(nullptr);
+  UnregisterActions();
+}
+
+void MenuManager::SetActive(const Ref<GameObject>& object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+void MenuManager::SetText(const Ref<Text>& text, const std::string& value) {
+  if (text) text->SetText(value);
+}
+
+void MenuManager::ShowPanel(std::string_view name) { Panels().ShowPanel(name, kCategory); }
+void MenuManager::HidePanel(std::string_view name) { Panels().HidePanel(name, kCategory); }
+void MenuManager::HidePanel(const PanelElement& element) { Panels().HidePanel(element.name, element.category); }
+
+// --- language ------------------------------------------------------------------------------------
+
+void MenuManager::loadLanguageInformation() {
+  Services& services = engine().services();
+  language_ = ChooseInterfaceLanguage(services.prefs().GetString("Language"), services.language().Code());
+  SetLanguage();
+}
+
+void MenuManager::SetLanguage(InterfaceLanguage language) {
+  language_ = language;
+  SetLanguage();
+}
+
+void MenuManager::SetLanguage() {
+  // The captions of the main-scene panels come with the localized texts; the texts composed
+  // when a panel opens read Language directly.
+  OnLanguageChangedEvent.Raise();
+}
+
+// --- main and pause menus --------------------------------------------------------------------------
+
+void MenuManager::ShowMainMenu() {
+  Panels().ResetBackKeyLock();
+  ShowPanel("Background");
+  ShowPanel("MainMenu");
+}
+
+void MenuManager::HideMainMenu() {
+  Panels().LockBackKey();
+  HidePanel("MainMenu");
+  HidePanel("Background");
+}
+
+void MenuManager::ShowGamePausedMenu() {
+  Panels().ClearBackHistory();
+  Panels().ResetBackKeyLock();
+  ShowPanel("Background");
+  ShowPanel("GamePausedMenu");
+}
+
+void MenuManager::HideGamePausedMenu() {
+  Panels().LockBackKey();
+  HidePanel("GamePausedMenu");
+  HidePanel("Background");
+}
+
+void MenuManager::HideLevelsPanel() { HidePanel("LevelsPanel"); }
+
+// --- loading, information and error panels ---------------------------------------------------------
+
+void MenuManager::ShowLoadingInfo(const LevelItem* levelItem, bool showProgress) {
+  InterfaceLanguage l = language_;
+  SetText(loading_title_, std::string(Localized(l, "Loading", "Chargement", "Cargando")));
+  std::string message = levelItem ? Format(Localized(l, "Level {0}", "Niveau {0}", "Nivel {0}"), levelItem->Title()) : "";
+  SetText(loading_msg_, message);
+  if (loading_msg_) loading_msg_->gameObject().SetActive(levelItem != nullptr);
+  if (progress_bar_) {
+    progress_bar_->SetValue(0);
+    progress_bar_->gameObject().SetActive(showProgress);
+  }
+  SetText(progress_text_, "0%");
+  hideAllActivePanels();
+  ShowPanel("LoadingPanel");
+}
+
+void MenuManager::UpdateLoadingProgress(float progress) {
+  float v = std::isfinite(progress) ? std::clamp(progress / 0.9f, 0.0f, 1.0f) : 0.0f;
+  if (progress_bar_) progress_bar_->SetValue(v);
+  SetText(progress_text_, std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%");
+}
+
+void MenuManager::HideLoadingPanel(bool fromLevelLoading) {
+  HidePanel("LoadingPanel");
+  if (fromLevelLoading) Panels().PlayUiSound("Woosh Out");
+}
+
+void MenuManager::showInfoPanel(const std::string& title, const std::string& message) {
+  SetText(info_title_, title);
+  SetText(info_msg_, message);
+  ShowPanel("InfoPanel");
+}
+
+void MenuManager::ShowStartingInfo() {
+  InterfaceLanguage l = language_;
+  showInfoPanel(std::string(Localized(l, "Starting", "Départ", "Iniciando")),
+                std::string(Localized(l, "Please wait...", "SVP, attendez...", "Por favor espere...")));
+}
+
+void MenuManager::ShowVerifyingServerStatus() {
+  InterfaceLanguage l = language_;
+  showInfoPanel(std::string(Localized(l, "Initializing...", "Initialisation...", "Inicializando...")),
+                std::string(Localized(l, "Server status...", "État du serveur...", "Estado del servidor...")));
+}
+
+void MenuManager::ShowVerifyingLoginStatus() {
+  InterfaceLanguage l = language_;
+  showInfoPanel(std::string(Localized(l, "Network", "Réseau", "Red")),
+                std::string(Localized(l, "Verifying connection...", "Vérification de la connexion...",
+                                      "Verificando la conexión...")));
+}
+
+void MenuManager::HideInfoPanel() { HidePanel("InfoPanel"); }
+
+void MenuManager::showErrorMessage(const std::string& title, const std::string& message, const std::string& details) {
+  SetText(error_title_, title);
+  SetText(error_msg_, message);
+  SetText(error_details_, details);
+  ShowPanel("ErrorPanel");
+}
+
+void MenuManager::ShowCriticalError(const std::string& extra) {
+  InterfaceLanguage l = language_;
+  Log::Error("critical error: " + extra);
+  showErrorMessage(std::string(Localized(l, "Something goes wrong!", "Quelque chose ne va pas!", "Algo va mal!")),
+                   std::string(Localized(l, "Please relaunch the application", "Veuillez relancer l'application",
+                                         "Por favor reinicie la aplicación")),
+                   extra);
+  SetActive(quit_button_on_error_, true);
+}
+
+void MenuManager::ShowCriticalLoginCanceled() {
+  ShowCriticalError(std::string(Localized(language_, "Login canceled", "Connexion annulée", "Ingreso cancelado")));
+}
+
+void MenuManager::ShowCriticalLoginError(const std::string& error) { ShowCriticalError(error); }
+
+void MenuManager::ShowCriticalLoggedOut() {
+  ShowCriticalError(std::string(Localized(language_, "Logged out", "Déconnecté", "Desconectado")));
+}
+
+void MenuManager::ShowCriticalLoadingLevelError(const LevelItem& level) {
+  ShowCriticalError(Format(Localized(language_, "Error loading level {0}", "Erreur lors du chargement du niveau {0}",
+                                     "Error cargando el nivel {0}"),
+                           level.Title()));
+}
+
+void MenuManager::HideErrorMessage() { HidePanel("ErrorPanel"); }
+
+// --- messages --------------------------------------------------------------------------------------
+
+void MenuManager::ShowMsgBox(const std::string& htmlMessage, const std::string& imageName) {
+  Panels().LockBackKey();
+  bool has_image = false;
+  if (msg_box_image_) {
+    if (!imageName.empty()) msg_box_image_->SetSprite("Sprites/" + imageName);
+    has_image = !imageName.empty() && msg_box_image_->HasPicture();
+    msg_box_image_->gameObject().SetActive(has_image);
+  }
+  SetText(msg_box_text_, htmlMessage);
+  ShowPanel("MsgBoxPanel");
+}
+
+void MenuManager::HideMsgBox() {
+  Panels().UnlockBackKey();
+  HidePanel("MsgBoxPanel");
+}
+
+void MenuManager::ShowQuickMessage(const std::string& message) { ShowQuickMessage(message, ""); }
+
+void MenuManager::ShowQuickMessage(const std::string& message, const std::string& imageName) {
+  if (message.empty()) {
+    Panels().DismissNotice(kQuickMessageTemplate);
+    return;
+  }
+  std::string icon = "Sprites/" + (imageName.empty() ? std::string("Info") : imageName);
+  Panels().PushNotice(kQuickMessageTemplate, kQuickMessageSeconds, true, "", message, icon);
+}
+
+void MenuManager::HideQuickMessage() { Panels().DismissNotice(kQuickMessageTemplate); }
+
+void MenuManager::ShowCoins4Free() {
+  ShowMsgBox(std::string(Localized(
+                 language_, "<b>Welcome!</b>\nYou have 10 free coins to start enjoying this amazing game!",
+                 "<b>Bienvenue!</b>\nVous avez 10 pièces gratuites pour commencer à profiter de ce jeu incroyable!",
+                 "<b>¡Bienvenido!</b>\nTienes 10 monedas gratis para empezar a disfrutar de este increíble juego!")),
+             "GoldCoin");
+}
+
+void MenuManager::ShowNoEnoughCoins() {
+  ShowQuickMessage(std::string(Localized(language_, "There are not enough coins.", "Il n'y a pas assez de pièces.",
+                                         "No hay suficientes monedas.")),
+                   "GoldCoin");
+}
+
+void MenuManager::ShowOfflineUE() {
+  ShowMsgBox(std::string(Localized(
+                 language_, "The store is offline, level cannot be unlocked!  Check your internet connection.",
+                 "Le magasin est hors ligne, le niveau ne peut pas être débloqué!  Vérifiez l'Internet.",
+                 "La tienda está fuera de línea, el nievel no se puede desbloquear!  Verifique la conexión a internet.")),
+             "Stop");
+}
+
+void MenuManager::ShowStoreIsOfflineMessage() {
+  ShowMsgBox(std::string(Localized(
+                 language_, "The store is offline, transactions are not available.  Check your internet connection.",
+                 "Le magasin est hors ligne, les transactions ne sont pas disponibles.  Vérifiez l'Internet.",
+                 "La tienda está fuera de línea, las transacciones no están disponibles.  Verifique la conexión a internet.")),
+             "GoldCoinNoDisp");
+}
+
+void MenuManager::ShowEpisodeUnlocked() {
+  ShowQuickMessage(std::string(Localized(language_, "Episode unlocked.  Enjoy it!", "Episode déverrouillé. Profitez-en!",
+                                         "Episodio desbloqueado. ¡Disfrútalo!")));
+}
+
+void MenuManager::OnCoinsBalanceChanged(int balance) {
+  SetText(coins_balance_on_main_text_, std::to_string(balance));
+  SetText(coins_balance_on_levels_text_, std::to_string(balance));
+}
+
+// --- sign-in ---------------------------------------------------------------------------------------
+
+void MenuManager::updateLoginInformation() {
+  if (UserSession* session = UserSession::Get()) {
+    bool signed_in = session->IsLoggedIn();
+    SetActive(login_button_fb_, !signed_in);
+    SetActive(logout_button_fb_, signed_in);
+  }
+  // The sign-in captions are written with the localized texts.
+  OnLoginInformationUpdateEvent.Raise();
+}
+
+void MenuManager::LoginCompleted() {
+  updateLoginInformation();
+  engine().scheduler().After(this, kRefreshAfterLogin, [this] { RefreshLevels(); });
+}
+
+void MenuManager::LoginCanceled() {
+  updateLoginInformation();
+  Panels().DismissNotice(kQuickMessageTemplate);
+}
+
+void MenuManager::LoginError(const std::string& error) {
+  updateLoginInformation();
+  if (!error.empty()) ShowQuickMessage(error, "Stop");
+}
+
+void MenuManager::LogoutCompleted() { updateLoginInformation(); }
+
+// --- covering panels -------------------------------------------------------------------------------
+
+void MenuManager::ShowPodiumPanel() {
+  Panels().LockBackKey();
+  restore_levels_panel_after_ = IsPanelOpen("LevelsPanel");
+  if (restore_levels_panel_after_) {
+    restore_main_menu_after_ = false;
+    restore_game_paused_menu_after_ = IsPanelOpen("GamePausedMenu");
+  } else {
+    restore_main_menu_after_ = IsPanelOpen("MainMenu");
+    restore_game_paused_menu_after_ = !restore_main_menu_after_ && IsPanelOpen("GamePausedMenu");
+  }
+  ShowPanel("PodiumPanel");
+  if (restore_levels_panel_after_) HidePanel("LevelsPanel");
+  if (restore_main_menu_after_) HidePanel("MainMenu");
+  if (restore_game_paused_menu_after_) HidePanel("GamePausedMenu");
+}
+
+void MenuManager::ClosePodiumPanel() {
+  Panels().UnlockBackKey();
+  HidePanel("PodiumPanel");
+  if (restore_levels_panel_after_) ShowPanel("LevelsPanel");
+  if (restore_main_menu_after_) ShowPanel("MainMenu");
+  if (restore_game_paused_menu_after_) ShowPanel("GamePausedMenu");
+}
+
+void MenuManager::ShowHelp() {
+  Panels().LockBackKey();
+  restore_main_menu_after_ = IsPanelOpen("MainMenu");
+  restore_game_paused_menu_after_ = !restore_main_menu_after_ && IsPanelOpen("GamePausedMenu");
+  ShowPanel("Help1");
+  if (restore_main_menu_after_) HidePanel("MainMenu");
+  if (restore_game_paused_menu_after_) HidePanel("GamePausedMenu");
+}
+
+void MenuManager::HideHelp(const std::string& elementName) {
+  Panels().UnlockBackKey();
+  HidePanel(elementName);
+  if (restore_main_menu_after_) ShowPanel("MainMenu");
+  if (restore_game_paused_menu_after_) ShowPanel("GamePausedMenu");
+}
+
+void MenuManager::ShowInvitableFriendsPanel() {
+  Panels().LockBackKey();
+  ShowPanel("InvitableFriendsPanel");
+}
+
+void MenuManager::CloseInvitableFriendsPanel() {
+  Panels().UnlockBackKey();
+  HidePanel("InvitableFriendsPanel");
+}
+
+void MenuManager::InvitableFriendsSelectAllChanged(bool value) {
+  if (UserSession* session = UserSession::Get()) session->InvitableFriendsSelectAll(value);
+}
+
+void MenuManager::InvitableFriendsSearch(const std::string& search) {
+  // The select-all toggle of the panel goes off with the friends' panel content (online issue).
+  if (UserSession* session = UserSession::Get()) session->InvitableFriendsSearch(search);
+}
+
+// --- panel reports and close dispatch --------------------------------------------------------------
+
+void MenuManager::PanelIsActivated(const PanelElement& element) {
+  open_panels_.try_emplace(element.name, element);
+  OnPanelWasActivatedEvent.Raise();
+}
+
+void MenuManager::PanelWasDeactivated(const PanelElement& element) {
+  if (auto it = open_panels_.find(element.name); it != open_panels_.end()) open_panels_.erase(it);
+  if (UserSession* session = UserSession::Get()) {
+    if (element.name == "PodiumPanel") session->HidePodium();
+    if (element.name == "InvitableFriendsPanel") session->HideInvitableFriends();
+  }
+  if (open_panels_.empty()) OnPanelWasDeactivatedEvent.Raise();
+}
+
+void MenuManager::hideAllActivePanels() {
+  PanelService& panels = Panels();
+  for (Panel* panel : panels.VisiblePanels()) panels.HidePanel(*panel);
+  open_panels_.clear();
+  OnPanelWasDeactivatedEvent.Raise();
+}
+
+void MenuManager::CloseButtonPressedOnPanel(const PanelElement& element) {
+  if (Panels().BackKeyUnlocked()) return;
+  const std::string& name = element.name;
+  if (name == "InvitableFriendsPanel") {
+    CloseInvitableFriendsPanel();
+  } else if (name == "PodiumPanel") {
+    ClosePodiumPanel();
+  } else if (name == "GamePausedMenu") {
+    HideGamePausedMenu();
+  } else if (name.size() == 5 && name.starts_with("Help") && name[4] >= '1' && name[4] <= '5') {
+    HideHelp(name);
+  } else {
+    HidePanel(element);
+  }
+}
+
+std::vector<std::string> MenuManager::OpenPanelNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, element] : open_panels_) names.push_back(name);
+  return names;
+}
+
+bool MenuManager::IsPanelOpen(std::string_view name) const { return open_panels_.find(name) != open_panels_.end(); }
+
+// --- commands and links ----------------------------------------------------------------------------
+
+std::string MenuManager::LinkFor(std::string_view command) const {
+  const Settings& s = Settings::Current();
+  InterfaceLanguage l = language_;
+  auto store_page = [&](const std::string& package, const std::string& samsung) {
+    if (s.app_store == "samsung") return "samsungapps://ProductDetail/" + samsung;
+    if (s.app_store == "amazon") return "amzn://apps/android?p=" + package;
+    return "market://details?id=" + package;
+  };
+  if (command == "rateus") return store_page(s.app_id, s.app_samsung_id);
+  if (command == "goToKelvo") return store_page(s.kelvo_package, s.kelvo_samsung);
+  if (command == "goToMirrat") return store_page(s.mirrat_package, s.mirrat_samsung);
+  if (command == "goToPellam") return s.maker_site + std::string(Localized(l, "/index.php", "/index-fr.php", "/index-es.php"));
+  if (command == "goToPellamPrivacy")
+    return s.maker_privacy_site + std::string(Localized(l, "/privacy.php", "/privacy-fr.php", "/privacy-es.php"));
+  if (command == "goToFacebookPrivacy")
+    return std::string(Localized(l, s.facebook_privacy_en, s.facebook_privacy_fr, s.facebook_privacy_es)) + "/about/privacy";
+  if (command == "goToGooglePrivacy") return s.google_privacy + "/privacy?hl=" + std::string(LanguageCode(l));
+  return {};
+}
+
+void MenuManager::OpenUrl(const std::string& url) {
+  if (!engine().services().device().OpenUrl(url)) Log::Warning("MenuManager: the system could not open " + url);
+}
+
+void MenuManager::UtilityButtonPressed(const std::string& param) {
+  if (param == "quit") {
+    engine().Quit(0);
+  } else if (param == "logout") {
+    if (UserSession* session = UserSession::Get()) session->LogOut();
+  } else if (param == "loginFB") {
+    if (UserSession* session = UserSession::Get()) session->LogInWithFB();
+  } else if (param == "shareNative") {
+    Log::Info("MenuManager: sharing the game comes with the share sheet set-up");
+  } else if (param == "showHelp") {
+    ShowHelp();
+  } else if (param == "hideMsgBox") {
+    HideMsgBox();
+  } else if (param == "rateus") {
+    OpenUrl(LinkFor(param));
+    const std::string& store = Settings::Current().app_store;
+    std::string type = store == "samsung" ? "samsung" : store == "amazon" ? "amazon" : "google";
+    engine().services().analytics().Record("RateUsCalled", {{"type", type}});
+  } else if (param == "goToKelvo" || param == "goToMirrat" || param == "goToPellam" || param == "goToPellamPrivacy" ||
+             param == "goToFacebookPrivacy" || param == "goToGooglePrivacy") {
+    OpenUrl(LinkFor(param));
+  }
+}
+
+void MenuManager::ResumeLevel() {
+  if (GameManager* game = GameManager::Instance()) game->ResumeLevel();
+}
+void MenuManager::RestartLevel() {
+  if (GameManager* game = GameManager::Instance()) game->RestartLevel();
+}
+void MenuManager::NextLevel() {
+  if (GameManager* game = GameManager::Instance()) game->NextLevelButtonPressed();
+}
+void MenuManager::PrevLevel() {
+  if (GameManager* game = GameManager::Instance()) game->PreviousLevelButtonPressed();
+}
+void MenuManager::AbandonLevel() {
+  if (GameManager* game = GameManager::Instance()) game->AbandonLevel();
+}
+
+void MenuManager::OpenDataURL() {
+  // The analytics sink here is a local file: it has no data-privacy page to offer.
+  Log::Warning("Failed to get data privacy page URL: the analytics service offers no data-privacy page");
+}
+
+namespace {
+// The panel a button belongs to: its nearest Panel ancestor.
+PanelElement PanelOf(Component& sender, std::string_view argument) {
+  if (!argument.empty()) return {std::string(argument), std::string(MenuManager::kCategory)};
+  if (Panel* panel = sender.gameObject().GetComponentInParent<Panel>()) return {panel->panelName(), panel->category()};
+  return {};
+}
+}  // namespace
+
+void MenuManager::RegisterActions() {
+  UiSystem& ui = engine().System<UiSystem>();
+  auto add = [&](std::string_view name, UiSystem::Action action) {
+    ui.RegisterAction(std::string(kActionPrefix) + std::string(name), std::move(action));
+  };
+  add("UtilityButtonPressed", [this](Component&, std::string_view arg) { UtilityButtonPressed(std::string(arg)); });
+  add("CloseButtonPressedOnPanel", [this](Component& sender, std::string_view arg) {
+    PanelElement element = PanelOf(sender, arg);
+    if (element.name.empty())
+      Log::Warning("MenuManager: a close button outside any panel (" + sender.gameObject().Path() + ")");
+    else
+      CloseButtonPressedOnPanel(element);
+  });
+  add("ShowHelp", [this](Component&, std::string_view) { ShowHelp(); });
+  add("HideHelp", [this](Component& sender, std::string_view arg) { HideHelp(PanelOf(sender, arg).name); });
+  add("HideMsgBox", [this](Component&, std::string_view) { HideMsgBox(); });
+  add("HideErrorMessage", [this](Component&, std::string_view) { HideErrorMessage(); });
+  add("HideQuickMessage", [this](Component&, std::string_view) { HideQuickMessage(); });
+  add("ResumeLevel", [this](Component&, std::string_view) { ResumeLevel(); });
+  add("RestartLevel", [this](Component&, std::string_view) { RestartLevel(); });
+  add("NextLevel", [this](Component&, std::string_view) { NextLevel(); });
+  add("PrevLevel", [this](Component&, std::string_view) { PrevLevel(); });
+  add("AbandonLevel", [this](Component&, std::string_view) { AbandonLevel(); });
+  add("OpenDataURL", [this](Component&, std::string_view) { OpenDataURL(); });
+  add("ShowPodiumPanel", [this](Component&, std::string_view) { ShowPodiumPanel(); });
+  add("ShowInvitableFriendsPanel", [this](Component&, std::string_view) { ShowInvitableFriendsPanel(); });
+}
+
+void MenuManager::UnregisterActions() {
+  UiSystem* ui = engine().FindSystem<UiSystem>();
+  if (ui == nullptr) return;
+  for (std::string_view name : {"UtilityButtonPressed", "CloseButtonPressedOnPanel", "ShowHelp", "HideHelp", "HideMsgBox",
+                                "HideErrorMessage", "HideQuickMessage", "ResumeLevel", "RestartLevel", "NextLevel",
+                                "PrevLevel", "AbandonLevel", "OpenDataURL", "ShowPodiumPanel", "ShowInvitableFriendsPanel"})
+    ui->UnregisterAction(std::string(kActionPrefix) + std::string(name));
+}
+
+// --- level menus -----------------------------------------------------------------------------------
+
+void MenuManager::SetupLevelsMenu(WorldsList& worlds) {
+  if (level_menus_) level_menus_->SetupLevelsMenu(worlds);
+}
+void MenuManager::SelectEpisode(EpisodeItem* episode) {
+  if (level_menus_) level_menus_->SelectEpisode(episode);
+}
+EpisodeItem* MenuManager::CurrentEpisode() const { return level_menus_ ? level_menus_->CurrentEpisode() : nullptr; }
+void MenuManager::SetActiveLevelMenu(LevelItem* level) {
+  if (level_menus_) level_menus_->SetActiveLevelMenu(level);
+}
+void MenuManager::RefreshLevels() {
+  if (level_menus_) level_menus_->RefreshLevels();
+}
+void MenuManager::ShowUnlock(LevelItem* level) {
+  if (level_menus_) level_menus_->ShowUnlock(level);
 }
 
 }  // namespace vx

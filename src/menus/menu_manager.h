@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "flow/flow_menus.h"
 #include "flow/interface_language.h"
 #include "menus/panel_element.h"
 #include "platform/component.h"
@@ -26,11 +27,12 @@ class GameObject;
 class Text;
 class Button;
 class Slider;
-class Image;
+class UiImage;
 class Toggle;
+class PanelService;
 
 /// The single menu manager of the main scene; survives every scene change.
-class MenuManager : public Component, public SingleInstance<MenuManager> {
+class MenuManager : public Component, public SingleInstance<MenuManager>, public FlowMenus {
  public:
   static constexpr std::string_view kTypeName = "MenuManager";
   /// The category of every panel the game names.
@@ -68,34 +70,34 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
 
   // --- main, pause and levels panels ---------------------------------------------------------------
   /// Resets the back-key lock; shows "Background", then "MainMenu".
-  void ShowMainMenu();
+  void ShowMainMenu() override;
   /// Locks the back key; hides "MainMenu", then "Background".
-  void HideMainMenu();
+  void HideMainMenu() override;
   /// Clears the back history, resets the lock; shows "Background", then "GamePausedMenu".
-  void ShowGamePausedMenu();
+  void ShowGamePausedMenu() override;
   /// Locks the back key; hides "GamePausedMenu", then "Background".
-  void HideGamePausedMenu();
+  void HideGamePausedMenu() override;
   /// Hides "LevelsPanel".
-  void HideLevelsPanel();
+  void HideLevelsPanel() override;
 
   // --- loading, information and error panels -------------------------------------------------------
   /// The loading panel with the level's title (none: an empty, hidden message) and a bar at 0%;
   /// every other panel is hidden first.
-  void ShowLoadingInfo(const LevelItem* levelItem, bool showProgress);
+  void ShowLoadingInfo(const LevelItem* levelItem, bool showProgress) override;
   /// Bar := clamp(progress / 0.9, 0, 1); text := that × 100 rounded, followed by "%".
-  void UpdateLoadingProgress(float progress);
+  void UpdateLoadingProgress(float progress) override;
   /// Hides "LoadingPanel"; after a level load also plays "Woosh Out".
-  void HideLoadingPanel(bool fromLevelLoading);
-  void ShowStartingInfo();
-  void ShowVerifyingServerStatus();
+  void HideLoadingPanel(bool fromLevelLoading) override;
+  void ShowStartingInfo() override;
+  void ShowVerifyingServerStatus() override;
   void ShowVerifyingLoginStatus();
-  void HideInfoPanel();
+  void HideInfoPanel() override;
   /// The error panel with the critical title and message, `extra` as the detail, and its quit button.
-  void ShowCriticalError(const std::string& extra);
+  void ShowCriticalError(const std::string& extra) override;
   void ShowCriticalLoginCanceled();
   void ShowCriticalLoginError(const std::string& error);
   void ShowCriticalLoggedOut();
-  void ShowCriticalLoadingLevelError(const LevelItem& level);
+  void ShowCriticalLoadingLevelError(const LevelItem& level) override;
   void HideErrorMessage();
 
   // --- messages ------------------------------------------------------------------------------------
@@ -104,26 +106,26 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
   /// Unlocks the back key; hides "MsgBoxPanel".
   void HideMsgBox();
   /// A queued 2.5 s notice with the icon "Sprites/Info"; an empty message dismisses the live one.
-  void ShowQuickMessage(const std::string& message);
+  void ShowQuickMessage(const std::string& message) override;
   /// The same with the icon "Sprites/<imageName>" ("Sprites/Info" when empty).
   void ShowQuickMessage(const std::string& message, const std::string& imageName);
   void HideQuickMessage();
-  void ShowCoins4Free();
-  void ShowNoEnoughCoins();
-  void ShowOfflineUE();
+  void ShowCoins4Free() override;
+  void ShowNoEnoughCoins() override;
+  void ShowOfflineUE() override;
   void ShowStoreIsOfflineMessage();
   void ShowEpisodeUnlocked();
 
   // --- sign-in -------------------------------------------------------------------------------------
   /// Updates the sign-in display; 10 s later rebuilds the current episode's level list.
-  void LoginCompleted();
+  void LoginCompleted() override;
   /// Updates the sign-in display; dismisses the quick message.
-  void LoginCanceled();
+  void LoginCanceled() override;
   /// Updates the sign-in display; a non-empty error as a quick message with the image "Stop".
-  void LoginError(const std::string& error);
+  void LoginError(const std::string& error) override;
   void LogoutCompleted();
   /// Sign-in buttons by the user manager's state, sign-in texts, OnLoginInformationUpdateEvent.
-  void updateLoginInformation();
+  void updateLoginInformation() override;
 
   // --- covering panels (help, podium, invitable friends) -------------------------------------------
   void ShowHelp();
@@ -141,7 +143,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
   /// A panel's close button (nothing while the back-key lock is 0).
   void CloseButtonPressedOnPanel(const PanelElement& element);
   /// Runs a utility command by name ("quit", "rateus", "goToPellam", ...); unknown ones do nothing.
-  void UtilityButtonPressed(const std::string& param);
+  void UtilityButtonPressed(const std::string& param) override;
   /// The web address a link command opens (empty for commands that open none), for this language and store.
   std::string LinkFor(std::string_view command) const;
   void ResumeLevel();
@@ -155,13 +157,13 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
   // --- level menus (delegated to the registered LevelMenus) ----------------------------------------
   static void SetLevelMenus(LevelMenus* menus) { level_menus_ = menus; }
   static LevelMenus* GetLevelMenus() { return level_menus_; }
-  void SetupLevelsMenu(WorldsList& worlds);
-  void SelectEpisode(EpisodeItem* episode);
+  void SetupLevelsMenu(WorldsList& worlds) override;
+  void SelectEpisode(EpisodeItem* episode) override;
   /// The episode the level menus show (null when none).
-  EpisodeItem* CurrentEpisode() const;
-  void SetActiveLevelMenu(LevelItem* level);
+  EpisodeItem* CurrentEpisode() const override;
+  void SetActiveLevelMenu(LevelItem* level) override;
   void RefreshLevels();
-  void ShowUnlock(LevelItem* level);
+  void ShowUnlock(LevelItem* level) override;
 
   // --- state ---------------------------------------------------------------------------------------
   /// Names of the open panels, as reported.
@@ -182,6 +184,11 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);
+  void SetActive(const Ref<GameObject>& object, bool on);
+  void SetText(const Ref<Text>& text, const std::string& value);
+  void RegisterActions();
+  void UnregisterActions();
+  PanelService& Panels() const;
 
   static inline LevelMenus* level_menus_ = nullptr;
   InterfaceLanguage language_ = InterfaceLanguage::English;
@@ -197,13 +204,13 @@ class MenuManager : public Component, public SingleInstance<MenuManager> {
   Ref<Text> info_title_, info_msg_;
   Ref<Text> loading_title_, loading_msg_, progress_text_;
   Ref<Slider> progress_bar_;
-  Ref<Image> msg_box_image_;
+  Ref<UiImage> msg_box_image_;
   Ref<Text> msg_box_text_, msg_ok_button_text_;
   Ref<GameObject> quit_button_on_main_, rate_us_button_on_main_;
   Ref<Text> coins_balance_on_main_text_, coins_balance_on_levels_text_;
   Ref<GameObject> login_button_fb_, logout_button_fb_;
   Ref<Text> login_button_fb_text_, logout_button_fb_text_, login_panel_message_text_;
-  Ref<Image> user_image_on_login_, user_image_on_main_menu_, user_image_on_playing_menu_;
+  Ref<UiImage> user_image_on_login_, user_image_on_main_menu_, user_image_on_playing_menu_;
 };
 
 }  // namespace vx
