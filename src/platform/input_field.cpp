@@ -1,7 +1,9 @@
 #include "platform/input_field.h"
 
 #include "platform/field_binder.h"
+#include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/ui_system.h"
 #include "platform/ui_text.h"
 #include "platform/utf8.h"
 
@@ -50,11 +52,16 @@ void InputField::Backspace() {
   SetText(Utf8::Encode(points));
 }
 
-void InputField::Focus() { focused_ = true; }
+void InputField::Focus() {
+  if (focused_) return;
+  focused_ = true;
+  engine().System<UiSystem>().SetFocusedField(this);
+}
 
 void InputField::EndEdit() {
   if (!focused_) return;
   focused_ = false;
+  if (engine().System<UiSystem>().focusedField() == this) engine().System<UiSystem>().SetFocusedField(nullptr);
   onEndEdit.Invoke(text_);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/grid_layout_group.h"
 #include "platform/input.h"
+#include "platform/input_field.h"
 #include "platform/log.h"
 #include "platform/object_path.h"
 #include "platform/panel.h"
@@ -309,6 +310,7 @@ void UiSystem::HandleTouches() {
         GameObject* hit = HitTest(t.position);
         Selectable* target = HandlerOf(hit);
         if (target && !target->IsInteractable()) target = nullptr;  // the touch stops there, unused
+        if (InputField* field = focused_field_.get(); field && field != target) SetFocusedField(nullptr);
         p.target = target;
         p.scroll = ScrollOf(hit);
         if (hit)
@@ -355,6 +357,15 @@ void UiSystem::HandleTouches() {
       }
     }
   }
+}
+
+InputField* UiSystem::focusedField() const { return focused_field_.get(); }
+
+void UiSystem::SetFocusedField(InputField* field) {
+  InputField* previous = focused_field_.get();
+  if (previous == field) return;
+  focused_field_ = field;
+  if (previous) previous->EndEdit();
 }
 
 // --- actions -----------------------------------------------------------------------------------

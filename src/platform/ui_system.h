@@ -19,6 +19,7 @@ class Canvas;
 class Component;
 class Engine;
 class GameObject;
+class InputField;
 class RectTransform;
 class ScrollRect;
 class Selectable;
@@ -87,6 +88,11 @@ class UiSystem : public EngineSystem {
   /// The interactable element a touch there would use (null when none or not interactable).
   Selectable* InteractableAt(Vec2 screen_point);
 
+  /// The text field the keyboard types into (the last one tapped), or null. Focusing another one,
+  /// or a touch anywhere else, ends the edit of the previous one.
+  InputField* focusedField() const;
+  void SetFocusedField(InputField* field);
+
   // --- actions -----------------------------------------------------------------------------
   /// What a button's data-file action runs: the sender and the text after ':' ("" when none).
   using Action = std::function<void(Component& sender, std::string_view argument)>;
@@ -132,6 +138,7 @@ class UiSystem : public EngineSystem {
   std::unordered_map<const RectTransform*, ScrollRect*> content_scroll_;
   std::unordered_set<const RectTransform*> viewports_;
   std::vector<Press> presses_;
+  Ref<InputField> focused_field_;
   std::map<std::string, Action, std::less<>> actions_;
 };
 

@@ -114,6 +114,21 @@ TEST_F(UiCommandsTest, ToggleSlideAndTypeActOnTheirElements) {
   EXPECT_EQ(Run("type Music x")["ok"], false);
 }
 
+TEST_F(UiCommandsTest, ATappedFieldTakesTheKeyboardUntilATouchElsewhere) {
+  auto* search = Get<InputField>("Search");
+  std::vector<std::string> ended;
+  search->onEndEdit.AddListener([&](const std::string& t) { ended.push_back(t); });
+  Run("tap Search");
+  EXPECT_TRUE(search->isFocused());
+  EXPECT_EQ(ui().focusedField(), search);
+  search->Append("Niño");
+  search->Backspace();
+  Run("tap PlayButton");
+  EXPECT_FALSE(search->isFocused());
+  EXPECT_EQ(ended, std::vector<std::string>{"Niñ"});
+  EXPECT_EQ(plays, 1);
+}
+
 TEST_F(UiCommandsTest, FindPanelsAndNotices) {
   EXPECT_EQ(Run("find CloseButton")["paths"], (json{"UI/Help1/CloseButton", "UI/Help2/CloseButton"}));
   EXPECT_EQ(Run("find Nothing")["paths"], json::array());
