@@ -69,19 +69,21 @@ void GridLayoutGroup::SetFit(bool width, bool height) {
 
 Vec2 GridLayoutGroup::GridShape(int cells, float width) const {
   if (cells <= 0) return {0, 0};
-  int columns = 1;
+  // Counted in doubles and clamped before going back to int: odd data must not overflow.
+  double columns = 1;
   switch (constraint_) {
     case Constraint::FixedColumnCount: columns = constraint_count_; break;
-    case Constraint::FixedRowCount: columns = (cells + constraint_count_ - 1) / constraint_count_; break;
+    case Constraint::FixedRowCount: columns = std::ceil(static_cast<double>(cells) / constraint_count_); break;
     case Constraint::Flexible: {
-      float inner = width - padding_.left - padding_.right;
-      float step = cell_size_.x + spacing_.x;
-      columns = step > 0 ? static_cast<int>(std::floor((inner + spacing_.x) / step + 1e-4f)) : cells;
+      double inner = static_cast<double>(width) - padding_.left - padding_.right;
+      double step = static_cast<double>(cell_size_.x) + spacing_.x;
+      columns = step > 0 ? std::floor((inner + spacing_.x) / step + 1e-4) : cells;
       break;
     }
   }
-  columns = std::clamp(columns, 1, cells);
-  int rows = (cells + columns - 1) / columns;
+  if (!std::isfinite(columns)) columns = cells;
+  columns = std::clamp(columns, 1.0, static_cast<double>(cells));
+  double rows = std::ceil(cells / columns);
   return {static_cast<float>(columns), static_cast<float>(rows)};
 }
 
