@@ -8,6 +8,37 @@ void Input::FeedTouch(TouchPhase phase, Vec2 position, int finger_id) {
   queued_.push_back({phase, position, finger_id});
 }
 
+void Input::FeedMouseButton(bool pressed, Vec2 position) {
+  if (pressed == mouse_down_) {
+    if (pressed) FeedTouch(TouchPhase::Moved, position, kMouseFingerId);
+    return;
+  }
+  mouse_down_ = pressed;
+  FeedTouch(pressed ? TouchPhase::Began : TouchPhase::Ended, position, kMouseFingerId);
+}
+
+void Input::FeedMouseMove(Vec2 position) {
+  if (mouse_down_) FeedTouch(TouchPhase::Moved, position, kMouseFingerId);
+}
+
+void Input::CancelTouches() {
+  std::vector<int> fingers;
+  for (const Touch& t : touches_)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) fingers.push_back(t.fingerId);
+  for (const Event& e : queued_)
+    if (e.phase == TouchPhase::Began && std::find(fingers.begin(), fingers.end(), e.finger) == fingers.end())
+      fingers.push_back(e.finger);
+  for (int finger : fingers) {
+    Vec2 where;
+    for (const Touch& t : touches_)
+      if (t.fingerId == finger) where = t.position;
+    for (const Event& e : queued_)
+      if (e.finger == finger) where = e.position;
+    FeedTouch(TouchPhase::Canceled, where, finger);
+  }
+  mouse_down_ = false;
+}
+
 void Input::FeedScreen(int width, int height) {
   if (width <= 0 || height <= 0) return;
   ScreenOrientation orientation =

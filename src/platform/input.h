@@ -20,8 +20,14 @@ struct Touch {
 
 /// Touches, the back key and the screen, as the device reported them for this frame.
 /// Devices (and tests) feed raw events; the engine turns them into this frame's state.
+/// A touch lasts from its Began frame to its Ended (or Canceled) frame; in between it is Moved in
+/// the frames it moved and Stationary in the others. A touch that begins and ends before a frame
+/// runs still shows its Began frame, and ends in the next one.
 class Input {
  public:
+  /// The finger the mouse acts as: the left button held down is one finger on the screen.
+  static constexpr int kMouseFingerId = 0;
+
   /// This frame's touches, in finger order of first contact.
   const std::vector<Touch>& GetTouches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -41,6 +47,15 @@ class Input {
   /// New screen size; the orientation follows from it unless set explicitly after.
   void FeedScreen(int width, int height);
   void FeedOrientation(ScreenOrientation orientation);
+  /// The mouse as one finger: pressing begins a touch, moving while pressed moves it, releasing
+  /// ends it; moves with the button up are ignored. Positions as for touches (bottom left).
+  void FeedMouseButton(bool pressed, Vec2 position);
+  void FeedMouseMove(Vec2 position);
+  bool mouseButtonHeld() const { return mouse_down_; }
+  /// Ends every finger down (and the mouse touch) with Canceled, e.g. when the window loses focus.
+  void CancelTouches();
+  /// A point from a window whose origin is at the top left, turned to this screen's bottom left.
+  Vec2 FromTopLeft(Vec2 top_left) const { return {top_left.x, static_cast<float>(height_) - top_left.y}; }
 
   /// Builds this frame's state from the fed events; called by the engine.
   void BeginFrame();
@@ -54,6 +69,7 @@ class Input {
   std::deque<Event> queued_;
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
+  bool mouse_down_ = false;
   int width_ = 768, height_ = 1024;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   bool screen_changed_ = false;
