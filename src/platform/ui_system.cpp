@@ -55,6 +55,7 @@ struct UiSystem::Frame {
   Rect clip;
   float alpha = 1;
   bool blocked = false;
+  bool appearing = false;
   bool active = true;
   const Canvas* canvas = nullptr;
 };
@@ -103,10 +104,11 @@ void UiSystem::Rebuild() {
     if (Panel* panel = o.GetComponent<Panel>()) {
       node.alpha = panel->alpha();
       node.blocked = panel->IsHiding();
+      node.appearing = panel->state() == Panel::State::Showing;
     }
     nodes_[&o] = node;
     if (node.active) order_.push_back(&o);
-    Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.active, canvas};
+    Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.appearing, node.active, canvas};
     for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
   }
   in_layout_ = false;
@@ -180,9 +182,11 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
 
   node.alpha = parent.alpha;
   node.blocked = parent.blocked;
+  node.appearing = parent.appearing;
   if (Panel* panel = o.GetComponent<Panel>()) {
     node.alpha *= panel->alpha();
     node.blocked = node.blocked || panel->IsHiding();
+    node.appearing = node.appearing || panel->state() == Panel::State::Showing;
   }
   node.clip = parent.clip;
   Rect child_clip = node.clip;
@@ -197,7 +201,8 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
     order_.push_back(&o);
   }
   nodes_[&o] = node;
-  Frame frame{raw_origin, node.pixelsPerUnit, node.size, child_clip, node.alpha, node.blocked, node.active, parent.canvas};
+  Frame frame{raw_origin, node.pixelsPerUnit, node.size, child_clip, node.alpha, node.blocked, node.appearing,
+              node.active, parent.canvas};
   for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
 }
 
@@ -219,7 +224,7 @@ Vec2 UiSystem::SizeOf(const GameObject& object) {
 
 bool UiSystem::IsShown(const GameObject& object) {
   const UiNode* n = NodeOf(object);
-  return n && n->active && n->alpha > 0 && object.activeInHierarchy();
+  return n && n->active && (n->alpha > 0 || n->appearing) && object.activeInHierarchy();
 }
 
 bool UiSystem::IsUsable(const GameObject& object) {

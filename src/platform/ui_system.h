@@ -34,6 +34,7 @@ struct UiNode {
   float alpha = 1;         ///< product of the fades of the panels above (and its own)
   bool active = false;     ///< active in the hierarchy, on an enabled canvas
   bool blocked = false;    ///< inside a panel on its way out: not hit
+  bool appearing = false;  ///< inside a panel that is fading in (shown, even at alpha 0)
   const Canvas* canvas = nullptr;
 };
 
@@ -70,7 +71,7 @@ class UiSystem : public EngineSystem {
   const UiNode* NodeOf(const GameObject& object);
   Rect ScreenRectOf(const GameObject& object);
   Vec2 SizeOf(const GameObject& object);
-  /// Active, on a canvas and not faded out.
+  /// Active, on a canvas and not faded out (a panel fading in counts as shown).
   bool IsShown(const GameObject& object);
   /// On a canvas, active and not in a panel that is hiding.
   bool IsUsable(const GameObject& object);

@@ -71,9 +71,10 @@ TEST_F(UiCommandsTest, TapRefusesWhatAFingerCannotUse) {
     EXPECT_EQ(answer["ok"], false) << c.line;
     EXPECT_NE(answer["error"].get<std::string>().find(c.error_part), std::string::npos) << answer.dump();
   }
-  // Covered by a panel on top: the finger would land on the panel, so the tap says so.
+  // Covered by a panel on top (still fading in): the finger would land on it, so the tap says so.
   engine.System<PanelService>().ShowPanel("Help1", "Pellam");
   Get<RectTransform>("Help1/CloseButton")->SetSizeDelta({400, 400});
+  EXPECT_EQ(Run("get Help1/CloseButton")["visible"], true);
   json covered = Run("tap PlayButton");
   EXPECT_NE(covered["error"].get<std::string>().find("covered by UI/Help1/CloseButton"), std::string::npos)
       << covered.dump();
