@@ -7,6 +7,7 @@
 // Sections: events and lifecycle, play controller calls, panel commands, dialogs, pure texts, state.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,11 +20,11 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/single_instance.h"
+#include "play/color_enum.h"
+#include "play/retry_reason.h"
 
 namespace vx {
 
-enum class ColorEnum : int32_t;
-enum class RetryReason : int32_t;
 class LevelInfo;
 class LevelItem;
 class TableController;
@@ -51,8 +52,9 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   static constexpr float kQuickInfoSeconds = 2.5f;
   /// The picture a completed level is shared with, in the temporary folder.
   static constexpr std::string_view kShareFileName = "VdxLevelShare.png";
-  /// The "network" value of the share analytics event: the device's own share sheet.
-  static constexpr std::string_view kShareNetwork = "DeviceShareSheet";
+  /// The "network" value of the share analytics event: the device's own share sheet (the same
+  /// name the menus' game share uses).
+  static constexpr std::string_view kShareNetwork = "NativeShareSheet";
 
   // --- events and lifecycle ----------------------------------------------------------------------
   void Bind(FieldBinder& b) override;
@@ -180,7 +182,7 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   float timeLimit() const { return time_limit_; }
   bool hideRetry() const { return hide_retry_; }
   int32_t timerBeepCount() const { return timer_beep_count_; }
-  ColorEnum pendingBallToBuy() const;
+  ColorEnum pendingBallToBuy() const { return pending_ball_to_buy_; }
   int32_t pendingNumberOfBallsToBuy() const { return pending_number_of_balls_to_buy_; }
 
  private:
@@ -206,9 +208,11 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   float time_limit_ = 0;
   bool hide_retry_ = false;
   int32_t timer_beep_count_ = 0;
-  int32_t pending_ball_to_buy_ = 0;
+  ColorEnum pending_ball_to_buy_ = ColorEnum::NoColor;
   int32_t pending_number_of_balls_to_buy_ = 0;
-  bool actions_registered_ = false;
+  int32_t level_unique_ = 0;       // unique number of the level being set up (0 before setup)
+  bool retry_reason_set_ = false;  // a reason wrote the retry title since the last setup
+  RetryReason retry_reason_ = RetryReason::TimeOut;
   std::vector<Subscription> subscriptions_;
 
   // Scene parts of the playing panel.

@@ -1,0 +1,10 @@
+#include "play/hud_components.h"
+
+#include "platform/component_registry.h"
+#include "play/menu_controller.h"
+
+namespace vx {
+
+void RegisterHudComponents(ComponentRegistry& registry) { registry.Register<MenuController>(); }
+
+}  // namespace vx
