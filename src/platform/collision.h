@@ -15,7 +15,7 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;    // the other collider's body, null for a static collider
   Vec3 point;                        // deepest contact point, world space (the last one for an end)
   Vec3 normal;                       // unit contact normal, pointing from the other collider to this one
-  Vec3 relativeVelocity;             // the other's velocity minus this one's, at the time of the step
+  Vec3 relativeVelocity;             // the other's velocity minus this one's, as they met (before the step)
 };
 
 }  // namespace vx

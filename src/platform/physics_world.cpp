@@ -100,6 +100,7 @@ struct PhysicsEntry {
   bool snap = true;                // the next pose sync places it (no speed from the move)
   bool was_active = true;          // dynamic: awake after the previous step
   Vec3 offset;                     // standalone: the collider center, in world scale
+  Vec3 velocity_before_step;       // dynamic: for the relative velocity of the contacts it starts
   Vec3 last_position;              // the transform's pose when last synced or written
   Quat last_rotation;
   std::unique_ptr<btCompoundShape> compound;
@@ -427,6 +428,8 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::OnFixedStep(double step_seconds) {
   SyncFromTransforms();
+  for (auto& e : entries_)
+    if (e->kind == EntryKind::Dynamic) e->velocity_before_step = FromBt(e->body->getLinearVelocity());
   const btScalar dt = static_cast<btScalar>(step_seconds);
   backend_->world.stepSimulation(dt, 1, dt);
   ++steps_;
@@ -445,8 +448,12 @@ std::vector<PhysicsWorld::Event> PhysicsWorld::CompareContacts() {
     if (!ea || !eb || !ea->Alive() || !eb->Alive()) continue;
     const bool trigger = ea->trigger || eb->trigger;
     const btScalar limit = trigger ? btScalar(0) : kTouchDistance;
-    auto* body_a = static_cast<const btRigidBody*>(m->getBody0());
-    auto* body_b = static_cast<const btRigidBody*>(m->getBody1());
+    // Speeds as they met: dynamic bodies before the step (the solver has stopped them since),
+    // kinematic ones as driven during it.
+    auto speed = [](const PhysicsEntry& e) {
+      return e.kind == EntryKind::Dynamic ? e.velocity_before_step : FromBt(e.body->getLinearVelocity());
+    };
+    const Vec3 speed_a = speed(*ea), speed_b = speed(*eb);
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > limit) continue;
@@ -458,8 +465,8 @@ std::vector<PhysicsWorld::Event> PhysicsWorld::CompareContacts() {
       p.distance = pt.getDistance();
       p.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
       p.normal = FromBt(pt.m_normalWorldOnB);
-      p.velocity_a = FromBt(body_a->getLinearVelocity());
-      p.velocity_b = FromBt(body_b->getLinearVelocity());
+      p.velocity_a = speed_a;
+      p.velocity_b = speed_b;
       if (ca->id_ < cb->id_) {
         p.id_a = ca->id_, p.id_b = cb->id_, p.a = ca, p.b = cb;
       } else {

@@ -9,10 +9,12 @@
 
 #include "platform/log.h"
 
-// Sections: 2D helpers, hole bridges, ear clipping, Delaunay flips, FloorWithHoles.
+// Sections: 2D helpers, hole bridges, ear clipping, extra points, Delaunay flips, FloorWithHoles.
 // The floor is triangulated in the (x, z) plane in double precision: the rectangle (counter-
 // clockwise) gets each hole (clockwise) joined to it by a bridge, the single ring that results is
-// cut into ears, and edge flips then turn the ear fan's slivers into well-shaped triangles.
+// cut into ears, points are added along the border and on a grid inside (so that no corner of the
+// floor fans out to a far hole in needle-thin triangles), and edge flips then make the whole
+// Delaunay: well-shaped triangles for the physics and for drawing.
 
 namespace vx {
 namespace {
@@ -129,6 +131,63 @@ std::vector<std::array<int, 3>> ClipEars(std::vector<int> poly, const std::vecto
   return tris;
 }
 
+// --- extra points ------------------------------------------------------------------------------
+
+using Tris = std::vector<std::array<int, 3>>;
+using Borders = std::map<std::pair<int, int>, bool>;
+std::pair<int, int> Key(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+
+/// Splits the border edge a-b (a before b around the floor) at the new point p.
+void SplitBorder(Tris& tris, Borders& borders, int a, int b, int p) {
+  for (auto& t : tris)
+    for (int e = 0; e < 3; ++e)
+      if (t[e] == a && t[(e + 1) % 3] == b) {
+        int c = t[(e + 2) % 3];
+        t = {a, p, c};
+        tris.push_back({p, b, c});
+        borders.erase(Key(a, b));
+        borders[Key(a, p)] = borders[Key(p, b)] = true;
+        return;
+      }
+}
+
+/// Adds an inner point: the triangle holding it becomes three, or the two beside the edge it lies
+/// on become four. False when no triangle holds it (the point is in a hole or outside).
+bool InsertPoint(Tris& tris, const std::vector<P>& pts, int p, double eps) {
+  const P& q = pts[p];
+  for (size_t i = 0; i < tris.size(); ++i) {
+    auto [a, b, c] = tris[i];
+    double d[3] = {Cross(pts[b], pts[c], q), Cross(pts[c], pts[a], q), Cross(pts[a], pts[b], q)};
+    if (d[0] < -eps || d[1] < -eps || d[2] < -eps) continue;
+    int on_edge = -1;
+    for (int k = 0; k < 3; ++k)
+      if (d[k] <= eps) on_edge = k;
+    if (on_edge < 0) {
+      tris[i] = {a, b, p};
+      tris.push_back({b, c, p});
+      tris.push_back({c, a, p});
+      return true;
+    }
+    // On the edge opposite corner `on_edge`: split this triangle and its neighbour across it.
+    const int corner[3] = {a, b, c};
+    int u = corner[(on_edge + 1) % 3], v = corner[(on_edge + 2) % 3], w = corner[on_edge];
+    for (size_t j = 0; j < tris.size(); ++j) {
+      if (j == i) continue;
+      for (int e = 0; e < 3; ++e)
+        if (tris[j][e] == v && tris[j][(e + 1) % 3] == u) {
+          int x = tris[j][(e + 2) % 3];
+          tris[i] = {w, u, p};
+          tris.push_back({w, p, v});
+          tris[j] = {v, p, x};
+          tris.push_back({p, u, x});
+          return true;
+        }
+    }
+    return false;  // on a border edge: left out
+  }
+  return false;
+}
+
 // --- Delaunay flips ----------------------------------------------------------------------------
 
 double InCircle(const P& a, const P& b, const P& c, const P& d) {
@@ -139,9 +198,8 @@ double InCircle(const P& a, const P& b, const P& c, const P& d) {
 
 /// Flips every edge that is not a border edge until each triangle's circumcircle is empty of the
 /// opposite vertices (Lawson's algorithm: it always ends).
-void FlipToDelaunay(std::vector<std::array<int, 3>>& tris, const std::vector<P>& pts,
-                    const std::map<std::pair<int, int>, bool>& borders, double eps) {
-  auto key = [](int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
+void FlipToDelaunay(Tris& tris, const std::vector<P>& pts, const Borders& borders, double eps) {
+  auto key = Key;
   for (int pass = 0; pass < 200; ++pass) {
     std::map<std::pair<int, int>, std::vector<std::pair<size_t, int>>> edges;  // edge -> (triangle, corner)
     for (size_t t = 0; t < tris.size(); ++t)
@@ -249,6 +307,55 @@ MeshData TableMesh::FloorWithHoles(float width, float depth, const std::vector<H
   }
 
   auto tris = ClipEars(ring.idx, pts, eps);
+  const size_t ring_vertices = pts.size();
+
+  // Extra points about as far apart as the floor is wide over 12, away from the holes' edges.
+  const double spacing = size / 6.0;
+  size_t border_vertices = ring_vertices;
+  for (int side = 0; side < 4; ++side) {
+    const P from = pts[side], to = pts[(side + 1) % 4];
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const int pieces = std::max(1, static_cast<int>(std::round(length / spacing)));
+    int previous = side;
+    for (int k = 1; k < pieces; ++k) {
+      double t = static_cast<double>(k) / pieces;
+      int p = static_cast<int>(pts.size());
+      pts.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      SplitBorder(tris, borders, previous, (side + 1) % 4, p);
+      previous = p;
+      ++border_vertices;
+    }
+  }
+  // A ring of points around each hole, half as many as on its edge, grades the small triangles at
+  // the hole into the grid's larger ones.
+  std::vector<double> keep_out;  // per hole: how far grid points stay from its centre
+  for (const Hole& h : kept) {
+    const double ring = h.radius * 1.5;
+    const int count = std::max(6, segments / 2);
+    for (int i = 0; i < count; ++i) {
+      double angle = 2.0 * 3.14159265358979323846 * (i + 0.5) / count;
+      P q{h.x + ring * std::cos(angle), h.z + ring * std::sin(angle)};
+      bool clear = std::fabs(q.x) < hw - spacing * 0.25 && std::fabs(q.y) < hd - spacing * 0.25;
+      for (const Hole& k : kept)
+        clear = clear && (&k == &h || std::hypot(q.x - k.x, q.y - k.z) > k.radius * 1.5 + spacing * 0.25);
+      if (!clear) continue;
+      pts.push_back(q);
+      if (!InsertPoint(tris, pts, static_cast<int>(pts.size()) - 1, eps)) pts.pop_back();
+    }
+    keep_out.push_back(ring + spacing * 0.5);
+  }
+  const int nx = std::max(1, static_cast<int>(std::round(2 * hw / spacing)));
+  const int nz = std::max(1, static_cast<int>(std::round(2 * hd / spacing)));
+  for (int i = 1; i < nx; ++i)
+    for (int j = 1; j < nz; ++j) {
+      P q{-hw + 2 * hw * i / nx, -hd + 2 * hd * j / nz};
+      bool clear = true;
+      for (size_t k = 0; k < kept.size(); ++k)
+        clear = clear && std::hypot(q.x - kept[k].x, q.y - kept[k].z) > keep_out[k];
+      if (!clear) continue;
+      pts.push_back(q);
+      if (!InsertPoint(tris, pts, static_cast<int>(pts.size()) - 1, eps)) pts.pop_back();
+    }
   FlipToDelaunay(tris, pts, borders, eps * size * size);  // the circle test is of the fourth degree
 
   out.vertices.reserve(pts.size());
@@ -260,7 +367,8 @@ MeshData TableMesh::FloorWithHoles(float width, float depth, const std::vector<H
     out.triangles.push_back(t[2]);
     out.triangles.push_back(t[1]);
   }
-  size_t expected = pts.size() + 2 * kept.size() - 2;
+  // Euler: a floor with h holes, b vertices on its borders and i inside has 2i + b + 2h - 2 triangles.
+  size_t expected = 2 * (pts.size() - border_vertices) + border_vertices + 2 * kept.size() - 2;
   if (tris.size() != expected)
     Log::Warning("floor mesh: " + std::to_string(tris.size()) + " triangles instead of " + std::to_string(expected) +
                  "; the floor may have gaps");
