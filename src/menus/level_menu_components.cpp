@@ -1,0 +1,43 @@
+#include "menus/level_menu_components.h"
+
+#include "menus/episode_item_wrapper.h"
+#include "menus/grid_resize.h"
+#include "menus/hi_res_screen_shots.h"
+#include "menus/language_toggles.h"
+#include "menus/level_item_wrapper.h"
+#include "menus/level_selection_menus.h"
+#include "menus/screen_change_watch.h"
+#include "menus/scroll_center_on_item.h"
+#include "menus/share_sheet_panel.h"
+#include "menus/ui_canvas_helper.h"
+#include "menus/world_item_wrapper.h"
+#include "platform/button.h"
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/panel.h"
+#include "platform/panel_button.h"
+#include "platform/raw_image.h"
+#include "platform/rect_transform.h"
+#include "platform/scroll_rect.h"
+#include "platform/toggle.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+#include "platform/camera.h"
+
+namespace vx {
+
+void RegisterLevelMenuComponents(ComponentRegistry& registry) {
+  registry.Register<WorldItemWrapper>();
+  registry.Register<EpisodeItemWrapper>();
+  registry.Register<LevelItemWrapper>();
+  registry.Register<LevelSelectionMenus>();
+  registry.Register<ScrollCenterOnItem>();
+  registry.Register<GridResize>();
+  registry.Register<UICanvasHelper>();
+  registry.Register<LanguageToggles>();
+  registry.Register<ScreenChangeWatch>();
+  registry.Register<HiResScreenShots>();
+  registry.Register<ShareSheetPanel>();
+}
+
+}  // namespace vx

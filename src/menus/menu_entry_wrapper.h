@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "menus/friend_score_view.h"
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace vx {
+
+class Button;
+class GameObject;
+class Text;
+class UiImage;
+
+/// What a world entry and an episode entry of the level menus have in common: the entry's
+/// button, caption, background, completed mark, five friend slots with their pictures and the
+/// podium button. The references are set in the entry template.
+class MenuEntryWrapper : public Component {
+ public:
+  static constexpr int kFriendSlots = 5;
+  /// Friend slots that receive pictures; the fifth stays hidden.
+  static constexpr int kShownFriends = 4;
+  static constexpr std::string_view kDefaultUserPicture = "Sprites/UI/User";
+
+  void Bind(FieldBinder& b) override;
+
+  vx::Button* button() const { return button_.get(); }
+  vx::Text* text() const { return text_.get(); }
+  UiImage* background() const { return background_.get(); }
+  GameObject* completedImage() const { return completed_image_.get(); }
+  /// Slot 1 to 5 (null outside or when the template has none).
+  GameObject* friendSlot(int slot) const;
+  UiImage* friendImage(int slot) const;
+  vx::Button* podiumRectButton() const { return podium_rect_button_.get(); }
+
+  /// Friend pictures: every slot hidden, then the first four scores in order fill slots 1 to 4
+  /// (a score without a friend leaves its slot hidden and uses it up).
+  void SetupScores(const FriendScoreList& list);
+
+ private:
+  Ref<vx::Button> button_;
+  Ref<vx::Text> text_;
+  Ref<UiImage> background_;
+  Ref<GameObject> completed_image_;
+  std::array<Ref<GameObject>, kFriendSlots> friends_;
+  std::array<Ref<UiImage>, kFriendSlots> friend_images_;
+  Ref<vx::Button> podium_rect_button_;
+};
+
+/// Shows one friend's picture in a slot (the default player picture when the friend has none).
+void ShowFriendPicture(GameObject* slot, UiImage* image, const FriendScoreView& score);
+
+}  // namespace vx

@@ -1,0 +1,130 @@
+#include "menus/share_sheet_panel.h"
+
+#include <memory>
+
+#include "menus/localized_texts.h"
+#include "menus/menu_manager.h"
+#include "platform/button.h"
+#include "platform/engine.h"
+#include "platform/field_binder.h"
+#include "platform/game_object.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "platform/panel.h"
+#include "platform/panel_service.h"
+#include "platform/prefab_library.h"
+#include "platform/raw_image.h"
+#include "platform/services.h"
+#include "platform/texture.h"
+#include "platform/ui_text.h"
+
+namespace vx {
+namespace {
+ShareSheetPanel::ClipboardWriter& Clipboard() {
+  static ShareSheetPanel::ClipboardWriter writer;
+  return writer;
+}
+
+InterfaceLanguage CurrentLanguage() {
+  MenuManager* menus = MenuManager::Instance();
+  return menus ? menus->Language() : InterfaceLanguage::English;
+}
+
+void Notify(std::string_view message) {
+  if (MenuManager* menus = MenuManager::Instance()) menus->ShowQuickMessage(std::string(message));
+}
+}  // namespace
+
+void ShareSheetPanel::SetClipboardWriter(ClipboardWriter writer) { Clipboard() = std::move(writer); }
+
+bool ShareSheetPanel::Show(const ShareRequest& request) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (engine == nullptr) return false;
+  return Show(*engine, request);
+}
+
+bool ShareSheetPanel::Show(Engine& engine, const ShareRequest& request) {
+  ShareSheetPanel* sheet = engine.FindObjectOfType<ShareSheetPanel>(true);
+  if (sheet == nullptr) {
+    GameObject* made = engine.System<PrefabLibrary>().Instantiate(kPrefab);
+    sheet = made ? made->GetComponentInChildren<ShareSheetPanel>(true) : nullptr;
+    if (sheet == nullptr) {
+      Log::Warning("Share sheet: the prefab " + std::string(kPrefab) + " gives no ShareSheetPanel; nothing shown");
+      return false;
+    }
+  }
+  sheet->Present(request);
+  return true;
+}
+
+void ShareSheetPanel::Bind(FieldBinder& b) {
+  b.Field("Panel", panel_);
+  b.Field("Picture", picture_);
+  b.Field("Subject", subject_);
+  b.Field("Message", message_);
+  b.Field("CopyButton", copy_button_);
+  b.Field("FolderButton", folder_button_);
+  b.Field("CloseButton", close_button_);
+}
+
+void ShareSheetPanel::Awake() {
+  Ref<ShareSheetPanel> self(this);
+  if (copy_button_) copy_button_->onClick.AddListener([self] {
+      if (self) self->CopyText();
+    });
+  if (folder_button_) folder_button_->onClick.AddListener([self] {
+      if (self) self->OpenFolder();
+    });
+  if (close_button_) close_button_->onClick.AddListener([self] {
+      if (self) self->Close();
+    });
+}
+
+void ShareSheetPanel::WriteCaptions() {
+  const InterfaceLanguage language = CurrentLanguage();
+  gameObject().VisitTree([language](GameObject& o) {
+    if (Text* t = o.GetComponent<Text>()) {
+      std::string_view caption = LocalizedTexts::Get(o.name(), language);
+      if (!caption.empty()) t->SetText(std::string(caption));
+    }
+    return true;
+  });
+}
+
+void ShareSheetPanel::Present(const ShareRequest& request) {
+  request_ = request;
+  WriteCaptions();
+  if (subject_) subject_->SetText(request.subject);
+  if (message_) message_->SetText(request.text);
+  if (picture_) {
+    std::shared_ptr<Texture> texture;
+    if (!request.image.empty())
+      if (auto image = Image::LoadPng(request.image)) {
+        texture = std::make_shared<Texture>();
+        texture->SetFromImage(*image);
+      }
+    picture_->SetTexture(texture);
+    picture_->gameObject().SetActive(texture != nullptr);
+  }
+  if (folder_button_) folder_button_->SetInteractable(!request.image.empty());
+  if (panel_) engine().System<PanelService>().ShowPanel(*panel_);
+}
+
+bool ShareSheetPanel::CopyText() {
+  const bool copied = Clipboard() && Clipboard()(request_.text);
+  if (!copied) Log::Warning("Share sheet: no clipboard on this device; the text was not copied");
+  Notify(LocalizedTexts::TextCopied(CurrentLanguage(), copied));
+  return copied;
+}
+
+bool ShareSheetPanel::OpenFolder() {
+  if (request_.image.empty()) return false;
+  const std::filesystem::path folder = std::filesystem::absolute(request_.image).parent_path();
+  return engine().services().device().OpenUrl("file://" + folder.string());
+}
+
+void ShareSheetPanel::Close() {
+  if (panel_) engine().System<PanelService>().HidePanel(*panel_);
+}
+
+}  // namespace vx
