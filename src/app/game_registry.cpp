@@ -4,6 +4,8 @@
 #include "flow/flow_commands.h"
 #include "flow/flow_components.h"
 #include "flow/settings.h"
+#include "menus/level_menu_components.h"
+#include "menus/menu_commands.h"
 #include "menus/menu_components.h"
 #include "platform/console_context.h"
 #include "platform/engine.h"
@@ -24,9 +26,11 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());
   RegisterMenuComponents(engine.registry());
+  RegisterLevelMenuComponents(engine.registry());
   EngineCommands::Register(console);
   UiCommands::Register(console);
   FlowCommands::Register(console);
+  MenuCommands::Register(console);
 }
 
 }  // namespace vx
