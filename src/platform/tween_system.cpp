@@ -19,9 +19,13 @@ class ValueTween : public TweenCore {
  protected:
   void Begin() override { start_ = get_(); }
   void Apply(float p, int loop) override {
-    T step = (relative ? start_ + end_ : end_) - start_;
-    T from = loop_type == LoopType::Incremental ? start_ + step * static_cast<float>(loop) : start_;
-    set_(from + step * p);
+    const T to = relative ? start_ + end_ : end_;
+    const T step = to - start_;
+    if (loop_type == LoopType::Incremental) {
+      set_(start_ + step * (static_cast<float>(loop) + p));
+    } else {
+      set_(p >= 1 ? to : start_ + step * p);  // the end lands exactly on the target
+    }
   }
 
  private:
