@@ -1,0 +1,32 @@
+#include "platform/sdl/headless_render_device.h"
+
+#include "platform/engine.h"
+#include "platform/sdl/render_interpolation.h"
+
+namespace vx {
+
+std::unique_ptr<HeadlessRenderDevice> HeadlessRenderDevice::Create(bool gles, std::string& error) {
+  std::unique_ptr<HeadlessRenderDevice> device(new HeadlessRenderDevice());
+  SdlWindow::Options options;
+  options.offscreen = true;
+  options.gles = gles;
+  options.width = options.height = 64;  // frames go to a framebuffer of the engine's size
+  device->screen_ = SdlScreen::Open(options, error);
+  if (!device->screen_) return nullptr;
+  return device;
+}
+
+void HeadlessRenderDevice::Attach(Engine& engine) {
+  engine_ = &engine;
+  engine.System<RenderInterpolation>();
+}
+
+bool HeadlessRenderDevice::CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) {
+  HeadlessDevice::CaptureScreen(file, pixels);
+  if (engine_ == nullptr) return false;
+  return screen_->Capture(*engine_, file, pixels);
+}
+
+void HeadlessRenderDevice::Render(Engine& engine) { screen_->Render(engine); }
+
+}  // namespace vx

@@ -1,0 +1,119 @@
+#include "platform/sdl/sdl_device.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/audio_mixer.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/sdl/render_interpolation.h"
+#include "platform/system_launcher.h"
+
+namespace vx {
+
+std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string& error) {
+  std::unique_ptr<SdlDevice> device(new SdlDevice());
+  device->screen_ = SdlScreen::Open(options.window, error);
+  if (!device->screen_) return nullptr;
+  if (options.audio) device->audio_ = std::make_unique<SdlAudioOutput>();
+  Log::Info("window: " + device->screen_->window().description());
+  return device;
+}
+
+SdlDevice::~SdlDevice() {
+  if (engine_ != nullptr && audio_) engine_->System<AudioMixer>().SetOutput(nullptr);
+}
+
+void SdlDevice::Attach(Engine& engine) {
+  engine_ = &engine;
+  // Created first, so that it sees each body's pose before the physics step moves it.
+  engine.System<RenderInterpolation>();
+  if (audio_ && audio_->IsOpen()) engine.System<AudioMixer>().SetOutput(audio_.get());
+  FeedSizes(engine.input());
+}
+
+void SdlDevice::FeedSizes(Input& input) {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  screen_->window().WindowSize(ww, wh);
+  screen_->window().DrawableSize(pw, ph);
+  mapper_.SetSizes(ww, wh, pw, ph);
+  if (screen_->window().offscreen()) return;  // offscreen frames take the engine's size
+  if (pw != fed_w_ || ph != fed_h_) {
+    input.FeedScreen(pw, ph);
+    fed_w_ = pw;
+    fed_h_ = ph;
+  }
+}
+
+void SdlDevice::PumpEvents(Input& input) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)) {
+      FeedSizes(input);
+      continue;
+    }
+    if (mapper_.Handle(event, input) == SdlInputMapper::Result::Quit && engine_ != nullptr) engine_->Quit(0);
+  }
+}
+
+bool SdlDevice::OpenUrl(std::string_view url) {
+  if (!SystemLauncher::IsAllowed(url)) {
+    Log::Warning("refused to open the address " + std::string(url));
+    return false;
+  }
+  if (SDL_OpenURL(std::string(url).c_str()) != 0) {
+    Log::Warning("could not open " + std::string(url) + ": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlDevice::Share(const ShareRequest& request) {
+  const std::string text = request.subject.empty() ? request.text : request.subject + "\n" + request.text;
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    Log::Warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
+    return false;
+  }
+  Log::Info("share: text copied to the clipboard" +
+            (request.image.empty() ? std::string() : "; picture at " + request.image.string()));
+  return true;
+}
+
+bool SdlDevice::CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) {
+  if (engine_ == nullptr) return Device::CaptureScreen(file, pixels);
+  return screen_->Capture(*engine_, file, pixels);
+}
+
+void SdlDevice::Render(Engine& engine) {
+  // A minimised window has nothing to show (and a swap would not wait for the display).
+  if ((SDL_GetWindowFlags(screen_->window().handle()) & SDL_WINDOW_MINIMIZED) != 0) {
+    SDL_Delay(30);
+    return;
+  }
+  screen_->Render(engine);
+}
+
+int SdlDevice::RunMainLoop() {
+  if (engine_ == nullptr) return 1;
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!engine_->quitRequested()) {
+    PumpEvents(engine_->input());
+    const Uint64 now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
+    const double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);
+    last = now;
+    engine_->RunFrame(delta);
+    if (!screen_->window().vsync()) {
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+    }
+  }
+  return engine_->exitStatus();
+}
+
+}  // namespace vx

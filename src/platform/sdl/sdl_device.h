@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/sdl/sdl_input_mapper.h"
+#include "platform/sdl/sdl_screen.h"
+
+namespace vx {
+
+class SdlAudioOutput;
+
+/// The desktop device: an SDL window with the GL renderer, SDL2_mixer sound, mouse, touch and
+/// keyboard input, the system's address opener. Attach it to the engine it serves.
+class SdlDevice : public Device {
+ public:
+  struct Options {
+    SdlWindow::Options window;
+    bool audio = true;  ///< open the sound device (a failure only warns)
+  };
+
+  /// Opens the window (and the sound); null with the reason when no window or GL context can be had.
+  static std::unique_ptr<SdlDevice> Create(const Options& options, std::string& error);
+  ~SdlDevice() override;
+
+  std::string_view name() const override { return "sdl"; }
+  /// Routes the engine's sound here, tells it the window's size, and ends it on the window's close.
+  void Attach(Engine& engine);
+  void PumpEvents(Input& input) override;
+  /// Web and store addresses only (see SystemLauncher::IsAllowed), through SDL_OpenURL.
+  bool OpenUrl(std::string_view url) override;
+  /// There is no share sheet on the desktop: the text goes to the clipboard instead.
+  bool Share(const ShareRequest& request) override;
+  bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
+  void Render(Engine& engine) override;
+  bool CanRender() const override { return true; }
+
+  /// Runs the attached engine in real time (v-synced frames) until it quits; answers its exit status.
+  int RunMainLoop();
+
+  SdlScreen& screen() { return *screen_; }
+  SdlAudioOutput* audio() { return audio_.get(); }
+  SdlInputMapper& inputMapper() { return mapper_; }
+
+ private:
+  SdlDevice() = default;
+  void FeedSizes(Input& input);
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<SdlAudioOutput> audio_;
+  SdlInputMapper mapper_;
+  Engine* engine_ = nullptr;
+  int fed_w_ = 0, fed_h_ = 0;
+};
+
+}  // namespace vx
