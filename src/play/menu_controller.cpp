@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "platform/panel_service.h"
 #include "platform/rect_transform.h"
+#include "platform/render_texture_library.h"
 #include "platform/render_texture_view.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
@@ -171,9 +172,17 @@ void MenuController::Start() {
   if (playing_canvas_ && ui_camera_ && playing_canvas_->cameraObject() == nullptr)
     playing_canvas_->SetCameraObject(&ui_camera_->gameObject());
   // The small table view shows what TopCamera renders.
+  // The view may still be asleep under the hidden playing panel: the library hands out the texture
+  // it will show.
   if (top_renderer_ && top_camera_ && !top_camera_->targetTexture()) {
-    if (auto* view = top_renderer_->gameObject().GetComponent<RenderTextureView>(); view && view->renderTexture())
+    auto* view = top_renderer_->gameObject().GetComponent<RenderTextureView>();
+    if (view && view->renderTexture()) {
       top_camera_->SetTargetTexture(view->renderTexture());
+    } else if (view && !view->renderTextureName.empty()) {
+      const int w = view->size.x >= 1 && view->size.x <= 4096 ? static_cast<int>(view->size.x) : 256;
+      const int h = view->size.y >= 1 && view->size.y <= 4096 ? static_cast<int>(view->size.y) : 256;
+      top_camera_->SetTargetTexture(engine().System<RenderTextureLibrary>().GetOrCreate(view->renderTextureName, w, h));
+    }
   }
   if (force_slider_) force_slider_->onValueChanged.AddListener([this](float force) { OnForceChanged(force); });
   RefreshTexts();
@@ -297,8 +306,10 @@ void MenuController::SetupLevelPost() {
 }
 
 void MenuController::OnScreenChanged() {
-  ResizeSliders();
+  // The cameras first: the playing canvas covers the interface camera's rectangle, and the sliders
+  // are sized from that canvas, so sizing them first would use the previous screen's shape.
   AdjustCameras();
+  ResizeSliders();
 }
 
 void MenuController::ResizeSliders() {
