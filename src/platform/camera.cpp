@@ -33,6 +33,9 @@ void Camera::Bind(FieldBinder& b) {
 
 void Camera::Awake() {
   SetFieldOfView(field_of_view_);
+  // A projection needs 0 < near < far; data files get a safe pair rather than a broken view.
+  if (!(near_ > 0)) near_ = 0.01f;
+  if (!(far_ > near_)) far_ = near_ + 1000.0f;
   if (!target_name_.empty())
     target_ = engine().System<RenderTextureLibrary>().GetOrCreate(target_name_, static_cast<int>(target_size_.x),
                                                                    static_cast<int>(target_size_.y));

@@ -183,8 +183,7 @@ TEST_F(PhysicsBodyTest, AStaticColliderThatMovesPushesLikeAKinematicOne) {
 // --- determinism ---------------------------------------------------------------------------------
 
 /// A busy table: a holed floor, walls, a spinning kinematic bar and balls shot in all directions.
-std::vector<float> RunBusyTable(test::EngineFixture* host_fixture, Engine& engine) {
-  (void)host_fixture;
+std::vector<float> RunBusyTable(Engine& engine) {
   GameObject* floor = engine.CreateObject("Floor");
   floor->AddComponent<MeshCollider>()->SetMesh(
       TableMesh::FloorWithHoles(14, 15, {{-4, -4, 0.8f}, {3, 2, 0.8f}, {0, 5, 0.8f}}));
@@ -222,11 +221,11 @@ TEST_F(PhysicsBodyTest, TheSameSceneWithTheSameInputsGivesBitIdenticalPositionsA
   std::vector<float> first, second;
   {
     Engine run;
-    first = RunBusyTable(this, run);
+    first = RunBusyTable(run);
   }
   {
     Engine run;
-    second = RunBusyTable(this, run);
+    second = RunBusyTable(run);
   }
   ASSERT_EQ(first.size(), second.size());
   EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
