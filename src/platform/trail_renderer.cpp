@@ -21,7 +21,7 @@ void TrailRenderer::Bind(FieldBinder& b) {
 void TrailRenderer::OnEnable() {
   WantLateUpdate();
   // A trail that was switched off does not draw a ribbon from where it stopped.
-  points_.clear();
+  Clear();
 }
 
 float TrailRenderer::AgeFraction(const Point& p, double now) const {
@@ -44,15 +44,19 @@ void TrailRenderer::LateUpdate() {
 void TrailRenderer::Record(double now) {
   const Vec3 p = transform().position();
   const float min_distance = minVertexDistance > 0 ? minVertexDistance : 0;
-  if (points_.size() >= 2 && Vec3::Distance(points_[points_.size() - 2].position, p) < min_distance) {
-    points_.back() = {p, now};  // still close to the last kept point: move the head
+  if (has_head_ && points_.size() < 2) has_head_ = false;  // the kept points before it aged out
+  if (points_.empty()) {
+    points_.push_back({p, now});
     return;
   }
-  if (!points_.empty() && points_.back().position == p) {
-    points_.back().time = now;
-    return;
-  }
-  points_.push_back({p, now});
+  // The last point follows the object (the head); it is kept once it is far enough from the one
+  // before it, and a new head starts there.
+  const Point& last_kept = has_head_ ? points_[points_.size() - 2] : points_.back();
+  const bool far_enough = Vec3::Distance(last_kept.position, p) >= min_distance && !(last_kept.position == p);
+  if (has_head_) points_.back() = {p, now};
+  else if (!(last_kept.position == p)) points_.push_back({p, now});
+  else points_.back().time = now;
+  has_head_ = !far_enough && points_.size() >= 2;
   while (points_.size() > kMaxPoints) points_.pop_front();
 }
 

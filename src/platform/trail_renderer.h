@@ -23,7 +23,10 @@ class TrailRenderer : public Component {
   void LateUpdate() override;
 
   /// Forgets every point (call after moving the object without it travelling, e.g. a new ball).
-  void Clear() { points_.clear(); }
+  void Clear() {
+    points_.clear();
+    has_head_ = false;
+  }
   bool emitting() const { return emitting_; }
   /// Stops or resumes recording; the recorded points still fade out.
   void SetEmitting(bool on) { emitting_ = on; }
@@ -45,6 +48,7 @@ class TrailRenderer : public Component {
   void Record(double now);
   std::deque<Point> points_;
   bool emitting_ = true;
+  bool has_head_ = false;  // the last point is the moving head, not yet a kept point
 };
 
 }  // namespace vx

@@ -4,6 +4,11 @@
 #include <sstream>
 
 #include "platform/app_folders.h"
+#include "platform/effect_components.h"
+#include "platform/physics_components.h"
+#include "platform/render_components.h"
+#include "platform/scene_loader.h"
+#include "platform/ui_components.h"
 #include "platform/input.h"
 #include "platform/services.h"
 
@@ -18,6 +23,16 @@ void RenderFixture::SetUp() {
   engine->services().SetDevice(device.get());
   engine->input().FeedScreen(300, 400);
   device->Attach(*engine);
+  RegisterRenderComponents(engine->registry());
+  RegisterUiComponents(engine->registry());
+  RegisterPhysicsComponents(engine->registry());
+  RegisterEffectComponents(engine->registry());
+}
+
+void RenderFixture::Load(std::string_view json) {
+  auto result = SceneLoader(*engine).Build(json, "Test");
+  ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
+  for (GameObject* root : result.roots) engine->Wake(root);
 }
 
 void RenderFixture::TearDown() {

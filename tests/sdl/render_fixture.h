@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -28,6 +29,8 @@ class RenderFixture : public ::testing::Test {
   Camera* AddCamera(Vec3 position, Vec3 target, float fov = 40);
   /// A unit shape of that colour at a position and scale.
   MeshRenderer* AddShape(MeshRenderer::Shape shape, Color color, Vec3 position, Vec3 scale = Vec3::One());
+  /// Builds a document ({"objects": [...]}) with every engine component type known, and wakes it.
+  void Load(std::string_view json);
   /// The current frame, drawn again and read back.
   Image Snapshot();
   /// The pixel of the snapshot at a screen point (origin bottom left, as the engine counts).

@@ -36,11 +36,15 @@ void SdlDevice::Attach(Engine& engine) {
 }
 
 void SdlDevice::FeedSizes(Input& input) {
+  if (screen_->window().offscreen()) {
+    // Offscreen frames take the engine's size; events are read in those pixels.
+    mapper_.SetSizes(input.screenWidth(), input.screenHeight(), input.screenWidth(), input.screenHeight());
+    return;
+  }
   int ww = 0, wh = 0, pw = 0, ph = 0;
   screen_->window().WindowSize(ww, wh);
   screen_->window().DrawableSize(pw, ph);
   mapper_.SetSizes(ww, wh, pw, ph);
-  if (screen_->window().offscreen()) return;  // offscreen frames take the engine's size
   if (pw != fed_w_ || ph != fed_h_) {
     input.FeedScreen(pw, ph);
     fed_w_ = pw;
@@ -49,6 +53,7 @@ void SdlDevice::FeedSizes(Input& input) {
 }
 
 void SdlDevice::PumpEvents(Input& input) {
+  if (screen_->window().offscreen()) FeedSizes(input);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_WINDOWEVENT &&

@@ -43,21 +43,14 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& event, Input& inp
     case SDL_QUIT:
       return Result::Quit;
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
       // Touch screens also send mouse events; their own touch events are used instead.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouse_down_)
-        return Result::Ignored;
-      mouse_down_ = true;
-      input.FeedTouch(TouchPhase::Began, FromWindowPoint(event.button.x, event.button.y), 0);
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return Result::Ignored;
+      input.FeedMouseButton(event.type == SDL_MOUSEBUTTONDOWN, FromWindowPoint(event.button.x, event.button.y));
       return Result::Handled;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return Result::Ignored;
-      input.FeedTouch(TouchPhase::Moved, FromWindowPoint(event.motion.x, event.motion.y), 0);
-      return Result::Handled;
-    case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouse_down_)
-        return Result::Ignored;
-      mouse_down_ = false;
-      input.FeedTouch(TouchPhase::Ended, FromWindowPoint(event.button.x, event.button.y), 0);
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !input.mouseButtonHeld()) return Result::Ignored;
+      input.FeedMouseMove(FromWindowPoint(event.motion.x, event.motion.y));
       return Result::Handled;
     case SDL_FINGERDOWN: {
       int id = FingerFor(event.tfinger.fingerId, true);
@@ -85,12 +78,10 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& event, Input& inp
       }
       return Result::Ignored;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouse_down_) {
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (input.mouseButtonHeld() || !fingers_.empty())) {
         // A drag that leaves the window with the button held would never end otherwise.
-        mouse_down_ = false;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        input.FeedTouch(TouchPhase::Canceled, FromWindowPoint(x, y), 0);
+        input.CancelTouches();
+        fingers_.clear();
         return Result::Handled;
       }
       return Result::Ignored;

@@ -10,8 +10,8 @@ namespace vx {
 
 class Input;
 
-/// Turns SDL events into the engine's input: the left mouse button as finger 0 (press, drag,
-/// release as Began, Moved, Ended), touch-screen fingers as fingers 1 and up, Escape and the
+/// Turns SDL events into the engine's input: the left mouse button as the mouse finger (press,
+/// drag, release as Began, Moved, Ended), touch-screen fingers as fingers 1 and up, Escape and the
 /// Android back key as the back key, display rotations as orientation changes (the device feeds
 /// window size changes itself, from the drawable size). Positions become
 /// drawable pixels with the origin at the bottom left.
@@ -23,8 +23,6 @@ class SdlInputMapper {
   void SetSizes(int window_width, int window_height, int pixel_width, int pixel_height);
   /// Feeds one event to the input; Quit for the window's close request (and SIGTERM).
   Result Handle(const SDL_Event& event, Input& input);
-  /// True while the mouse button is down.
-  bool mouseDown() const { return mouse_down_; }
 
   /// First finger number given to touch-screen fingers (the mouse is finger 0).
   static constexpr int kFirstTouchFinger = 1;
@@ -35,7 +33,6 @@ class SdlInputMapper {
   int FingerFor(std::int64_t sdl_finger, bool create);
 
   int window_w_ = 1, window_h_ = 1, pixel_w_ = 1, pixel_h_ = 1;
-  bool mouse_down_ = false;
   std::map<std::int64_t, int> fingers_;
 };
 
