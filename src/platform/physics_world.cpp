@@ -11,6 +11,7 @@
 #include "platform/collision.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
+#include "platform/game_time.h"
 #include "platform/log.h"
 #include "platform/rigidbody.h"
 
@@ -99,6 +100,7 @@ struct PhysicsEntry {
   bool trigger = false;
   bool snap = true;                // the next pose sync places it (no speed from the move)
   bool was_active = true;          // dynamic: awake after the previous step
+  double seen_at = 0;              // game time of the last pose sync
   Vec3 offset;                     // standalone: the collider center, in world scale
   Vec3 velocity_before_step;       // dynamic: for the relative velocity of the contacts it starts
   Vec3 last_position;              // the transform's pose when last synced or written
@@ -373,10 +375,13 @@ void PhysicsWorld::Purge() {
 void PhysicsWorld::SyncFromTransforms() {
   Purge();
   auto& world = backend_->world;
+  const double now = engine_.time().time();
   for (auto& e : entries_) {
     const Transform& t = e->object->transform();
     const Vec3 p = t.position();
     const Quat r = t.rotation();
+    const double since = now - e->seen_at;
+    e->seen_at = now;
     if (p == e->last_position && r == e->last_rotation && !e->snap) continue;
     btRigidBody& body = *e->body;
     const btTransform pose = e->PoseFor(p, r);
@@ -396,9 +401,23 @@ void PhysicsWorld::SyncFromTransforms() {
         }
         [[fallthrough]];
       case EntryKind::Kinematic: {
-        bool placed = e->snap || Vec3::Distance(p, e->last_position) > kTeleportDistance;
+        const bool placed = e->snap || Vec3::Distance(p, e->last_position) > kTeleportDistance;
+        const btTransform before = body.getWorldTransform();
         body.setWorldTransform(pose);
-        if (placed) body.setInterpolationWorldTransform(pose);
+        if (placed) {
+          body.setInterpolationWorldTransform(pose);
+        } else if (since > 1e-9) {
+          // Bullet takes the move as made during one step, but a transform driven every frame
+          // moved over one frame, two, or none between two steps: start the move from where the
+          // body was one step ago at its true speed, so what it pushes gets an even push.
+          const btScalar k = static_cast<btScalar>(GameTime::kFixedStep / since);
+          btQuaternion turn = pose.getRotation() * before.getRotation().inverse();
+          if (turn.getW() < 0) turn = -turn;
+          btQuaternion step_turn = btQuaternion::getIdentity();
+          if (turn.getAngle() > 1e-7f) step_turn = btQuaternion(turn.getAxis(), turn.getAngle() * k);
+          body.setInterpolationWorldTransform(btTransform(step_turn.inverse() * pose.getRotation(),
+                                                          pose.getOrigin() - (pose.getOrigin() - before.getOrigin()) * k));
+        }
         break;
       }
     }

@@ -168,6 +168,33 @@ TEST_P(PhysicsPushTest, KinematicMoverPushesARestingBall) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PhysicsPushTest, ::testing::Values("tween", "path"));
 
+TEST_F(PhysicsBodyTest, AKinematicBodyDrivenEveryFrameMovesAtAnEvenSpeedStepAfterStep) {
+  // Frames of 1/60 s and steps of 1/50 s: between two steps the mover moved one frame or two.
+  GameObject* mover = engine.CreateObject("Mover");
+  mover->AddComponent<BoxCollider>();
+  auto* rb = mover->AddComponent<Rigidbody>();
+  rb->SetKinematic(true);
+  auto* follower = mover->AddComponent<PathFollower>();
+  follower->SetWaypoints({{0, 0, 0}, {100, 0, 0}});
+  follower->SetSpeed(3);
+  follower->StartMove();
+  GameObject* spinner = engine.CreateObject("Spinner");
+  spinner->AddComponent<BoxCollider>()->SetSize({4, 0.5f, 0.5f});
+  auto* spin = spinner->AddComponent<Rigidbody>();
+  spin->SetKinematic(true);
+  engine.System<TweenSystem>().RotateBy(spinner->transform(), {0, -360, 0}, 2).SetLoops(-1, LoopType::Incremental);
+  int checked = 0;
+  for (int i = 0; i < 60; ++i) {
+    auto steps = world().stepCount();
+    Frames(1);
+    if (i < 2 || world().stepCount() == steps) continue;
+    EXPECT_NEAR(rb->velocity().x, 3.0f, 0.05f) << "frame " << i;
+    EXPECT_NEAR(spin->angularVelocity().y, -kPi, 0.05f) << "frame " << i << ": half a turn a second, clockwise";
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
 TEST_F(PhysicsBodyTest, AStaticColliderThatMovesPushesLikeAKinematicOne) {
   MakeFloor(engine);
   GameObject* ball = MakeBall(engine, {0, 0.5f, 0});
