@@ -32,6 +32,9 @@ void LanguageToggles::Bind(FieldBinder& b) {
   b.Field("ToggleFrench", french_);
 }
 
+Toggle* LanguageToggles::ToggleEnglish() const { return english_.get(); }
+Toggle* LanguageToggles::ToggleSpanish() const { return spanish_.get(); }
+Toggle* LanguageToggles::ToggleFrench() const { return french_.get(); }
 LanguageToggles* LanguageToggles::Current() {
   auto& live = Live();
   std::erase_if(live, [](const Ref<LanguageToggles>& r) { return !r; });

@@ -28,9 +28,9 @@ class LanguageToggles : public Component {
   /// The live component (the latest one created), or null.
   static LanguageToggles* Current();
 
-  Toggle* ToggleEnglish() const { return english_.get(); }
-  Toggle* ToggleSpanish() const { return spanish_.get(); }
-  Toggle* ToggleFrench() const { return french_.get(); }
+  Toggle* ToggleEnglish() const;
+  Toggle* ToggleSpanish() const;
+  Toggle* ToggleFrench() const;
   /// True while the toggles are being set by code: their reports are ignored then.
   bool skipLanguageUpdate = false;
 

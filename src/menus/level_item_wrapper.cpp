@@ -11,6 +11,14 @@
 #include "platform/ui_text.h"
 
 namespace vx {
+
+vx::PanelButton* LevelItemWrapper::panelButton() const { return panel_button_.get(); }
+vx::Text* LevelItemWrapper::text() const { return text_.get(); }
+UiImage* LevelItemWrapper::background() const { return background_.get(); }
+UiImage* LevelItemWrapper::lockImage() const { return lock_image_.get(); }
+UiImage* LevelItemWrapper::coinsImage() const { return coins_image_.get(); }
+vx::Button* LevelItemWrapper::podiumRectButton() const { return podium_rect_button_.get(); }
+GameObject* LevelItemWrapper::podiumIcon() const { return podium_icon_.get(); }
 namespace {
 void Show(UiImage* image, bool on) {
   if (image) image->gameObject().SetActive(on);

@@ -33,16 +33,16 @@ class LevelItemWrapper : public Component {
   LevelItem* Item() const { return item_; }
   void SetItem(LevelItem* item) { item_ = item; }
 
-  vx::PanelButton* panelButton() const { return panel_button_.get(); }
+  vx::PanelButton* panelButton() const;
   /// The availability button: the plain Button on the object the template names (a PanelButton
   /// there is skipped, it is the click button).
   vx::Button* button() const;
-  vx::Text* text() const { return text_.get(); }
-  UiImage* background() const { return background_.get(); }
-  UiImage* lockImage() const { return lock_image_.get(); }
-  UiImage* coinsImage() const { return coins_image_.get(); }
-  vx::Button* podiumRectButton() const { return podium_rect_button_.get(); }
-  GameObject* podiumIcon() const { return podium_icon_.get(); }
+  vx::Text* text() const;
+  UiImage* background() const;
+  UiImage* lockImage() const;
+  UiImage* coinsImage() const;
+  vx::Button* podiumRectButton() const;
+  GameObject* podiumIcon() const;
   /// Podium slot 1 to 3.
   GameObject* podiumSlot(int slot) const;
   UiImage* podiumImage(int slot) const;

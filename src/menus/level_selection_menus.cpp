@@ -30,6 +30,13 @@
 #include "platform/ui_text.h"
 
 namespace vx {
+
+ScrollRect* LevelSelectionMenus::WorldsRect() const { return worlds_rect_.get(); }
+ScrollRect* LevelSelectionMenus::EpisodesRect() const { return episodes_rect_.get(); }
+ScrollRect* LevelSelectionMenus::LevelsRect() const { return levels_rect_.get(); }
+RectTransform* LevelSelectionMenus::WorldsContainer() const { return worlds_container_.get(); }
+RectTransform* LevelSelectionMenus::EpisodesContainer() const { return episodes_container_.get(); }
+RectTransform* LevelSelectionMenus::LevelsContainer() const { return levels_container_.get(); }
 namespace {
 
 constexpr std::string_view kUnlockYesAction = "LevelMenus.UnlockYesButtonPressed";

@@ -72,12 +72,12 @@ class LevelSelectionMenus : public Component, public LevelMenus {
   LevelItemWrapper* GetLevelItemWrapper(int32_t world, int32_t episode, int32_t level) const;
 
   // --- scrolling ---------------------------------------------------------------------------------
-  ScrollRect* WorldsRect() const { return worlds_rect_.get(); }
-  ScrollRect* EpisodesRect() const { return episodes_rect_.get(); }
-  ScrollRect* LevelsRect() const { return levels_rect_.get(); }
-  RectTransform* WorldsContainer() const { return worlds_container_.get(); }
-  RectTransform* EpisodesContainer() const { return episodes_container_.get(); }
-  RectTransform* LevelsContainer() const { return levels_container_.get(); }
+  ScrollRect* WorldsRect() const;
+  ScrollRect* EpisodesRect() const;
+  ScrollRect* LevelsRect() const;
+  RectTransform* WorldsContainer() const;
+  RectTransform* EpisodesContainer() const;
+  RectTransform* LevelsContainer() const;
   /// The grid sizers of the episode and level containers (null when the scene has none).
   GridResize* EpisodesGrid() const;
   GridResize* LevelsGrid() const;

@@ -141,11 +141,14 @@ constexpr Caption kShareSheet[] = {
     {"ShareSheetTitle", "Share", "Partager", "Compartir"},
     {"ShareSheetCopyText", "Copy text", "Copier le texte", "Copiar el texto"},
     {"ShareSheetFolderText", "Open folder", "Ouvrir le dossier", "Abrir la carpeta"},
+    {"ShareSheetCloseText", "Close", "Fermer", "Cerrar"},
 };
 
-constexpr Caption kCommon[] = {
-    {"CloseButtonText", "Close", "Fermer", "Cerrar"},
-    {"BackButtonText", "Back", "Retour", "Volver"},
+// Ours: captions of the main and pause menus that no table names.
+constexpr Caption kMenusExtra[] = {
+    {"RateUsButtonOnMainText", "Rate us", "Évaluez nous", "Califícanos"},
+    {"PausedTitle", "Paused", "Pause", "Pausa"},
+    {"RestartButtonText", "Restart", "Recommencer", "Reiniciar"},
 };
 
 template <size_t N>
@@ -207,7 +210,7 @@ std::span<const Caption> LocalizedTexts::Table(Group group) {
     case Group::Help: return Span(kHelp);
     case Group::Settings: return Span(kSettings);
     case Group::ShareSheet: return Span(kShareSheet);
-    case Group::Common: return Span(kCommon);
+    case Group::MenusExtra: return Span(kMenusExtra);
   }
   return {};
 }

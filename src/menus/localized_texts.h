@@ -37,12 +37,12 @@ class LocalizedTexts {
     Help,
     Settings,    ///< our own: the settings panel's language choice
     ShareSheet,  ///< our own: the desktop share sheet
-    Common,      ///< our own: close and back buttons of every panel
+    MenusExtra,  ///< our own: main and pause menu captions no table names
   };
   static constexpr Group kAllGroups[] = {Group::MainPanel, Group::Credits,  Group::Privacy,  Group::SignIn,
                                          Group::Levels,    Group::Social,   Group::Share,    Group::RateUs,
                                          Group::Podium,    Group::InvitableFriends, Group::Help, Group::Settings,
-                                         Group::ShareSheet, Group::Common};
+                                         Group::ShareSheet, Group::MenusExtra};
 
   // --- tables ------------------------------------------------------------------------------------
   /// The fixed captions of a group (the credits' first text and the sign-in texts are composed).

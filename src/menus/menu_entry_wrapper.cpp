@@ -12,6 +12,12 @@
 
 namespace vx {
 
+vx::Button* MenuEntryWrapper::button() const { return button_.get(); }
+vx::Text* MenuEntryWrapper::text() const { return text_.get(); }
+UiImage* MenuEntryWrapper::background() const { return background_.get(); }
+GameObject* MenuEntryWrapper::completedImage() const { return completed_image_.get(); }
+vx::Button* MenuEntryWrapper::podiumRectButton() const { return podium_rect_button_.get(); }
+
 void MenuEntryWrapper::Bind(FieldBinder& b) {
   b.Field("Button", button_);
   b.Field("Text", text_);

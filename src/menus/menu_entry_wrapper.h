@@ -25,14 +25,14 @@ class MenuEntryWrapper : public Component {
 
   void Bind(FieldBinder& b) override;
 
-  vx::Button* button() const { return button_.get(); }
-  vx::Text* text() const { return text_.get(); }
-  UiImage* background() const { return background_.get(); }
-  GameObject* completedImage() const { return completed_image_.get(); }
+  vx::Button* button() const;
+  vx::Text* text() const;
+  UiImage* background() const;
+  GameObject* completedImage() const;
   /// Slot 1 to 5 (null outside or when the template has none).
   GameObject* friendSlot(int slot) const;
   UiImage* friendImage(int slot) const;
-  vx::Button* podiumRectButton() const { return podium_rect_button_.get(); }
+  vx::Button* podiumRectButton() const;
 
   /// Friend pictures: every slot hidden, then the first four scores in order fill slots 1 to 4
   /// (a score without a friend leaves its slot hidden and uses it up).
