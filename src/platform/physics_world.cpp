@@ -54,6 +54,7 @@ constexpr float kTeleportDistance = 5.0f;
 constexpr btScalar kSleepLinear = 0.05f, kSleepAngular = 0.05f;
 
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
@@ -101,6 +102,7 @@ struct PhysicsEntry {
   bool snap = true;                // the next pose sync places it (no speed from the move)
   bool was_active = true;          // dynamic: awake after the previous step
   double seen_at = 0;              // game time of the last pose sync
+  bool warned = false;             // about a pose that is not a number
   Vec3 offset;                     // standalone: the collider center, in world scale
   Vec3 velocity_before_step;       // dynamic: for the relative velocity of the contacts it starts
   Vec3 last_position;              // the transform's pose when last synced or written
@@ -383,6 +385,12 @@ void PhysicsWorld::SyncFromTransforms() {
     const double since = now - e->seen_at;
     e->seen_at = now;
     if (p == e->last_position && r == e->last_rotation && !e->snap) continue;
+    if (!Finite(p) || !std::isfinite(r.x + r.y + r.z + r.w)) {
+      // A broken pose would poison Bullet's bounds for every later query: keep the last good one.
+      if (!e->warned) Log::Warning("physics: " + e->object->Path() + " has a position or rotation that is not a number; it stays where it was");
+      e->warned = true;
+      continue;
+    }
     btRigidBody& body = *e->body;
     const btTransform pose = e->PoseFor(p, r);
     switch (e->kind) {
@@ -393,11 +401,14 @@ void PhysicsWorld::SyncFromTransforms() {
         break;
       case EntryKind::Static:
         if (!e->snap) {
-          // A static collider that moves (a tweened piece without a body) becomes kinematic, so
-          // that it pushes balls instead of appearing inside them.
+          // A static collider that moves (a tweened piece without a body) becomes kinematic: it
+          // pushes balls instead of appearing inside them, and as a trigger it feels walls.
           e->kind = EntryKind::Kinematic;
+          world.removeRigidBody(&body);
           body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
           body.setActivationState(DISABLE_DEACTIVATION);
+          const int group = e->trigger ? kKinematicTrigger : kKinematicSolid;
+          world.addRigidBody(&body, group, MaskOf(group));
         }
         [[fallthrough]];
       case EntryKind::Kinematic: {
@@ -585,7 +596,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float max_distan
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                                 bool include_triggers) {
   const Vec3 dir = direction.Normalized();
-  if (dir == Vec3{} || !(max_distance > 0)) return std::nullopt;
+  if (dir == Vec3{} || !(max_distance > 0) || !Finite(origin) || !Finite(dir)) return std::nullopt;
   const float length = std::min(max_distance, 1.0e5f);
   SyncFromTransforms();  // objects placed since the last step are found where they are now
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine.h"
@@ -13,7 +14,14 @@ namespace vx {
 namespace {
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
+
+bool Rigidbody::Refuse(const Vec3& v, const char* what) const {
+  if (Finite(v)) return false;
+  Log::Warning("Rigidbody on " + gameObject().Path() + ": " + what + " that is not a number refused");
+  return true;
+}
 
 void Rigidbody::Bind(FieldBinder& b) {
   b.Field("mass", mass_);
@@ -89,7 +97,7 @@ void Rigidbody::SetContinuous(bool continuous) {
 Vec3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
-  if (kinematic_) return;
+  if (kinematic_ || Refuse(v, "a velocity")) return;
   velocity_ = v;
   if (body_) {
     body_->setLinearVelocity(ToBt(v));
@@ -100,7 +108,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 Vec3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angular_velocity_; }
 
 void Rigidbody::SetAngularVelocity(const Vec3& v) {
-  if (kinematic_) return;
+  if (kinematic_ || Refuse(v, "an angular velocity")) return;
   angular_velocity_ = v;
   if (body_) {
     body_->setAngularVelocity(ToBt(v));
@@ -109,7 +117,7 @@ void Rigidbody::SetAngularVelocity(const Vec3& v) {
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
-  if (kinematic_) return;
+  if (kinematic_ || Refuse(f, "a force")) return;
   switch (mode) {
     case ForceMode::Force:
       if (body_) body_->applyCentralForce(ToBt(f));
@@ -128,7 +136,7 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
-  if (kinematic_ || body_ == nullptr) return;
+  if (kinematic_ || body_ == nullptr || Refuse(t, "a torque")) return;
   btVector3 torque = ToBt(t);
   switch (mode) {
     case ForceMode::Force:

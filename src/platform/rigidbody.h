@@ -69,6 +69,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   void Rebuild();
+  /// True (with a warning) when the vector holds a value that is not a number.
+  bool Refuse(const Vec3& v, const char* what) const;
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "physics_test_support.h"
@@ -307,6 +308,17 @@ TEST_F(PhysicsBodyTest, BadSettingsAreReportedAndReplacedBySafeOnes) {
   EXPECT_TRUE(log.Contains("radius must be above 0"));
   Advance(0.5);
   EXPECT_EQ(ball->transform().position(), Vec3{}) << "a body without a shape stays out of the simulation";
+
+  GameObject* runaway = MakeBall(engine, {5, 5, 5});
+  runaway->GetComponent<Rigidbody>()->AddForce({NAN, 0, 0}, ForceMode::Impulse);
+  EXPECT_TRUE(log.Contains("a force that is not a number refused"));
+  GameObject* lost = MakeBall(engine, {8, 5, 5});
+  Advance(0.1);
+  lost->transform().SetPosition({NAN, 0, 0});
+  Advance(0.1);
+  EXPECT_TRUE(log.Contains("not a number; it stays where it was"));
+  EXPECT_TRUE(world().Raycast({5, 10, 5}, {0, -1, 0})) << "queries still work";
+  EXPECT_FALSE(world().Raycast({NAN, 10, 5}, {0, -1, 0}));
 
   GameObject* box = engine.CreateObject("Bad");
   box->AddComponent<MeshCollider>()->SetMesh({{{0, 0, 0}, {1, 0, 0}}, {0, 1, 7, 0, 0, 1}});

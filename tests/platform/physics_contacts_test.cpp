@@ -113,11 +113,19 @@ TEST_F(PhysicsContactsTest, ATriggerOnAMovingBodyFeelsStaticColliders) {
   box->SetSize({1, 1, 1});
   box->SetTrigger(true);
   auto* log = sensor->AddComponent<ContactLog>();
+  GameObject* loose = engine.CreateObject("LooseSensor");  // no body at all: moving makes it kinematic
+  loose->transform().SetPosition({0, 1, 1.5f});
+  auto* loose_box = loose->AddComponent<BoxCollider>();
+  loose_box->SetTrigger(true);
+  auto* loose_log = loose->AddComponent<ContactLog>();
+  Frames(2);
   for (int i = 0; i < 60; ++i) {
     mover->transform().Translate({0.05f, 0, 0});
+    loose->transform().Translate({0.05f, 0, 0});
     Frames(1);
   }
   EXPECT_EQ(log->Count("trigger-enter Wall"), 1);
+  EXPECT_EQ(loose_log->Count("trigger-enter Wall"), 1) << "a trigger that moves without a body feels walls too";
 }
 
 TEST_F(PhysicsContactsTest, AHandlerThatDestroysTheBallDuringANotificationIsSafe) {
