@@ -9,10 +9,16 @@
 #include "menus/menu_components.h"
 #include "platform/console_context.h"
 #include "platform/engine.h"
+#include "platform/effect_components.h"
 #include "platform/engine_commands.h"
+#include "platform/input_commands.h"
+#include "platform/physics_components.h"
 #include "platform/render_components.h"
 #include "platform/ui_commands.h"
 #include "platform/ui_components.h"
+#include "play/hud_components.h"
+#include "play/play_commands.h"
+#include "play/play_components.h"
 
 namespace vx {
 
@@ -26,10 +32,16 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());
   RegisterMenuComponents(engine.registry());
+  RegisterPhysicsComponents(engine.registry());
+  RegisterEffectComponents(engine.registry());
+  RegisterPlayComponents(engine.registry());
+  RegisterHudComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
   EngineCommands::Register(console);
   UiCommands::Register(console);
   FlowCommands::Register(console);
+  InputCommands::Register(console);
+  PlayCommands::Register(console);
   MenuCommands::Register(console);
 }
 

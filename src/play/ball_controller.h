@@ -116,7 +116,7 @@ class BallController : public Component, public SingleInstance<BallController> {
   void UpdateScreenDistances();
   void HandleTouches();
   bool RayHitsBall(const Vec2& screen) const;
-  void ShootSwipe(const Vec2& release);
+  bool ShootSwipe(const Vec2& release);
   void FinishShot();
   Camera* MainCamera() const;
 

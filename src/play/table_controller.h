@@ -86,6 +86,9 @@ class TableController : public Component, public SingleInstance<TableController>
 
   /// Colours whose holes on this table have no stock: empty when the table is consistent.
   std::vector<ColorEnum> ColorsWithoutStock() const;
+  /// The loader's check of a table object made from the resource `file`: empty when it is
+  /// playable, else a message naming the file (no TableController, holes without stock).
+  static std::string CheckTable(GameObject& table, std::string_view file);
 
  private:
   int* RemainingSlot(ColorEnum color);

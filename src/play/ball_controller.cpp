@@ -1,0 +1,289 @@
+#include "play/ball_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio_mixer.h"
+#include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/field_binder.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics_world.h"
+#include "platform/prefab_library.h"
+#include "platform/rigidbody.h"
+#include "play/ball_ai.h"
+#include "play/game_controller.h"
+#include "play/input_helper.h"
+#include "play/table_controller.h"
+
+namespace vx {
+
+void BallController::Bind(FieldBinder& b) {
+  b.Field("BallTemplate", BallTemplate);
+  b.Field("BallShootingAudioClip", BallShootingAudioClip);
+  b.Field("Force", Force);
+  b.Field("minDistanceScreenPct", minDistanceScreenPct);
+}
+
+void BallController::Awake() {
+  ClaimSceneInstance(this);
+  audio_ = gameObject().GetComponent<AudioSource>();
+  WantUpdate();
+  WantLateUpdate();
+}
+
+void BallController::Start() { UpdateScreenDistances(); }
+
+void BallController::OnDestroy() { InputHelper::Reset(); }
+
+void BallController::Update() {
+  GameController* game = GameController::Instance();
+  if (game != nullptr && !game->InGameModePlay()) return;
+  if (!is_shooting_) return;
+  HandleTouches();
+}
+
+void BallController::LateUpdate() {
+  if (static_cast<float>(engine().input().screenHeight()) != screen_height_) UpdateScreenDistances();
+}
+
+void BallController::UpdateScreenDistances() {
+  screen_width_ = static_cast<float>(engine().input().screenWidth());
+  screen_height_ = static_cast<float>(engine().input().screenHeight());
+  min_distance_ = screen_height_ * minDistanceScreenPct;
+  max_distance_ = screen_height_ - screen_height_ * minDistanceScreenPct;
+}
+
+// --- state ---------------------------------------------------------------------------------------
+
+std::vector<BallAI*> BallController::BallsList() const {
+  std::vector<BallAI*> out;
+  for (const auto& ball : balls_list_)
+    if (ball) out.push_back(ball.get());
+  return out;
+}
+
+Transform& BallController::LaunchSpot() const {
+  if (GameObject* spot = ball_position_.get()) return spot->transform();
+  return transform();
+}
+
+TableController* BallController::Table() const { return table_controller_.get(); }
+
+Camera* BallController::MainCamera() const { return Camera::Main(engine()); }
+
+// --- operations ----------------------------------------------------------------------------------
+
+void BallController::RegisterTableController(TableController* table) {
+  table_controller_ = table;
+  if (table != nullptr) ball_position_ = table->BallPosition;
+  if (table != nullptr && table->CameraPosition) {
+    if (Camera* camera = MainCamera()) {
+      const Transform& where = table->CameraPosition->transform();
+      camera->transform().SetPosition(where.position());
+      camera->transform().SetRotation(where.rotation());
+    }
+  }
+  current_color_ = ColorEnum::Blue;
+}
+
+void BallController::CreateBallCurrentColor() { CreateBall(current_color_); }
+
+void BallController::CreateBall(ColorEnum color) {
+  TableController* table = table_controller_.get();
+  if (table == nullptr || !table->CanCreateBall(color)) return;
+  current_color_ = color;
+  if (GameObject* waiting = ball_.get()) {
+    if (waiting->GetComponent<BallAI>() != nullptr) engine().Destroy(waiting);
+    ball_ = nullptr;
+  }
+  ball_created_ = false;
+
+  in_shot_ = false;
+  is_shooting_ = true;
+  fp_ = lp_ = mp_ = Vec2{};
+  InputHelper::Reset();
+
+  const Transform& spot = LaunchSpot();
+  GameObject* ball = engine().System<PrefabLibrary>().Instantiate(BallTemplate, spot.position());
+  if (ball == nullptr) {
+    Log::Warning("BallController: the ball template " + BallTemplate + " could not be created; no ball placed");
+    return;
+  }
+  ball->transform().SetRotation(spot.rotation());
+  BallAI* ai = ball->GetComponent<BallAI>();
+  if (ai == nullptr) {
+    Log::Warning("BallController: the ball template " + BallTemplate + " has no BallAI; no ball placed");
+    engine().Destroy(ball);
+    return;
+  }
+  if (Rigidbody* body = ai->body()) {
+    body->SetVelocity(Vec3::Zero());
+    body->SetAngularVelocity(Vec3::Zero());
+    body->SetKinematic(true);
+  }
+  ai->Setup(color, this, table);
+  ball_ = ball;
+  ball_created_ = true;
+  EventDidPrepareNewTurn.Raise();
+}
+
+void BallController::ShootDirect() {
+  GameObject* ball = ball_.get();
+  if (!ball_created_ || ball == nullptr) return;
+  in_shot_ = true;
+  is_shooting_ = false;
+  if (BallAI* ai = ball->GetComponent<BallAI>(); ai && ai->body()) {
+    ai->body()->SetKinematic(false);
+    ai->body()->AddForce(ball->transform().forward() * Force * kDirectShotFactor, ForceMode::Impulse);
+  }
+  FinishShot();
+}
+
+void BallController::DestroyBalls() {
+  if (GameObject* waiting = ball_.get()) engine().Destroy(waiting);
+  ball_ = nullptr;
+  for (const auto& ball : balls_list_)
+    if (BallAI* ai = ball.get()) engine().Destroy(&ai->gameObject());
+  balls_list_.clear();
+  ball_created_ = false;
+}
+
+void BallController::OnBallDestroyed(BallAI* ball) {
+  std::erase_if(balls_list_, [ball](const Ref<BallAI>& b) { return !b || b.get() == ball; });
+}
+
+// --- touches -------------------------------------------------------------------------------------
+
+void BallController::HandleTouches() {
+  if (in_shot_ || !ball_created_ || !ball_) return;
+  for (const Touch& touch : InputHelper::GetTouches(engine())) {
+    switch (touch.phase) {
+      case TouchPhase::Began:
+        if (RayHitsBall(touch.position)) {
+          fp_ = lp_ = touch.position;
+          mp_list_.clear();
+          input_started_ = true;
+        }
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (!input_started_) return;
+        mp_list_.push_back(touch.position);
+        break;
+      case TouchPhase::Ended: {
+        if (!input_started_) return;
+        input_started_ = false;
+        lp_ = touch.position;
+        if (lp_.y - fp_.y <= min_distance_) return;  // too short, or downward: the ball keeps waiting
+        if (!ShootSwipe(lp_)) return;
+        break;
+      }
+      case TouchPhase::Canceled:
+        break;  // the swipe stays in progress
+    }
+  }
+}
+
+bool BallController::RayHitsBall(const Vec2& screen) const {
+  GameObject* ball = ball_.get();
+  Camera* camera = MainCamera();
+  if (ball == nullptr || camera == nullptr) return false;
+  const Ray ray = camera->ScreenPointToRay(screen);
+  const float reach = 2.0f * Vec3::Distance(camera->transform().position(), ball->transform().position());
+  auto hit = engine().System<PhysicsWorld>().Raycast(ray, reach);
+  if (!hit || hit->gameObject == nullptr) return false;
+  for (Transform* t = &hit->gameObject->transform(); t != nullptr; t = t->parent())
+    if (&t->gameObject() == ball) return true;
+  return false;
+}
+
+bool BallController::ShootSwipe(const Vec2& release) {
+  GameObject* ball = ball_.get();
+  Camera* camera = MainCamera();
+  if (ball == nullptr || camera == nullptr) return false;
+  const Ray ray = camera->ScreenPointToRay(release);
+  const AimPlane plane = AimingPlane(release.y - fp_.y, max_distance_);
+  const std::optional<Vec3> aim = Intersect(ray, plane);
+  if (!aim) return false;
+  const Vec3 offset = *aim - ball->transform().position();
+  const float distance = offset.Length();
+  if (distance < 1e-6f) return false;  // no direction to throw in
+  dir_shot_ = offset / distance;
+  // A negative Force would throw the ball backwards: it counts as no strength.
+  mag_shot_ = std::min(kMaxShotMagnitude, std::max(0.0f, Force) * distance);
+  if (BallAI* ai = ball->GetComponent<BallAI>(); ai && ai->body()) {
+    ai->body()->SetKinematic(false);
+    ai->body()->AddForce(dir_shot_ * mag_shot_, ForceMode::Impulse);
+  }
+  FinishShot();
+  return true;
+}
+
+void BallController::FinishShot() {
+  GameObject* ball = ball_.get();
+  BallAI* ai = ball ? ball->GetComponent<BallAI>() : nullptr;
+  if (ai != nullptr) {
+    ai->PrepareForShot();
+    balls_list_.emplace_back(ai);
+  }
+  ball_created_ = false;
+  if (TableController* table = table_controller_.get(); table && ai) table->OnBallShot(ai);
+  if (audio_ && !BallShootingAudioClip.empty())
+    if (auto sound = engine().System<AudioMixer>().Clip(BallShootingAudioClip)) audio_->PlayOneShot(sound);
+  // Forgotten before the event, so that a listener placing the next ball at once cannot take the
+  // ball just shot for the waiting one.
+  ball_ = nullptr;
+  EventShot.Raise();
+}
+
+// --- aiming geometry -----------------------------------------------------------------------------
+
+AimPlane BallController::AimingPlane(float dy, float maxDistance) {
+  const float k = maxDistance > 0 ? 2.0f * dy / maxDistance : 0.0f;
+  const Vec3 a{-kAimHalfWidth, kAimHeight + k, 0};
+  const Vec3 b{kAimHalfWidth, kAimHeight + k, 0};
+  const Vec3 c{0, kAimHeight - k, kAimFarZ};
+  Vec3 normal = Vec3::Cross(b - a, c - a).Normalized();
+  if (normal.y < 0) normal = -normal;  // same plane; an upward normal reads better
+  return {a, normal};
+}
+
+std::optional<Vec3> BallController::Intersect(const Ray& ray, const AimPlane& plane) {
+  const float denom = Vec3::Dot(plane.normal, ray.direction);
+  if (std::fabs(denom) < 1e-9f) return std::nullopt;
+  const float t = Vec3::Dot(plane.normal, plane.point - ray.origin) / denom;
+  if (t <= 0) return std::nullopt;
+  return ray.GetPoint(t);
+}
+
+std::optional<std::pair<Vec2, Vec2>> BallController::SwipeToward(float x, float z) const {
+  GameObject* ball = ball_.get();
+  Camera* camera = MainCamera();
+  if (!ball_created_ || ball == nullptr || camera == nullptr) return std::nullopt;
+  const Vec3 start = camera->WorldToScreenPoint(ball->transform().position());
+  if (start.z <= 0) return std::nullopt;
+  const Vec2 from{start.x, start.y};
+  // The release point depends on the plane, and the plane on the release point: a few rounds of
+  // projecting the target, tilting the plane and lifting the target onto it settle both.
+  Vec3 target{x, kAimHeight, z};
+  Vec2 to;
+  for (int round = 0; round < 64; ++round) {
+    const Vec3 screen = camera->WorldToScreenPoint(target);
+    if (screen.z <= 0) return std::nullopt;
+    to = {screen.x, screen.y};
+    const AimPlane plane = AimingPlane(to.y - from.y, max_distance_);
+    if (std::fabs(plane.normal.y) < 1e-6f) return std::nullopt;
+    const float y = plane.point.y -
+                    (plane.normal.x * (x - plane.point.x) + plane.normal.z * (z - plane.point.z)) / plane.normal.y;
+    if (std::fabs(y - target.y) < 1e-5f) break;
+    target.y = y;
+  }
+  if (to.y - from.y <= min_distance_) return std::nullopt;
+  return std::make_pair(from, to);
+}
+
+}  // namespace vx
