@@ -19,6 +19,8 @@ function(vendrix_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vendrix_settings(${name})
+  # The JSON and standard headers dominate compile time; parse them once per library.
+  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
 endfunction()
 
 # vendrix_test(NAME [DEPS ...]): one GoogleTest program of every .cpp directly in this folder.
@@ -32,6 +34,7 @@ function(vendrix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vendrix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vendrix_settings(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -34,7 +34,7 @@ GameObject* PrefabLibrary::Instantiate(std::string_view prefab_path, Transform* 
   }
   nlohmann::json wrapper = {{"objects", nlohmann::json::array({{{"prefab", std::string(prefab_path)}}})}};
   SceneLoader loader(engine_);
-  auto result = loader.Build(wrapper, prefab_path, parent);
+  auto result = loader.BuildDocument(wrapper, prefab_path, parent);
   if (!result.ok || result.roots.empty()) return nullptr;
   engine_.Wake(result.roots.front());
   return result.roots.front();
@@ -51,7 +51,7 @@ GameObject* PrefabLibrary::Instantiate(std::string_view prefab_path, const Vec3&
       {"objects", nlohmann::json::array({{{"prefab", std::string(prefab_path)},
                                           {"position", {position.x, position.y, position.z}}}})}};
   SceneLoader loader(engine_);
-  auto result = loader.Build(wrapper, prefab_path, parent);
+  auto result = loader.BuildDocument(wrapper, prefab_path, parent);
   if (!result.ok || result.roots.empty()) return nullptr;
   engine_.Wake(result.roots.front());
   return result.roots.front();

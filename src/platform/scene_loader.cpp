@@ -367,10 +367,10 @@ SceneLoader::Result SceneLoader::Build(std::string_view json_text, std::string_v
     Log::Warning(result.errors.back());
     return result;
   }
-  return Build(doc, file_label, parent);
+  return BuildDocument(doc, file_label, parent);
 }
 
-SceneLoader::Result SceneLoader::Build(const json& doc, std::string_view file_label, Transform* parent) {
+SceneLoader::Result SceneLoader::BuildDocument(const json& doc, std::string_view file_label, Transform* parent) {
   Result result;
   BuildContext ctx{engine_, std::string(file_label), result.errors, {}, {}, 0};
   engine_.SuspendAwake();

@@ -34,7 +34,8 @@ class SceneLoader {
 
   /// Parses and builds; on failure nothing is left behind.
   Result Build(std::string_view json_text, std::string_view file_label, Transform* parent = nullptr);
-  Result Build(const nlohmann::json& document, std::string_view file_label, Transform* parent = nullptr);
+  /// The same for an already parsed document.
+  Result BuildDocument(const nlohmann::json& document, std::string_view file_label, Transform* parent = nullptr);
 
  private:
   Engine& engine_;

@@ -65,7 +65,7 @@ void SceneManager::Tick() {
       p.handle = next_handle_++;
       int previous = active_handle_;
       active_handle_ = p.handle;  // new objects belong to the scene being built
-      auto result = SceneLoader(engine_).Build(p.document, "Scenes/" + name);
+      auto result = SceneLoader(engine_).BuildDocument(p.document, "Scenes/" + name);
       active_handle_ = previous;
       if (!result.ok) return fail(result.errors.empty() ? "build failed" : result.errors.front());
       p.roots = result.roots;
