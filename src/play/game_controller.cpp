@@ -100,6 +100,7 @@ void GameController::SetupFirstHalf() {
   hits_ = 0;
   tries_ = 0;
   is_level_finished_ = false;
+  abandoned_ = false;
   hits_mode_ = level_info_.LevelMode == LevelModeEnum::MaxHits;
   if (MenuController* hud = Hud()) hud->SetupLevelPre(level_info_);
 
@@ -151,6 +152,8 @@ void GameController::OnGamePaused() {
 }
 
 void GameController::OnGameResumed() {
+  // An abandoned level is on its way out: the panels closing behind it do not bring it back.
+  if (abandoned_) return;
   if (!is_level_finished_) {
     SetState(States::Playing);
     engine().time().SetTimeScale(1);
@@ -159,6 +162,7 @@ void GameController::OnGameResumed() {
 }
 
 void GameController::OnLevelAbandoned() {
+  abandoned_ = true;
   SetState(States::Idle);
   engine().time().SetTimeScale(1);
   if (MenuController* hud = Hud()) hud->HidePlayingMenu();

@@ -196,8 +196,8 @@ TEST(ShippedLevelDefinitionsTest, FirstEpisodeDefinesAllTwentyLevels) {
     SCOPED_TRACE(level->ToString());
     LevelInfo info = DataController::Instance().GetLevelInfo(*level);
     EXPECT_EQ(info.SceneName, "LevelTable");
-    if (level->Number() <= 5) {
-      EXPECT_FALSE(info.HasTimeLimit()) << "early levels have no time limit";
+    if (level->Number() == 1) {
+      EXPECT_FALSE(info.HasTimeLimit()) << "the tutorial has no time limit";
     }
     if (info.LevelMode == LevelModeEnum::MaxHits) {
       ++max_hits;

@@ -29,6 +29,7 @@
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/panel_service.h"
+#include "platform/prefab_library.h"
 #include "platform/resources.h"
 #include "platform/rigidbody.h"
 #include "platform/scene_manager.h"
@@ -76,6 +77,7 @@ class PlayFixture : public EngineFixture {
     ASSERT_TRUE(IsVisible("MainMenu"));
     Advance(0.5);
   }
+  double Now() { return engine.time().unscaledTime(); }
   PanelService& panels() { return engine.System<PanelService>(); }
   UiSystem& ui() { return engine.System<UiSystem>(); }
   bool IsVisible(std::string_view name) { return panels().IsPanelVisible(name, "Pellam"); }
@@ -83,6 +85,13 @@ class PlayFixture : public EngineFixture {
   StoreManager& store() { return *StoreManager::Instance(); }
   MenuManager& menus() { return *MenuManager::Instance(); }
   LevelItem* Level(int unique) { return game().WorldsList().FindLevel(unique); }
+  std::string TextOf(std::string_view path) {
+    std::string error;
+    GameObject* o = ui().FindElement(path, &error);
+    EXPECT_NE(o, nullptr) << error;
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text() : "<no text>";
+  }
   std::vector<std::string> Sounds() {
     std::vector<std::string> names;
     for (const auto& p : engine.System<AudioMixer>().recording().played) names.push_back(p.clip);

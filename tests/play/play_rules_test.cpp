@@ -1,0 +1,309 @@
+// The rules of a level in the running game: the first level's help, wrong balls, holes hit twice,
+// the last ball, buying balls, time-outs, pauses; with real physics for the balls that drop.
+#include <gtest/gtest.h>
+
+#include "play/play_fixture.h"
+#include "support/log_capture.h"
+
+namespace vx::test {
+namespace {
+
+class PlayRulesTest : public PlayFixture {
+ protected:
+  /// A level unlocked and set up, past its help panel if it has one.
+  void Start(int unique) {
+    BootToMainMenu();
+    if (unique > 10101) UnlockUpTo(unique);
+    PlayLevel(unique);
+    if (IsVisible("Help1")) {
+      menus().HideHelp("Help1");
+      Advance(0.5);
+    }
+    ASSERT_EQ(Gc().CurState(), States::Playing);
+  }
+  /// Shoots the waiting ball straight into the far rail (no hole lies on that line on the
+  /// tables used here) and returns it.
+  BallAI* ShootAway() {
+    for (int i = 0; i < 90 && !Balls().BallCreated(); ++i) Frames(1);
+    EXPECT_TRUE(Balls().BallCreated());
+    if (!Balls().BallCreated()) return nullptr;
+    BallAI* ball = Balls().Ball()->GetComponent<BallAI>();
+    Gc().ShootDirect();
+    return ball;
+  }
+  /// Drops the ball into the hole from just above it.
+  void DropInto(BallAI& ball, HoleAI& hole) {
+    DropAt(ball, hole.transform().position() + Vec3{0, 0.3f, 0});
+    Advance(1.0);
+  }
+  bool Active(std::string_view path) {
+    GameObject* o = ui().FindElement(path);
+    return o != nullptr && o->activeInHierarchy();
+  }
+};
+
+TEST_F(PlayRulesTest, FirstLevelPlaysOnlyAfterTheHelpPanel) {
+  BootToMainMenu();
+  PlayLevel(10101);
+  Advance(0.5);
+  EXPECT_TRUE(IsVisible("Help1"));
+  EXPECT_NE(Gc().CurState(), States::Playing);
+  EXPECT_FALSE(Gc().InGameModePlay());
+  EXPECT_TRUE(Balls().BallCreated()) << "the ball waits behind the help";
+  menus().HideHelp("Help1");
+  Advance(0.5);
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_EQ(TimeScale(), 1.0f);
+  // Its colours never offer extra balls, even when they run out.
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_NE(ShootAway(), nullptr) << "shot " << i;
+    Advance(1.1);
+  }
+  EXPECT_EQ(Table().BlueBalls(), 0);
+  store().SetCoinsBalance(5);
+  Gc().CreateBall(ColorEnum::Blue);
+  Advance(0.5);
+  EXPECT_FALSE(IsVisible("BuyBalls"));
+}
+
+TEST_F(PlayRulesTest, WrongBallOpensTheRetryPanelAfterOneAndAHalfSeconds) {
+  Start(10102);
+  BallAI* blue = ShootAway();
+  ASSERT_NE(blue, nullptr);
+  HoleAI* yellow = OpenHole(ColorEnum::Yellow);
+  ASSERT_NE(yellow, nullptr);
+  DropAt(*blue, yellow->transform().position() + Vec3{0, 0.3f, 0});
+  for (int i = 0; i < 60 && Gc().CurState() == States::Playing; ++i) Frames(1);
+  const double at = Now();
+  EXPECT_EQ(Gc().CurState(), States::Idle) << "shooting and the timer stop at once";
+  EXPECT_FALSE(Gc().IsLevelFinished());
+  EXPECT_EQ(Table().OpenHoles().size(), 2u) << "a wrong ball hits nothing";
+  while (Now() - at < 1.4) Frames(1);
+  EXPECT_FALSE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TimeScale(), 1.0f);
+  while (Now() - at < 1.6) Frames(1);
+  EXPECT_TRUE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TimeScale(), 0.0f);
+  EXPECT_EQ(TextOf("RetryTitleText"), "Wrong color");
+  EXPECT_FALSE(Gc().IsLevelFinished());
+  // Closed without retrying (the last open panel): play goes on.
+  panels().HidePanel("RetryMsg", "Pellam");
+  Advance(0.5);
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(PlayRulesTest, BallThroughTheSameHoleTwiceScoresOnce) {
+  Start(10104);  // MaxHits, six blue holes, 60 s
+  ASSERT_TRUE(Gc().HitsMode());
+  BallAI* ball = ShootAway();
+  ASSERT_NE(ball, nullptr);
+  Ref<BallAI> ref(ball);
+  HoleAI* hole = OpenHole(ColorEnum::Blue);
+  ASSERT_NE(hole, nullptr);
+  DropInto(*ball, *hole);
+  EXPECT_EQ(Gc().Hits(), 1);
+  EXPECT_EQ(Table().OpenHoles().size(), 5u);
+  EXPECT_TRUE(ball->IsGone()) << "it fell through onto the ground";
+  ASSERT_TRUE(ref) << "still there: it is removed 5 s after touching the ground";
+  DropInto(*ball, *hole);
+  EXPECT_EQ(Gc().Hits(), 1);
+  EXPECT_EQ(Table().OpenHoles().size(), 5u);
+  EXPECT_FALSE(Gc().IsLevelFinished());
+  Advance(4.5);
+  EXPECT_FALSE(ref) << "gone 5 s after it touched the ground";
+}
+
+TEST_F(PlayRulesTest, LastBallWithHolesOpenOnlyBringsTheRetryButton) {
+  Start(10102);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(ShootAway(), nullptr);
+    Advance(1.1);
+  }
+  EXPECT_EQ(Table().BlueBalls(), 0);
+  EXPECT_FALSE(Balls().BallCreated()) << "blue has run out: no ball is placed";
+  Gc().CreateBall(ColorEnum::Yellow);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(ShootAway(), nullptr);
+    Advance(1.1);
+  }
+  EXPECT_EQ(Table().RemainingBalls(), 0);
+  EXPECT_TRUE(Active("PlayingPanel/RetryButton"));
+  EXPECT_FALSE(Active("PlayingPanel/LevelRestartButton"));
+  Advance(3);
+  EXPECT_FALSE(IsVisible("RetryMsg"));
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_FALSE(Gc().IsLevelFinished());
+}
+
+TEST_F(PlayRulesTest, BuyingBallsTwiceOffersTheStockThenTwiceIt) {
+  Start(10102);
+  store().SetCoinsBalance(5);
+  for (int round = 1; round <= 2; ++round) {
+    while (Table().BlueBalls() > 0) {
+      ASSERT_NE(ShootAway(), nullptr);
+      Advance(1.1);
+    }
+    Gc().CreateBall(ColorEnum::Blue);
+    Advance(0.5);
+    ASSERT_TRUE(IsVisible("BuyBalls")) << "round " << round;
+    ASSERT_NE(Hud(), nullptr);
+    EXPECT_EQ(Hud()->pendingBallToBuy(), ColorEnum::Blue);
+    EXPECT_EQ(Hud()->pendingNumberOfBallsToBuy(), 5 * round) << "round " << round;
+    EXPECT_EQ(TimeScale(), 0.0f);
+    Hud()->BuyBallsYesButtonPressed();
+    Advance(0.5);
+    EXPECT_EQ(Table().MaxBlueBalls, 10 * round);
+    EXPECT_EQ(Table().BlueBalls(), 5 * round);
+    EXPECT_TRUE(Balls().BallCreated());
+    EXPECT_EQ(Balls().CurrentColor(), ColorEnum::Blue);
+    EXPECT_EQ(store().GetCoinsBalance(), 5 - round);
+    EXPECT_EQ(Sounds().back(), "Coin");
+  }
+}
+
+TEST_F(PlayRulesTest, BuyingWithoutCoinsWhileTheServerAnswersShowsNotEnoughCoins) {
+  Start(10102);
+  store().SetCoinsBalance(0);
+  store().SetIsStoreAvailable(true);
+  while (Table().BlueBalls() > 0) {
+    ASSERT_NE(ShootAway(), nullptr);
+    Advance(1.1);
+  }
+  Gc().CreateBall(ColorEnum::Blue);
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("BuyBalls")) << "the server answers: the offer is made";
+  Hud()->BuyBallsYesButtonPressed();
+  Advance(0.5);
+  EXPECT_EQ(Table().MaxBlueBalls, 5) << "nothing bought";
+  EXPECT_EQ(Table().BlueBalls(), 0);
+}
+
+TEST_F(PlayRulesTest, TimeOutByMode) {
+  // Arcade with a limit of its own: the retry panel with "Out of time", the game frozen.
+  Start(10102);
+  Gc().TimeOut();
+  Advance(0.5);
+  EXPECT_TRUE(Gc().IsLevelFinished());
+  EXPECT_EQ(TimeScale(), 0.0f);
+  EXPECT_TRUE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TextOf("RetryTitleText"), "Out of time");
+  EXPECT_EQ(Level(10102)->Score(), 0);
+}
+
+TEST_F(PlayRulesTest, MaxHitsWithoutHitsAtTheEndOfItsTimeIsRetried) {
+  Start(10104);
+  ASSERT_NE(Hud(), nullptr);
+  EXPECT_EQ(Hud()->TimeLeft(), 60);
+  Advance(59);
+  EXPECT_FALSE(Gc().IsLevelFinished());
+  Advance(1.5);
+  EXPECT_TRUE(Gc().IsLevelFinished());
+  EXPECT_TRUE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TextOf("RetryTitleText"), "No hits!");
+  EXPECT_EQ(TimeScale(), 0.0f);
+}
+
+TEST_F(PlayRulesTest, MaxHitsWithHitsIsCompletedAtTheTimeOut) {
+  Start(10104);
+  for (int i = 0; i < 3; ++i) {
+    BallAI* ball = ShootAway();
+    ASSERT_NE(ball, nullptr);
+    DropInto(*ball, *OpenHole(ColorEnum::Blue));
+  }
+  EXPECT_EQ(Gc().Hits(), 3);
+  const int left = Hud()->TimeLeft();
+  Gc().TimeOut();
+  EXPECT_EQ(Gc().CurState(), States::Finished);
+  Advance(0.5);
+  // 3 hits with Time 60 is 2 stars; the clock stopped with the time-out (time scale 0).
+  EXPECT_EQ(Hud()->TimeLeft(), left);
+  EXPECT_EQ(Level(10104)->Stars(), 2);
+  EXPECT_EQ(Level(10104)->Hits(), 3);
+  EXPECT_EQ(Level(10104)->Score(), 3000 + left * 50 + 9 * 500);
+  EXPECT_TRUE(IsVisible("LevelCompletedMsg"));
+}
+
+TEST_F(PlayRulesTest, EveryHoleOfAMaxHitsLevelBeforeTheTimeOut) {
+  Start(10104);
+  for (int i = 0; i < 6; ++i) {
+    BallAI* ball = ShootAway();
+    ASSERT_NE(ball, nullptr);
+    HoleAI* hole = OpenHole(ColorEnum::Blue);
+    ASSERT_NE(hole, nullptr);
+    DropAt(*ball, hole->transform().position() + Vec3{0, 0.3f, 0});
+    for (int f = 0; f < 90 && Gc().Hits() == i; ++f) Frames(1);
+    ASSERT_EQ(Gc().Hits(), i + 1);
+  }
+  EXPECT_TRUE(Gc().IsLevelFinished());
+  EXPECT_EQ(Gc().CurState(), States::Finished);
+  const int left = Hud()->TimeLeft();
+  Advance(1.5);
+  EXPECT_EQ(Level(10104)->Hits(), 6);
+  EXPECT_EQ(Level(10104)->Stars(), 3);
+  EXPECT_EQ(Level(10104)->Score(), 6000 + left * 50 + 6 * 500);
+  // A late ball in a hole, or the lose shortcut, changes nothing now.
+  Gc().loseLevel();
+  Advance(0.5);
+  EXPECT_FALSE(IsVisible("RetryMsg"));
+  EXPECT_EQ(Level(10104)->Score(), 6000 + left * 50 + 6 * 500);
+}
+
+TEST_F(PlayRulesTest, PauseFreezesAndAbandonLeaves) {
+  Start(10102);
+  game().PauseGame();
+  Frames(2);
+  EXPECT_EQ(Gc().CurState(), States::Paused);
+  EXPECT_EQ(TimeScale(), 0.0f);
+  game().AbandonLevel();
+  EXPECT_EQ(Gc().CurState(), States::Idle);
+  EXPECT_EQ(TimeScale(), 1.0f);
+  // The pause menu closing on the way out does not bring the level back to play.
+  for (int i = 0; i < 120 && GameController::Instance() != nullptr; ++i) {
+    Frames(1);
+    if (GameController::Instance() != nullptr) {
+      ASSERT_NE(Gc().CurState(), States::Playing) << "frame " << i;
+    }
+  }
+  for (int i = 0; i < 300 && !IsVisible("MainMenu"); ++i) Frames(1);
+  EXPECT_TRUE(IsVisible("MainMenu"));
+  EXPECT_EQ(GameController::Instance(), nullptr);
+}
+
+TEST_F(PlayRulesTest, RestartSetsTheLevelUpAgain) {
+  Start(10102);
+  ShootAway();
+  Advance(1.1);
+  EXPECT_EQ(Gc().Tries(), 1);
+  EXPECT_EQ(Table().BlueBalls(), 4);
+  game().RestartLevel();
+  Advance(2);
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_EQ(Gc().Tries(), 0);
+  EXPECT_EQ(Table().BlueBalls(), 5);
+  EXPECT_EQ(Balls().BallsList().size(), 0u);
+  EXPECT_EQ(engine.FindObjectsWithTag("Ball").size(), 1u) << "only the new waiting ball";
+}
+
+TEST_F(PlayRulesTest, TablesUseOnlyColoursWithStock) {
+  BootToMainMenu();
+  for (int n = 1; n <= 5; ++n) {
+    const std::string path = "Prefabs/Levels/Level" + std::to_string(n);
+    GameObject* table = engine.System<PrefabLibrary>().Instantiate(path);
+    ASSERT_NE(table, nullptr) << path;
+    EXPECT_EQ(TableController::CheckTable(*table, path), "") << path;
+    engine.Destroy(table);
+    Frames(1);
+  }
+  // A red hole on a table with blue balls only is refused, naming the file.
+  GameObject* table = engine.CreateObject("Table");
+  table->AddComponent<TableController>()->MaxBlueBalls = 3;
+  engine.CreateObject("Hole", &table->transform())->AddComponent<HoleAI>()->Color = ColorEnum::Red;
+  EXPECT_EQ(TableController::CheckTable(*table, "Prefabs/Levels/Level7"),
+            "table Prefabs/Levels/Level7 has holes of colours without stock: Red");
+  GameObject* bare = engine.CreateObject("Bare");
+  EXPECT_EQ(TableController::CheckTable(*bare, "Prefabs/Levels/Level8"), "table Prefabs/Levels/Level8 has no TableController");
+}
+
+}  // namespace
+}  // namespace vx::test
