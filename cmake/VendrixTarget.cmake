@@ -1,9 +1,10 @@
 # Shared compile settings for every Vendrix target.
 function(vendrix_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
-  # g++ 12 at -O3 reports impossible overlaps inside std::string concatenation (GCC bug 105329).
+  # g++ 12 reports impossible overlaps and bounds inside inlined std::string concatenation
+  # (GCC bugs 105329 and 105651); the warnings are false and fixed in g++ 13.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
   endif()
   if(VENDRIX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
