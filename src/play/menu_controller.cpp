@@ -43,7 +43,6 @@ namespace vx {
 namespace {
 
 constexpr std::string_view kActionPrefix = "MenuController.";
-constexpr int32_t kFirstLevel = 10101;
 constexpr double kRetryButtonDelay = 0.5;
 constexpr double kResultButtonsDelay = 0.5;
 constexpr double kStarDelays[3] = {0.2, 0.8, 1.2};
@@ -355,7 +354,7 @@ void MenuController::UpdateColorButtons(const TableController& table) {
   int32_t unique = level_unique_;
   if (unique == 0)
     if (const LevelItem* level = CurrentLevelItem()) unique = level->UniqueNum();
-  bool first_level = unique == kFirstLevel;
+  bool first_level = unique == GameController::kFirstLevel;
   for (int i = 0; i < 4; ++i) {
     ColorEnum color = kButtonColors[i];
     int maximum = table.MaxBalls(color);

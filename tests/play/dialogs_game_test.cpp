@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/button.h"
-#include "platform/prefab_library.h"
 #include "platform/services.h"
 #include "platform/slider.h"
 #include "play/play_fixture.h"
@@ -13,15 +12,7 @@ namespace {
 
 class HudInGameTest : public PlayFixture {
  protected:
-  HudInGameTest() {
-    // The level scene brings the interface; until its data names it, it is added with the scene.
-    scene_loaded_ = Subscription(engine.scenes().OnSceneLoaded, [this](const std::string& scene) {
-      if (scene == "LevelTable" && MenuController::Instance() == nullptr)
-        engine.System<PrefabLibrary>().Instantiate("Prefabs/UI/HUD");
-    });
-    BootToMainMenu();
-  }
-  ~HudInGameTest() override { scene_loaded_.Reset(); }
+  HudInGameTest() { BootToMainMenu(); }
 
   std::string TextOf(std::string_view path) {
     std::string error;
@@ -54,15 +45,12 @@ class HudInGameTest : public PlayFixture {
     }
     return false;
   }
-
- private:
-  Subscription scene_loaded_;
 };
 
 TEST_F(HudInGameTest, TitleScoreAndLabelsInThreeLanguages) {
   UnlockUpTo(10102);
   PlayLevel(10102);
-  ASSERT_NE(Hud(), nullptr);
+  ASSERT_NE(Hud(), nullptr);  // the level scene brings the interface
   LevelItem* level = Level(10102);
   const std::string title = level->Title(), score = std::to_string(level->Score());
   struct Case {
