@@ -84,7 +84,7 @@ std::string HiResScreenShots::TimeStamp(std::chrono::system_clock::time_point no
   std::tm local{};
   localtime_r(&t, &local);
   const long long micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000;
-  char text[32];
+  char text[64];  // roomy enough for any int year, so the compiler sees no truncation
   std::snprintf(text, sizeof text, "%04d_%02d_%02d_%06lld", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                 micros < 0 ? micros + 1000000 : micros);
   return text;
