@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_options.h"
+#include "app/game_registry.h"
 #include "catalogue/data_manager.h"
 #include "catalogue/worlds_list.h"
 #include "flow/flow_components.h"
@@ -21,6 +23,8 @@
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
 #include "platform/input.h"
+#include "platform/console.h"
+#include "platform/console_context.h"
 #include "platform/panel_service.h"
 #include "platform/render_components.h"
 #include "platform/resources.h"
@@ -37,11 +41,9 @@ class GameFixture : public EngineFixture {
  protected:
   explicit GameFixture(Settings settings = TestSettings()) {
     Resources::ResetRoot();  // the shipped assets
+    // Every type and command the game program registers: the scenes are the shipped ones.
+    GameRegistry::Register(engine, context_, AppOptions{});
     Settings::SetForTesting(settings);
-    RegisterRenderComponents(engine.registry());
-    RegisterUiComponents(engine.registry());
-    RegisterFlowComponents(engine.registry());
-    RegisterMenuComponents(engine.registry());
     engine.input().FeedScreen(768, 1024);
     visible_ = Subscription(panels().OnPanelVisible, [this](const PanelReport& r) { Note("+" + r.name); });
     hidden_ = Subscription(panels().OnPanelHidden, [this](const PanelReport& r) { Note("-" + r.name); });
@@ -115,6 +117,8 @@ class GameFixture : public EngineFixture {
   std::vector<std::pair<double, std::string>> panel_log;
 
  private:
+  Console console_;
+  ConsoleContext context_{engine, console_, [this](int n) { Frames(n); }};
   Subscription visible_, hidden_, scene_loaded_;
 };
 

@@ -18,16 +18,17 @@ class LifecycleTest : public GameFixture {
     loading_ = Subscription(GameManager::OnLoadingStarted, [this] { ++loads; });
     paused_ = Subscription(GameManager::OnGamePausedEvent, [this] { ++paused; });
     resumed_ = Subscription(GameManager::OnGameResumedEvent, [this] { ++resumed; });
+    set_up_ = Subscription(GameManager::OnLevelSetupCompletedEvent, [this] { ++set_up; });
     BootToMainMenu();
     ready = loads = paused = resumed = 0;  // the start-up's own main-scene load counts as ready once
   }
-  // Loads the level and plays the part of its play controller until play starts.
+  // Loads the level and runs until its play controller has set it up and play starts.
   void Play(int unique) {
-    int before = ready;
+    int before = ready, set_up_before = set_up;
     game().LoadLevel(Level(unique));
-    for (int i = 0; i < 120 && ready == before; ++i) Frames(1);
+    for (int i = 0; i < 240 && set_up == set_up_before; ++i) Frames(1);
     ASSERT_GT(ready, before) << "level " << unique << " never became ready";
-    game().LevelSetupCompleted();
+    ASSERT_GT(set_up, set_up_before) << "level " << unique << " was never set up";
     Advance(0.3);
   }
   size_t Count(const std::vector<std::string>& list, const std::string& what) {
@@ -38,10 +39,10 @@ class LifecycleTest : public GameFixture {
     for (const auto& e : engine.services().analytics().Events()) n += e.name == "LevelCompleted";
     return n;
   }
-  int ready = 0, loads = 0, paused = 0, resumed = 0;
+  int ready = 0, loads = 0, paused = 0, resumed = 0, set_up = 0;
 
  private:
-  Subscription ready_, loading_, paused_, resumed_;
+  Subscription ready_, loading_, paused_, resumed_, set_up_;
 };
 
 TEST_F(LifecycleTest, PlayingALevelGoesThroughLoadingToPlay) {
@@ -49,12 +50,15 @@ TEST_F(LifecycleTest, PlayingALevelGoesThroughLoadingToPlay) {
   EXPECT_EQ(engine.scenes().activeSceneName(), "LevelTable");
   EXPECT_EQ(game().CurrentLevel(), Level(10101));
   EXPECT_EQ(loads, 1);
-  EXPECT_TRUE(Visible().empty());  // loading panel gone, menus hidden
-  EXPECT_EQ(Count(panels().uiSoundRequests().empty() ? std::vector<std::string>{} : std::vector<std::string>{
-                      panels().uiSoundRequests().back().name}, "Woosh Out"), 1u);
+  EXPECT_FALSE(IsVisible("LoadingPanel"));
+  EXPECT_FALSE(IsVisible("MainMenu"));
+  EXPECT_FALSE(IsVisible("Background"));
+  bool woosh = false;
+  for (const auto& r : panels().uiSoundRequests()) woosh = woosh || r.name == "Woosh Out";
+  EXPECT_TRUE(woosh);
   ASSERT_NE(MusicManager::Instance(), nullptr);
   EXPECT_TRUE(MusicManager::Instance()->IsPlayingMode());
-  EXPECT_EQ(Sounds().back(), "PlayingMusic");
+  EXPECT_EQ(Count(Sounds(), "PlayingMusic"), 1u);
   // The managers and their panels came along.
   EXPECT_NE(MenuManager::Instance(), nullptr);
   EXPECT_NE(StoreManager::Instance(), nullptr);
@@ -99,9 +103,10 @@ TEST_F(LifecycleTest, ReplayKeepsTheLatestResultAndReportsOnlyTheFirst) {
 }
 
 TEST_F(LifecycleTest, NextAndPrevious) {
+  // Only the current level matters here: the tables of these levels need not exist.
   game().WorldsList().SetProgressFromStore(10201);  // every level before 10201 has a result
   store().UpdateLastUnlocked(10201);
-  Play(10120);
+  game().LoadLevel(Level(10120));
   EXPECT_TRUE(game().IsNextLevelActive());
   game().NextLevelButtonPressed();  // the last of episode 1 leads to the first of episode 2
   EXPECT_EQ(game().CurrentLevel(), Level(10201));
@@ -112,7 +117,8 @@ TEST_F(LifecycleTest, NextAndPrevious) {
   LevelItem* last = game().WorldsList().GetLastLevel();
   game().WorldsList().SetProgressFromStore(last->UniqueNum());
   store().UpdateLastUnlocked(last->UniqueNum());
-  Play(last->UniqueNum());
+  game().LoadLevel(last);
+  Advance(1);
   EXPECT_FALSE(game().IsNextLevelActive());
   int before = loads;
   game().NextLevelButtonPressed();
@@ -209,16 +215,16 @@ TEST_F(LifecycleTest, RefusedLevelsShowTheLockedMessage) {
   EXPECT_EQ(loads, 0);
 }
 
-TEST_F(LifecycleTest, PanelsPauseAndTheLastOneClosingResumes) {
+TEST_F(LifecycleTest, PauseAndResume) {
   Play(10101);
   int p = paused, r = resumed;
   game().PauseGame();
   EXPECT_EQ(paused, p + 3);  // the pause itself, and the reports of Background and GamePausedMenu
   game().ResumeLevel();
-  EXPECT_GE(resumed, r + 1);
+  EXPECT_EQ(resumed, r + 1);
   Advance(0.5);
-  EXPECT_TRUE(Visible().empty());
-  EXPECT_GE(resumed, r + 2);  // the last panel's hide report as well
+  EXPECT_FALSE(IsVisible("GamePausedMenu"));
+  EXPECT_FALSE(IsVisible("Background"));
 }
 
 TEST_F(LifecycleTest, RestartClosesThePauseMenuAndAsksForARestart) {

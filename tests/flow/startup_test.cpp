@@ -32,7 +32,8 @@ class StartupTest : public GameFixture {
   }
   // Runs until `seconds` after the main scene's first frame.
   void RunUntil(double seconds) {
-    while (main_scene_at < 0 || Now() - main_scene_at < seconds - 1e-9) Frames(1);
+    for (int i = 0; i < 60 * 30 && (main_scene_at < 0 || Now() - main_scene_at < seconds - 1e-9); ++i) Frames(1);
+    ASSERT_GE(main_scene_at, 0) << "the main scene never loaded";
   }
   int store_status_changes = 0;
   int main_menu_events = 0;
@@ -189,7 +190,9 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     int before = requests_;
     run.StartGame();
     // Past 0.3 s after the main scene's first frame: the fetch is out.
-    while (run.main_scene_at < 0 || run.engine.time().unscaledTime() - run.main_scene_at < 0.32) run.Frames(1);
+    for (int i = 0; i < 600 && (run.main_scene_at < 0 || run.engine.time().unscaledTime() - run.main_scene_at < 0.32); ++i)
+      run.Frames(1);
+    ASSERT_GE(run.main_scene_at, 0) << "the main scene never loaded";
     for (int i = 0; i < 500 && (requests_ == before || run.engine.services().http().PendingCount() > 0); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       run.Frames(1);
