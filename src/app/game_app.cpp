@@ -16,15 +16,20 @@
 #include "platform/scene_manager.h"
 #include "platform/services.h"
 #include "platform/system_language.h"
+#ifdef VENDRIX_HAS_SDL
+#include "platform/sdl/headless_render_device.h"
+#include "platform/sdl/sdl_device.h"
+#endif
 
 namespace vx {
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
-  device_ = std::make_unique<HeadlessDevice>();
+  device_ = MakeDevice();
   engine_ = std::make_unique<Engine>();
   engine_->services().SetDevice(device_.get());
   engine_->input().FeedScreen(options_.screen_width, options_.screen_height);
+  AttachDevice();
   if (options_.system_language) engine_->services().language().SetOverride(*options_.system_language);
   console_ = std::make_unique<Console>();
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, *console_, [this](int n) { RunFrames(n); },
@@ -37,6 +42,32 @@ GameApp::~GameApp() {
   if (engine_->services().prefs().HasUnsavedChanges()) engine_->services().prefs().Save();
   engine_.reset();  // objects go before the device they may still call
   device_.reset();
+}
+
+std::unique_ptr<Device> GameApp::MakeDevice() {
+#ifdef VENDRIX_HAS_SDL
+  std::string error;
+  if (options_.headless && options_.render) {
+    if (auto device = HeadlessRenderDevice::Create(options_.gles, error)) return device;
+    std::cerr << "vendrix: no offscreen rendering (" << error << "); screenshots will fail\n";
+  } else if (!options_.headless) {
+    SdlDevice::Options window;
+    window.window.width = options_.screen_width;
+    window.window.height = options_.screen_height;
+    window.window.gles = options_.gles;
+    if (auto device = SdlDevice::Create(window, error)) return device;
+    startup_error_ = "no window (" + error + "). Without a display, run under Xvfb: xvfb-run -s '-screen 0 900x1200x24' "
+                     "build/vendrix, or use --headless";
+  }
+#endif
+  return std::make_unique<HeadlessDevice>();
+}
+
+void GameApp::AttachDevice() {
+#ifdef VENDRIX_HAS_SDL
+  if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) window->Attach(*engine_);
+  if (auto* offscreen = dynamic_cast<HeadlessRenderDevice*>(device_.get())) offscreen->Attach(*engine_);
+#endif
 }
 
 void GameApp::RunFrames(int frames) {
@@ -66,7 +97,15 @@ int GameApp::Run() {
     engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
   else
     Log::Warning("no start scene " + std::string(GameRegistry::kStartScene) + " in " + Resources::Root().string());
-  if (!options_.script) options_.script = "-";  // until the window exists, the console is the game's face
+  if (!startup_error_.empty()) {
+    std::cerr << "vendrix: " << startup_error_ << "\n";
+    return 1;
+  }
+#ifdef VENDRIX_HAS_SDL
+  // The window without a script is the game itself, in real time.
+  if (auto* window = dynamic_cast<SdlDevice*>(device_.get()); window && !options_.script) return window->RunMainLoop();
+#endif
+  if (!options_.script) options_.script = "-";
   return RunConsole();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/app_options.h"
 
@@ -22,12 +23,17 @@ class GameApp {
  private:
   void RunFrames(int frames);
   int RunConsole();
+  /// The window, the headless device with offscreen rendering, or the headless device, as the
+  /// options ask (and as this build and machine allow).
+  std::unique_ptr<Device> MakeDevice();
+  void AttachDevice();
 
   AppOptions options_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Console> console_;
   std::unique_ptr<ConsoleContext> context_;
+  std::string startup_error_;  // why the asked-for device could not be had
 };
 
 }  // namespace vx

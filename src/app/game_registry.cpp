@@ -19,6 +19,9 @@
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
+#ifdef VENDRIX_HAS_SDL
+#include "platform/sdl/render_commands.h"
+#endif
 
 namespace vx {
 
@@ -42,6 +45,9 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   FlowCommands::Register(console);
   InputCommands::Register(console);
   PlayCommands::Register(console);
+#ifdef VENDRIX_HAS_SDL
+  RenderCommands::Register(console);
+#endif
   MenuCommands::Register(console);
 }
 

@@ -71,6 +71,7 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
   const auto cameras = Camera::AllCameras(engine);
 
   // Cameras that draw into textures first, so the interface can show this frame's pictures.
+  std::vector<std::pair<RenderTexture*, GlRenderTarget*>> drawn;
   for (Camera* camera : cameras) {
     const auto& texture = camera->targetTexture();
     if (!texture || !camera->IsActiveAndEnabled()) continue;
@@ -79,13 +80,9 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, rt.framebuffer());
     scene_->Draw(ViewOf(*camera, rt.width(), rt.height()));
     stats_.meshes += scene_->meshesDrawn();
+    stats_.culled += scene_->meshesCulled();
     ++stats_.cameras;
-    if (read_back_) {
-      std::vector<std::uint8_t> pixels(static_cast<size_t>(rt.width()) * rt.height() * 4);
-      gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-      gl_.ReadPixels(0, 0, rt.width(), rt.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-      texture->SetPixels(std::move(pixels));
-    }
+    drawn.emplace_back(texture.get(), &rt);
   }
 
   gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -98,10 +95,23 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
     if (camera->targetTexture() || !camera->IsActiveAndEnabled()) continue;
     scene_->Draw(ViewOf(*camera, target.width, target.height));
     stats_.meshes += scene_->meshesDrawn();
+    stats_.culled += scene_->meshesCulled();
     ++stats_.cameras;
   }
   ui_->Render(engine, target.width, target.height);
   stats_.uiItems = ui_->itemsDrawn();
+
+  // Read back last, so that waiting for those pixels does not hold up the rest of the frame.
+  if (read_back_) {
+    for (auto [texture, rt] : drawn) {
+      std::vector<std::uint8_t> pixels(static_cast<size_t>(rt->width()) * rt->height() * 4);
+      gl_.BindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer());
+      gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+      gl_.ReadPixels(0, 0, rt->width(), rt->height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      texture->SetPixels(std::move(pixels));
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  }
 
   textures_->Sweep();
   std::erase_if(camera_targets_, [](const auto& kv) { return kv.second.texture.expired(); });

@@ -46,6 +46,7 @@ class GlRenderer {
   struct Stats {
     int cameras = 0;
     int meshes = 0;
+    int culled = 0;  ///< meshes a camera could not see
     int uiItems = 0;
   };
   const Stats& stats() const { return stats_; }

@@ -9,6 +9,7 @@
 #include "platform/mesh_collider.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_burst.h"
+#include "platform/rigidbody.h"
 #include "platform/sdl/gl_texture_cache.h"
 #include "platform/sdl/render_interpolation.h"
 #include "platform/sdl/render_mesh.h"
@@ -84,7 +85,8 @@ GlSceneRenderer::GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& spr
 
 GlSceneRenderer::~GlSceneRenderer() { gl_.DeleteTextures(1, &soft_dot_); }
 
-const GlMesh* GlSceneRenderer::MeshFor(const MeshRenderer& r) {
+const GlMesh* GlSceneRenderer::MeshFor(const MeshRenderer& r, float& local_radius) {
+  local_radius = 0.8661f;  // half the diagonal of the unit cube holds every unit shape
   switch (r.shape) {
     case MeshRenderer::Shape::Sphere: return sphere_.get();
     case MeshRenderer::Shape::Box: return box_.get();
@@ -112,7 +114,10 @@ const GlMesh* GlSceneRenderer::MeshFor(const MeshRenderer& r) {
   if (!custom.mesh || custom.signature != signature) {
     custom.mesh = Make(gl_, RenderMesh::FromTriangles(*vertices, *indices));
     custom.signature = signature;
+    custom.radius = 0;
+    for (const Vec3& v : *vertices) custom.radius = std::max(custom.radius, v.Length());
   }
+  local_radius = custom.radius;
   return custom.mesh->empty() ? nullptr : custom.mesh.get();
 }
 
@@ -139,7 +144,8 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
 
   for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
-    const GlMesh* mesh = MeshFor(*r);
+    float local_radius = 1;
+    const GlMesh* mesh = MeshFor(*r, local_radius);
     if (mesh == nullptr) continue;
     Item item;
     item.renderer = r;
@@ -147,10 +153,15 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
     item.mesh = mesh;
     item.model = poses.WorldMatrix(r->transform());
     item.center = item.model.TransformPoint({0, 0, 0});
+    const Vec3 s = r->transform().lossyScale();
+    item.radius = local_radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     item.sphere = r->shape == MeshRenderer::Shape::Sphere;
     const bool see_through = item.material->transparent || item.material->color.a < 0.999f;
     (see_through ? transparent_ : opaque_).push_back(item);
-    if (shadows_on_ && r->castShadows) {
+    // Balls cast a shadow whether or not their renderer asks: a rolling ball without one floats.
+    const Rigidbody* body = item.sphere ? r->gameObject().GetComponent<Rigidbody>() : nullptr;
+    const bool rolling = body != nullptr && !body->isKinematic();
+    if (shadows_on_ && (r->castShadows || rolling)) {
       const Vec3 s = r->transform().lossyScale();
       const float half_height = r->shape == MeshRenderer::Shape::Plane || r->shape == MeshRenderer::Shape::Ring
                                     ? 0.0f
@@ -224,7 +235,27 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   lit_.Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
   lit_.Set("u_ambient", ambient_);
   lit_.Set("u_eye", camera.position);
-  for (const Item& item : opaque_) DrawItem(item, camera);
+  // Frustum planes (Gribb and Hartmann): a mesh whose sphere lies outside one is not drawn.
+  float planes[6][4];
+  for (int i = 0; i < 3; ++i)
+    for (int sign = 0; sign < 2; ++sign) {
+      float* p = planes[i * 2 + sign];
+      const float k = sign == 0 ? 1.0f : -1.0f;
+      for (int c = 0; c < 4; ++c) p[c] = view_proj.at(3, c) + k * view_proj.at(i, c);
+      const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (n > 0)
+        for (int c = 0; c < 4; ++c) p[c] /= n;
+    }
+  auto visible = [&planes](const Item& item) {
+    for (const auto& p : planes)
+      if (p[0] * item.center.x + p[1] * item.center.y + p[2] * item.center.z + p[3] < -item.radius) return false;
+    return true;
+  };
+  meshes_culled_ = 0;
+  for (const Item& item : opaque_) {
+    if (visible(item)) DrawItem(item, camera);
+    else ++meshes_culled_;
+  }
 
   gl_.Enable(GL_BLEND);
   gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -233,7 +264,10 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   if (!transparent_.empty()) {
     std::vector<const Item*> order;
     order.reserve(transparent_.size());
-    for (const Item& item : transparent_) order.push_back(&item);
+    for (const Item& item : transparent_) {
+      if (visible(item)) order.push_back(&item);
+      else ++meshes_culled_;
+    }
     std::sort(order.begin(), order.end(), [&](const Item* a, const Item* b) {
       return (a->center - camera.position).SqrLength() > (b->center - camera.position).SqrLength();
     });

@@ -30,7 +30,7 @@ struct CameraView {
 };
 
 /// Draws the 3D scene for a camera: lit meshes (opaque first, then transparent ones back to
-/// front), soft round shadows under shadow casters, trails and particle bursts.
+/// front), soft round shadows under shadow casters and rolling balls, trails and particle bursts.
 class GlSceneRenderer {
  public:
   GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& sprite, GlTextureCache& textures);
@@ -42,6 +42,8 @@ class GlSceneRenderer {
   void Draw(const CameraView& camera);
   /// Meshes drawn by the last Draw.
   int meshesDrawn() const { return meshes_drawn_; }
+  /// Meshes left out by the last Draw because the camera could not see them.
+  int meshesCulled() const { return meshes_culled_; }
 
  private:
   struct Item {
@@ -50,6 +52,7 @@ class GlSceneRenderer {
     const GlMesh* mesh = nullptr;
     Mat4 model;
     Vec3 center;
+    float radius = 1;  // of a sphere around everything it draws, for culling
     bool sphere = false;
   };
   struct Shadow {
@@ -59,9 +62,11 @@ class GlSceneRenderer {
   struct CustomMesh {
     std::unique_ptr<GlMesh> mesh;
     std::uint64_t signature = 0;
+    float radius = 0;  // farthest vertex from the local origin
     bool seen = false;
   };
-  const GlMesh* MeshFor(const MeshRenderer& renderer);
+  /// The mesh and the radius of its shape in local units.
+  const GlMesh* MeshFor(const MeshRenderer& renderer, float& local_radius);
   void DrawItem(const Item& item, const CameraView& camera);
   void DrawEffects(const CameraView& camera);
 
@@ -84,6 +89,7 @@ class GlSceneRenderer {
   float ambient_ = 0.35f;
   bool shadows_on_ = true;
   int meshes_drawn_ = 0;
+  int meshes_culled_ = 0;
 };
 
 }  // namespace vx

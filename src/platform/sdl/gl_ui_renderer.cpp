@@ -240,7 +240,7 @@ bool GlUiRenderer::Build(Engine& engine) {
   atlas_.TakeReset();
   for (const UiDrawItem& item : engine.System<UiSystem>().DrawList()) {
     if (item.color.a <= 0 || item.clip.width <= 0 || item.clip.height <= 0) continue;
-    if (!item.graphic || !item.graphic->IsActiveAndEnabled()) continue;
+    if (!item.graphic || !item.graphic->IsVisible()) continue;
     ++items_drawn_;
     switch (item.kind) {
       case UiDrawItem::Kind::Image:

@@ -45,7 +45,10 @@ void SdlScreen::Render(Engine& engine) {
   renderer_->RenderFrame(engine, target);
   frame_w_ = target.width;
   frame_h_ = target.height;
+  // A swap hands the frame over; offscreen nothing would, and the driver would keep every
+  // frame's commands and buffers queued.
   if (!window_->offscreen()) window_->Swap();
+  else window_->gl().Finish();
 }
 
 void SdlScreen::Finish() { window_->gl().Finish(); }
