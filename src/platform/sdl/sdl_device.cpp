@@ -23,9 +23,9 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   return device;
 }
 
-SdlDevice::~SdlDevice() {
-  if (engine_ != nullptr && audio_) engine_->System<AudioMixer>().SetOutput(nullptr);
-}
+// The engine goes first (its objects may still call the device); its mixer, and the pointer to
+// this output in it, go with it.
+SdlDevice::~SdlDevice() = default;
 
 void SdlDevice::Attach(Engine& engine) {
   engine_ = &engine;
