@@ -13,7 +13,7 @@ HALF_W = 4.0
 NEAR_Z = 1.5
 FAR_Z = -15.5
 CENTER_Z = (NEAR_Z + FAR_Z) / 2
-HOLE_RADIUS = 0.45
+HOLE_RADIUS = 0.5
 RAIL = 0.3          # rail thickness
 RAIL_HEIGHT = 0.5   # from 1.9 to 2.4: 0.4 above the top
 
@@ -27,16 +27,16 @@ LEVELS = {
     1: {"stock": {"Blue": 10}, "holes": [("Blue", 0.0, -9.0)]},
     # Two colours, one hole each.
     2: {"stock": {"Blue": 5, "Yellow": 5}, "holes": [("Blue", -2.0, -10.0), ("Yellow", 2.0, -7.0)]},
-    # A neutral hole that only white balls can take; white balls also score in the coloured ones.
-    3: {"stock": {"NoColor": 3, "Blue": 3, "Red": 3},
-        "holes": [("NoColor", 0.0, -6.0), ("Blue", -2.0, -11.0), ("Red", 2.0, -11.0)]},
+    # White balls first (the table has no blue ones): a white hole that only they can take, and a
+    # red hole that takes red and white alike.
+    3: {"stock": {"NoColor": 3, "Red": 3}, "holes": [("NoColor", 0.0, -6.0), ("Red", 2.0, -11.0)]},
     # Hits against the clock (MaxHits, 60 s in the definitions): six blue holes.
     4: {"stock": {"Blue": 12},
         "holes": [("Blue", -2.5, -5.0), ("Blue", 2.5, -5.0), ("Blue", 0.0, -8.0), ("Blue", -2.5, -11.0),
-                  ("Blue", 2.5, -11.0), ("Blue", -1.5, -14.0)]},
+                  ("Blue", 2.5, -11.0), ("Blue", -1.0, -12.0)]},
     # A barrier hides the hole from the launch spot: the way in is a bank off the left rail.
     5: {"stock": {"Blue": 6}, "holes": [("Blue", 2.5, -12.0)],
-        "walls": [("Barrier", 2.0, -8.0, 4.0, 0.3)]},
+        "walls": [("Barrier", 2.5, -8.0, 3.0, 0.3)]},
 }
 
 
@@ -68,7 +68,7 @@ def table(n, layout):
     top = obj("Top", [0, TOP_Y, CENTER_Z], components=[
         {"type": "MeshCollider", "floorSize": [2 * HALF_W, depth],
          "floorHoles": [[x, z - CENTER_Z, HOLE_RADIUS] for (_, x, z) in holes], "holeSegments": 32,
-         "friction": 0.6, "rollingFriction": 0.004, "restitution": 0.1},
+         "friction": 0.6, "rollingFriction": 0.0, "restitution": 0.1},
         {"type": "MeshRenderer", "shape": "Mesh", "material": "Materials/Felt"}])
     rail_y = TOP_Y - 0.1 + RAIL_HEIGHT / 2
     rails = obj("Rails", children=[

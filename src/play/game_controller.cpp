@@ -131,7 +131,16 @@ void GameController::SetupSecondHalf() {
 
 void GameController::OnLevelSetupCompleted() {
   BallController* balls = BallController::Instance();
-  if (balls != nullptr && !balls->BallCreated()) balls->CreateBallCurrentColor();
+  if (balls != nullptr && !balls->BallCreated()) {
+    balls->CreateBallCurrentColor();
+    // A table without balls of the starting colour (blue) starts with the first colour it has:
+    // otherwise a table of white balls only would never get a ball (no button picks white).
+    TableController* table = CurTableController();
+    for (ColorEnum color : kAllColors) {
+      if (balls->BallCreated() || table == nullptr) break;
+      if (table->CanCreateBall(color)) balls->CreateBall(color);
+    }
+  }
   MenuController* hud = Hud();
   if (hud) hud->UpdateUI(CurTableController(), balls);
   if (current_level_ != nullptr && current_level_->UniqueNum() == kFirstLevel) {
