@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the game-flow scenes (assets/Scenes/GameStart.json, MainScene.json, LevelTable.json) and
-the panel prefabs they share (assets/Prefabs/UI/). The JSON files are the source of truth once
-written; this script is how their first layout was made and how it is regenerated after a change
-here. Portrait reference resolution 768 x 1024; every panel is of the category "Pellam"."""
+"""Writes the start scene (assets/Scenes/GameStart.json), the level scene's shell
+(LevelTable.json, only when absent) and the panel prefabs of the main scene (assets/Prefabs/UI/:
+loading, information, message box, error, quick message). The JSON files are the source of truth
+once written; this script is how their first layout was made. MainScene.json is edited directly by
+now (the level menus and the settings panel live there too): it is written only with --main-scene,
+which would drop those edits. Portrait reference resolution 768 x 1024; every panel is of the
+category "Pellam"."""
 import json
 import os
 import sys
@@ -320,14 +323,15 @@ def write(rel, doc):
 
 
 def main():
-    only = set(sys.argv[1:])
+    args = set(sys.argv[1:])
     for name, make in PREFABS.items():
         write("Prefabs/UI/%s.json" % name, {"object": make()})
-    write("Scenes/MainScene.json", main_scene())
     write("Scenes/GameStart.json", game_start_scene())
-    if not only or "LevelTable" in only:
-        if not os.path.exists(os.path.join(ROOT, "Scenes/LevelTable.json")) or "LevelTable" in only:
-            write("Scenes/LevelTable.json", level_table_scene())
+    if "--main-scene" in args:
+        write("Scenes/MainScene.json", main_scene())
+    # The level scene belongs to the table play once it has content: only an absent one is written.
+    if not os.path.exists(os.path.join(ROOT, "Scenes/LevelTable.json")):
+        write("Scenes/LevelTable.json", level_table_scene())
 
 
 if __name__ == "__main__":
