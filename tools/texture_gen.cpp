@@ -249,33 +249,32 @@ Rgba Ball(Mark mark, float u, float v) {
   return Mix(Grey(1), Grey(0.32f), ink);
 }
 
-// A hole's ring (a flat annulus whose picture covers the unit square: the band sits between
-// radius 0.3 and 0.5 of the square). The pattern tells the colour: solid, dashes, beads,
-// teeth or crosses.
+// A hole's ring (a flat annulus whose picture covers the unit square). Rings on the tables are
+// thin, so the colour's pattern runs round the ring where a thin band still shows it: solid
+// (NoColor), long dashes (Blue), short beads (Yellow), dash-and-dot (Green), fine hatching (Red).
 Rgba Hole(Mark mark, float u, float v) {
   float x = u * 2 - 1, y = v * 2 - 1;
   float r = std::hypot(x, y), a = std::atan2(y, x);
   float t = Fract(a / (2 * kPi) + 1);
   float ink = 0;
+  auto gaps = [](float s, float on) { return Smooth(on - 0.03f, on + 0.03f, s) * (1 - Smooth(0.97f, 1.0f, s)); };
   switch (mark) {
     case Mark::None: break;
-    case Mark::Stripes: {  // dashes: every other twelfth of the ring darker
-      float s = Fract(t * 12);
-      ink = Smooth(0.45f, 0.5f, s) * (1 - Smooth(0.95f, 1.0f, s));
+    case Mark::Stripes: ink = gaps(Fract(t * 8), 0.62f); break;
+    case Mark::Star: ink = gaps(Fract(t * 20), 0.5f); break;
+    case Mark::Triangle: {
+      float s = Fract(t * 6);  // a long dash, a gap, a dot, a gap
+      ink = 1 - (Smooth(0.0f, 0.03f, s) * (1 - Smooth(0.50f, 0.53f, s)) + Smooth(0.68f, 0.71f, s) * (1 - Smooth(0.80f, 0.83f, s)));
       break;
     }
-    case Mark::Star:
-    case Mark::Triangle:
     case Mark::Cross: {
-      float s = Fract(t * 10) - 0.5f;
-      float cx = s * 2 * kPi / 10 * 0.88f, cy = r - 0.88f;
-      ink = MarkAt(mark, cx / 0.10f, cy / 0.10f, 0.85f);
+      float s = Fract(t * 24 + r * 3);  // slanted hatching
+      ink = Smooth(0.35f, 0.45f, s) * (1 - Smooth(0.75f, 0.85f, s));
       break;
     }
   }
   float edge = Smooth(0.58f, 0.62f, r) * (1 - Smooth(0.97f, 1.0f, r));
-  float g = 0.92f - 0.6f * ink;
-  return Grey(g + 0.08f * edge);
+  return Grey(0.95f - 0.62f * ink + 0.05f * edge);
 }
 
 }  // namespace
