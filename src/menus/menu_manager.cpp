@@ -13,6 +13,8 @@
 #include "flow/store_manager.h"
 #include "flow/user_session.h"
 #include "menus/level_menus.h"
+#include "menus/localized_texts.h"
+#include "menus/native_share.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -143,8 +145,10 @@ void MenuManager::SetLanguage(InterfaceLanguage language) {
 }
 
 void MenuManager::SetLanguage() {
-  // The captions of the main-scene panels come with the localized texts; the texts composed
+  // The captions of the main-scene panels come from the localized texts; the texts composed
   // when a panel opens read Language directly.
+  UserSession* session = UserSession::Get();
+  LocalizedTexts::ApplyMainSceneCaptions(engine(), language_, session != nullptr && session->IsLoggedIn());
   OnLanguageChangedEvent.Raise();
 }
 
@@ -342,12 +346,13 @@ void MenuManager::OnCoinsBalanceChanged(int balance) {
 // --- sign-in ---------------------------------------------------------------------------------------
 
 void MenuManager::updateLoginInformation() {
+  bool signed_in = false;
   if (UserSession* session = UserSession::Get()) {
-    bool signed_in = session->IsLoggedIn();
+    signed_in = session->IsLoggedIn();
     SetActive(login_button_fb_, !signed_in);
     SetActive(logout_button_fb_, signed_in);
   }
-  // The sign-in captions are written with the localized texts.
+  LocalizedTexts::SetLoginPanelTexts(engine(), language_, signed_in);
   OnLoginInformationUpdateEvent.Raise();
 }
 
@@ -510,7 +515,7 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
   } else if (param == "loginFB") {
     if (UserSession* session = UserSession::Get()) session->LogInWithFB();
   } else if (param == "shareNative") {
-    Log::Info("MenuManager: sharing the game comes with the share sheet set-up");
+    NativeShare::shareNative(engine(), this, language_);
   } else if (param == "showHelp") {
     ShowHelp();
   } else if (param == "hideMsgBox") {
