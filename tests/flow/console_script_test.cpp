@@ -1,0 +1,69 @@
+// The game flow through the game program itself, driven by the automation console.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/file_system.h"
+#include "support/temp_dir.h"
+
+#ifdef VENDRIX_GAME_PROGRAM
+namespace vx::test {
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> RunScript(const TempDir& dir, const std::string& script) {
+  const std::filesystem::path file = dir / "script.txt";
+  EXPECT_TRUE(FileSystem::WriteTextAtomic(file, script));
+  const std::string suppressions = std::string(VENDRIX_ASSETS_DIR) + "/../scripts/lsan.supp";
+  if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --script \"" + file.string() +
+                              "\" --data-dir \"" + (dir / "data").string() + "\" 2>\"" + (dir / "stderr.txt").string() + "\"";
+  std::vector<json> answers;
+  FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return answers;
+  std::string line;
+  for (int c; (c = std::fgetc(out)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    answers.push_back(json::parse(line, nullptr, false));
+    line.clear();
+  }
+  int status = pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return answers;
+}
+
+TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
+  TempDir dir;
+  auto first = RunScript(dir, "advance 8\npanels\nstate\ncoins 25\nquit\n");
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first[1]["panels"], json({"Background", "MainMenu"}));
+  const json& state = first[2];
+  EXPECT_EQ(state["scene"], "MainScene");
+  EXPECT_EQ(state["server_available"], false);
+  EXPECT_EQ(state["coins"], 0);
+  EXPECT_TRUE(state["level"].is_null());
+  EXPECT_TRUE(state["play_state"].is_null() || state["play_state"].is_string());
+  EXPECT_EQ(state["ping"]["scheduled"], 2);  // the start-up's ping and the bypass's one, both backing off
+  EXPECT_EQ(state["ping"]["time_out"], 180.0);
+  EXPECT_EQ(first[3]["coins"], 25);
+
+  auto second = RunScript(dir, "advance 8\nstate\ncoins -1\nquit\n");
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(second[1]["coins"], 25);
+  EXPECT_EQ(second[2]["ok"], false);
+}
+
+}  // namespace
+}  // namespace vx::test
+#endif
