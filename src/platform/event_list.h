@@ -42,7 +42,11 @@ class EventList {
   }
   /// Back to the single callback that does nothing (tests reset the game's lists with it).
   void Clear() {
-    entries_.clear();
+    if (raising_ > 0) {
+      for (auto& entry : entries_) entry.token = 0;  // compacted after the raise
+    } else {
+      entries_.clear();
+    }
     entries_.push_back({kNoOpToken, [](Args...) {}});
   }
   /// Callbacks joined, the initial one included.

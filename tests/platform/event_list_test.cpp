@@ -55,5 +55,19 @@ TEST(EventListTest, SubscriptionLeavesWhenDestroyedAndClearResets) {
   EXPECT_EQ(list.Count(), 1u);
 }
 
+TEST(EventListTest, ClearingWhileRaisingStopsTheRestSafely) {
+  EventList<> list;
+  std::vector<char> calls;
+  list.Join([&] {
+    calls.push_back('a');
+    list.Clear();
+  });
+  list.Join([&] { calls.push_back('b'); });
+  list.Raise();
+  list.Raise();
+  EXPECT_EQ(calls, (std::vector<char>{'a'}));
+  EXPECT_EQ(list.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace vx
