@@ -383,10 +383,10 @@ void UiSystem::UnregisterAction(std::string_view name) {
 
 bool UiSystem::HasAction(std::string_view name) const { return actions_.find(name) != actions_.end(); }
 
-bool UiSystem::RunAction(std::string_view action, Component& sender) {
-  size_t colon = action.find(':');
-  std::string_view name = action.substr(0, colon);
-  std::string_view argument = colon == std::string_view::npos ? std::string_view{} : action.substr(colon + 1);
+bool UiSystem::RunAction(std::string_view command, Component& sender) {
+  size_t colon = command.find(':');
+  std::string_view name = command.substr(0, colon);
+  std::string_view argument = colon == std::string_view::npos ? std::string_view{} : command.substr(colon + 1);
   auto it = actions_.find(name);
   if (it == actions_.end()) {
     Log::Warning(sender.typeName() + " on " + sender.gameObject().Path() + ": no action named '" + std::string(name) +

@@ -102,7 +102,7 @@ class UiSystem : public EngineSystem {
   void UnregisterAction(std::string_view name);
   bool HasAction(std::string_view name) const;
   /// Runs "Name" or "Name:argument"; false (with a warning naming the sender) when unknown.
-  bool RunAction(std::string_view action, Component& sender);
+  bool RunAction(std::string_view command, Component& sender);
 
   // --- elements by path --------------------------------------------------------------------
   /// Every live object the path matches (levels may be skipped, see ObjectPath), inactive ones too.
