@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/game_registry.h"
+#include "menus/share_sheet_panel.h"
 #include "platform/app_folders.h"
 #include "platform/console.h"
 #include "platform/console_context.h"
@@ -19,6 +20,8 @@
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"
+
+#include <SDL.h>
 #endif
 
 namespace vx {
@@ -65,7 +68,12 @@ std::unique_ptr<Device> GameApp::MakeDevice() {
 
 void GameApp::AttachDevice() {
 #ifdef VENDRIX_HAS_SDL
-  if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) window->Attach(*engine_);
+  if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) {
+    window->Attach(*engine_);
+    window->SetShareSheet([](const ShareRequest& request) { return ShareSheetPanel::Show(request); });
+    ShareSheetPanel::SetClipboardWriter(
+        [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
+  }
   if (auto* offscreen = dynamic_cast<HeadlessRenderDevice*>(device_.get())) offscreen->Attach(*engine_);
 #endif
 }

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_device.h"
 
+#include <filesystem>
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -66,7 +68,12 @@ void SdlDevice::PumpEvents(Input& input) {
 }
 
 bool SdlDevice::OpenUrl(std::string_view url) {
-  if (!SystemLauncher::IsAllowed(url)) {
+  // A local folder (the share sheet's "open the folder") opens in the file manager; no other
+  // local address is opened.
+  constexpr std::string_view kFile = "file://";
+  bool local_folder = url.substr(0, kFile.size()) == kFile &&
+                      std::filesystem::is_directory(std::filesystem::path(std::string(url.substr(kFile.size()))));
+  if (!local_folder && !SystemLauncher::IsAllowed(url)) {
     Log::Warning("refused to open the address " + std::string(url));
     return false;
   }
@@ -78,6 +85,7 @@ bool SdlDevice::OpenUrl(std::string_view url) {
 }
 
 bool SdlDevice::Share(const ShareRequest& request) {
+  if (share_sheet_ && share_sheet_(request)) return true;
   const std::string text = request.subject.empty() ? request.text : request.subject + "\n" + request.text;
   if (SDL_SetClipboardText(text.c_str()) != 0) {
     Log::Warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ class SdlDevice : public Device {
   /// Runs the attached engine in real time (v-synced frames) until it quits; answers its exit status.
   int RunMainLoop();
 
+  /// The game's own share sheet (a panel); without one, Share copies the text to the clipboard.
+  void SetShareSheet(std::function<bool(const ShareRequest&)> sheet) { share_sheet_ = std::move(sheet); }
+
   SdlScreen& screen() { return *screen_; }
   SdlAudioOutput* audio() { return audio_.get(); }
   SdlInputMapper& inputMapper() { return mapper_; }
@@ -49,6 +53,7 @@ class SdlDevice : public Device {
   std::unique_ptr<SdlAudioOutput> audio_;
   SdlInputMapper mapper_;
   Engine* engine_ = nullptr;
+  std::function<bool(const ShareRequest&)> share_sheet_;
   int fed_w_ = 0, fed_h_ = 0;
 };
 
