@@ -88,12 +88,24 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
   gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   gl_.Viewport(0, 0, target.width, target.height);
   gl_.DepthMask(GL_TRUE);
-  // What no camera covers stays a calm dark blue rather than last frame's leftovers.
-  gl_.ClearColor(0.07f, 0.09f, 0.16f, 1);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* camera : cameras) {
-    if (camera->targetTexture() || !camera->IsActiveAndEnabled()) continue;
-    scene_->Draw(ViewOf(*camera, target.width, target.height));
+  std::vector<CameraView> screen_views;
+  for (Camera* camera : cameras)
+    if (!camera->targetTexture() && camera->IsActiveAndEnabled())
+      screen_views.push_back(ViewOf(*camera, target.width, target.height));
+  // What no camera covers stays a calm dark blue rather than last frame's leftovers; a first
+  // camera that clears the whole screen itself saves that clear.
+  const bool covered = !screen_views.empty() && screen_views.front().clearColor && screen_views.front().clearDepth &&
+                       screen_views.front().viewport == Rect{0, 0, static_cast<float>(target.width),
+                                                             static_cast<float>(target.height)};
+  if (!covered) {
+    gl_.ClearColor(0.07f, 0.09f, 0.16f, 1);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (size_t i = 0; i < screen_views.size(); ++i) {
+    CameraView& view = screen_views[i];
+    view.emptyDepthClearMayBeSkipped = std::all_of(screen_views.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                                   screen_views.end(), [](const CameraView& v) { return v.clearDepth; });
+    scene_->Draw(view);
     stats_.meshes += scene_->meshesDrawn();
     stats_.culled += scene_->meshesCulled();
     ++stats_.cameras;

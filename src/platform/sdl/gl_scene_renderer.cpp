@@ -174,6 +174,12 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
       shadows_.push_back(shadow);
     }
   }
+  bursts_.clear();
+  for (ParticleBurst* burst : engine.FindObjectsOfType<ParticleBurst>())
+    if (burst->IsActiveAndEnabled() && burst->isPlaying()) bursts_.push_back(burst);
+  trails_.clear();
+  for (TrailRenderer* trail : engine.FindObjectsOfType<TrailRenderer>())
+    if (trail->points().size() >= 2) trails_.push_back(trail);
   // Meshes of renderers that are gone are let go.
   std::erase_if(custom_, [](const auto& kv) { return !kv.second.seen; });
 }
@@ -203,6 +209,37 @@ void GlSceneRenderer::DrawItem(const Item& item, const CameraView& camera) {
 
 void GlSceneRenderer::Draw(const CameraView& camera) {
   meshes_drawn_ = 0;
+  const Mat4 view_proj = camera.projection * camera.view;
+  // Frustum planes (Gribb and Hartmann): a mesh whose sphere lies outside one is not drawn.
+  float planes[6][4];
+  for (int i = 0; i < 3; ++i)
+    for (int sign = 0; sign < 2; ++sign) {
+      float* p = planes[i * 2 + sign];
+      const float k = sign == 0 ? 1.0f : -1.0f;
+      for (int c = 0; c < 4; ++c) p[c] = view_proj.at(3, c) + k * view_proj.at(i, c);
+      const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (n > 0)
+        for (int c = 0; c < 4; ++c) p[c] /= n;
+    }
+  auto in_view = [&planes](const Vec3& c, float radius) {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
+  };
+  auto visible = [&in_view](const Item& item) { return in_view(item.center, item.radius); };
+  bool sees_something = std::any_of(opaque_.begin(), opaque_.end(), visible) ||
+                        std::any_of(transparent_.begin(), transparent_.end(), visible);
+  for (const Shadow& sh : shadows_) sees_something = sees_something || in_view(sh.center, std::max(sh.rx, sh.rz));
+  for (const ParticleBurst* b : bursts_)
+    for (const auto& p : b->particles()) sees_something = sees_something || in_view(p.position, p.size);
+  for (const TrailRenderer* t : trails_)
+    for (const auto& p : t->points()) sees_something = sees_something || in_view(p.position, t->startWidth);
+  if (!sees_something && !camera.clearColor && camera.emptyDepthClearMayBeSkipped) {
+    // A camera that sees nothing and only clears depth changes nothing anyone sees.
+    meshes_culled_ = static_cast<int>(opaque_.size() + transparent_.size());
+    return;
+  }
+
   const int vx0 = static_cast<int>(std::floor(camera.viewport.x)), vy0 = static_cast<int>(std::floor(camera.viewport.y));
   const int vw = std::max(1, static_cast<int>(std::lround(camera.viewport.width)));
   const int vh = std::max(1, static_cast<int>(std::lround(camera.viewport.height)));
@@ -218,7 +255,6 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   gl_.DepthMask(GL_TRUE);
   if (clear != 0) gl_.Clear(clear);
 
-  const Mat4 view_proj = camera.projection * camera.view;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthFunc(GL_LEQUAL);
   gl_.Enable(GL_CULL_FACE);
@@ -235,23 +271,11 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   lit_.Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
   lit_.Set("u_ambient", ambient_);
   lit_.Set("u_eye", camera.position);
-  // Frustum planes (Gribb and Hartmann): a mesh whose sphere lies outside one is not drawn.
-  float planes[6][4];
-  for (int i = 0; i < 3; ++i)
-    for (int sign = 0; sign < 2; ++sign) {
-      float* p = planes[i * 2 + sign];
-      const float k = sign == 0 ? 1.0f : -1.0f;
-      for (int c = 0; c < 4; ++c) p[c] = view_proj.at(3, c) + k * view_proj.at(i, c);
-      const float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-      if (n > 0)
-        for (int c = 0; c < 4; ++c) p[c] /= n;
-    }
-  auto visible = [&planes](const Item& item) {
-    for (const auto& p : planes)
-      if (p[0] * item.center.x + p[1] * item.center.y + p[2] * item.center.z + p[3] < -item.radius) return false;
-    return true;
-  };
   meshes_culled_ = 0;
+  // Nearest first: what lies behind fails the depth test before it is shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [&camera](const Item& a, const Item& b) {
+    return (a.center - camera.position).SqrLength() < (b.center - camera.position).SqrLength();
+  });
   for (const Item& item : opaque_) {
     if (visible(item)) DrawItem(item, camera);
     else ++meshes_culled_;
@@ -297,8 +321,7 @@ void GlSceneRenderer::DrawEffects(const CameraView& camera) {
   // Particles: camera-facing soft spots.
   const Vec3 right{camera.view.at(0, 0), camera.view.at(0, 1), camera.view.at(0, 2)};
   const Vec3 up{camera.view.at(1, 0), camera.view.at(1, 1), camera.view.at(1, 2)};
-  for (ParticleBurst* burst : engine_->FindObjectsOfType<ParticleBurst>()) {
-    if (!burst->IsActiveAndEnabled()) continue;
+  for (const ParticleBurst* burst : bursts_) {
     for (const auto& p : burst->particles()) {
       const float h = burst->SizeOf(p) * 0.5f;
       const Color c = burst->ColorOf(p);
@@ -310,8 +333,7 @@ void GlSceneRenderer::DrawEffects(const CameraView& camera) {
 
   // Trails: ribbons through the recorded points, turned towards the camera.
   const double now = engine_->time().time();
-  for (TrailRenderer* trail : engine_->FindObjectsOfType<TrailRenderer>()) {
-    if (!trail->IsActiveAndEnabled() && trail->points().empty()) continue;
+  for (const TrailRenderer* trail : trails_) {
     const auto& pts = trail->points();
     if (pts.size() < 2) continue;
     std::vector<Vec3> side(pts.size());

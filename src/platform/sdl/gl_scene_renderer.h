@@ -17,6 +17,8 @@ class GlTextureCache;
 class MeshRenderer;
 class Material;
 class RenderInterpolation;
+class ParticleBurst;
+class TrailRenderer;
 
 /// One camera's view of the scene, in the pixels of the framebuffer being drawn.
 struct CameraView {
@@ -27,6 +29,9 @@ struct CameraView {
   bool clearColor = true;
   bool clearDepth = true;
   Color background{0.1f, 0.1f, 0.12f, 1};
+  /// True when no later camera relies on this one's depth clear (they all clear depth too): a
+  /// camera that then sees nothing skips its clear.
+  bool emptyDepthClearMayBeSkipped = false;
 };
 
 /// Draws the 3D scene for a camera: lit meshes (opaque first, then transparent ones back to
@@ -82,6 +87,8 @@ class GlSceneRenderer {
 
   std::vector<Item> opaque_, transparent_;
   std::vector<Shadow> shadows_;
+  std::vector<const ParticleBurst*> bursts_;  // playing, this frame
+  std::vector<const TrailRenderer*> trails_;  // with a ribbon to draw, this frame
   std::vector<GlStreamMesh::Vertex> trail_vertices_;  // world space, built per camera
   Engine* engine_ = nullptr;
   Vec3 light_dir_{0.25f, -1, 0.35f};

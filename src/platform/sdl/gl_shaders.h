@@ -4,7 +4,9 @@
 
 namespace vx::shaders {
 
-/// Lit surfaces: one directional light with a soft, sky-tinted ambient; optional highlight.
+/// Lit surfaces: one directional light with a soft, sky-tinted ambient, worked out per vertex
+/// (exact on flat faces under a directional light, smooth on spheres); shiny surfaces add a
+/// highlight per pixel.
 inline constexpr const char* kLitVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -13,13 +15,22 @@ uniform mat4 u_model;
 uniform mat4 u_normalMatrix;
 uniform mat4 u_viewProj;
 uniform vec4 u_uvTransform;  // scale in xy, offset in zw
+uniform vec3 u_lightDir;     // the way the light travels
+uniform vec3 u_lightColor;   // colour times intensity
+uniform float u_ambient;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_world;
+out vec3 v_light;
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = mat3(u_normalMatrix) * a_normal;
+  vec3 n = normalize(mat3(u_normalMatrix) * a_normal);
+  v_normal = n;
+  float diffuse = max(dot(n, -u_lightDir), 0.0);
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 ambient = u_ambient * mix(vec3(0.80, 0.78, 0.86), vec3(1.0, 1.0, 1.0), sky);
+  v_light = ambient + (1.0 - u_ambient) * diffuse * u_lightColor;
   v_uv = a_uv * u_uvTransform.xy + u_uvTransform.zw;
   gl_Position = u_viewProj * world;
 }
@@ -29,11 +40,11 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_world;
+in vec3 v_light;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform vec3 u_lightDir;    // the way the light travels
-uniform vec3 u_lightColor;  // colour times intensity
-uniform float u_ambient;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
 uniform float u_emission;
 uniform float u_specular;
 uniform vec3 u_eye;
@@ -41,15 +52,12 @@ out vec4 o_color;
 void main() {
   // Pictures are stored top row first; v = 0 is the picture's bottom, as artists expect.
   vec4 albedo = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * u_color;
-  vec3 n = normalize(v_normal);
-  vec3 l = -u_lightDir;
-  float diffuse = max(dot(n, l), 0.0);
-  float sky = 0.5 + 0.5 * n.y;
-  vec3 ambient = u_ambient * mix(vec3(0.80, 0.78, 0.86), vec3(1.0, 1.0, 1.0), sky);
-  vec3 light = ambient + (1.0 - u_ambient) * diffuse * u_lightColor;
-  vec3 h = normalize(l + normalize(u_eye - v_world));
-  float highlight = u_specular * pow(max(dot(n, h), 0.0), 40.0);
-  vec3 lit = albedo.rgb * light + highlight * u_lightColor;
+  vec3 lit = albedo.rgb * v_light;
+  if (u_specular > 0.0) {
+    vec3 n = normalize(v_normal);
+    vec3 h = normalize(normalize(u_eye - v_world) - u_lightDir);
+    lit += u_specular * pow(max(dot(n, h), 0.0), 40.0) * u_lightColor;
+  }
   o_color = vec4(mix(lit, albedo.rgb, u_emission), albedo.a);
 }
 )";

@@ -1,11 +1,16 @@
 #include "platform/sdl/headless_render_device.h"
 
+#include <cstdlib>
+
 #include "platform/engine.h"
 #include "platform/sdl/render_interpolation.h"
 
 namespace vx {
 
 std::unique_ptr<HeadlessRenderDevice> HeadlessRenderDevice::Create(bool gles, std::string& error) {
+  // Automation runs are short and often run under the leak checker, which cannot follow the
+  // thread-local data of Mesa's shader-cache writer: compile afresh instead (unless told otherwise).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   std::unique_ptr<HeadlessRenderDevice> device(new HeadlessRenderDevice());
   SdlWindow::Options options;
   options.offscreen = true;
