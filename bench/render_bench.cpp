@@ -2,6 +2,8 @@
 // driven to a level through its own console commands, then frames drawn and finished.
 #include <benchmark/benchmark.h>
 
+#ifdef VENDRIX_HAS_SDL  // only with the desktop device in the build
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -135,3 +137,5 @@ BENCHMARK(BM_PlayFrameLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx
+
+#endif  // VENDRIX_HAS_SDL
