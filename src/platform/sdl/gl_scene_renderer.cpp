@@ -169,7 +169,9 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
       Shadow shadow;
       shadow.rx = std::fabs(s.x) * 0.62f;
       shadow.rz = std::fabs(s.z) * 0.62f;
-      shadow.center = item.center - Vec3{0, half_height, 0} + drift * (std::max(shadow.rx, shadow.rz) * 0.35f);
+      // Where the light through the centre meets the surface under the object.
+      const float down = light_dir_.y < -0.2f ? -light_dir_.y : 0.2f;
+      shadow.center = item.center - Vec3{0, half_height, 0} + drift * (half_height / down);
       shadow.center.y += std::max(0.004f, 0.03f * std::max(shadow.rx, shadow.rz));
       shadows_.push_back(shadow);
     }
@@ -310,7 +312,7 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
 void GlSceneRenderer::DrawEffects(const CameraView& camera) {
   trail_vertices_.clear();
   // Shadows: flat soft spots lying on the surface below each caster.
-  const Color shade{0.02f, 0.03f, 0.06f, 0.45f};
+  const Color shade{0.02f, 0.03f, 0.06f, 0.55f};
   for (const Shadow& s : shadows_) {
     const Vec3 c = s.center;
     PushQuad(trail_vertices_, c + Vec3{-s.rx, 0, -s.rz}, c + Vec3{s.rx, 0, -s.rz}, c + Vec3{s.rx, 0, s.rz},
