@@ -74,12 +74,14 @@ void Input::BeginFrame() {
       began_now.push_back(e.finger);
     } else if (it == touches_.end()) {
       // a move or end for a finger that never began is dropped
-    } else if (began_this_frame && (e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled)) {
-      break;  // a tap of one frame still shows its Began; the end arrives next frame
+    } else if (began_this_frame) {
+      // A contact shows where it began for one whole frame (a quick swipe must start on the ball it
+      // touched); its moves and its end arrive from the next frame on.
+      break;
     } else {
       it->deltaPosition = it->deltaPosition + (e.position - it->position);
       it->position = e.position;
-      if (!began_this_frame) it->phase = e.phase == TouchPhase::Stationary ? TouchPhase::Moved : e.phase;
+      it->phase = e.phase == TouchPhase::Stationary ? TouchPhase::Moved : e.phase;
     }
     queued_.pop_front();
   }

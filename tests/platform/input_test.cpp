@@ -49,6 +49,19 @@ TEST_F(InputTest, ATapWithinOneFrameStillShowsItsBeganFrame) {
   EXPECT_EQ(Touches(), V{"0:Ended@5,5"});
 }
 
+TEST_F(InputTest, AQuickSwipeBeginsWhereTheFingerTouched) {
+  // press and the first moves in one frame (a slow frame, a fast finger): the press point counts
+  input().FeedTouch(TouchPhase::Began, {5, 5});
+  input().FeedTouch(TouchPhase::Moved, {5, 30});
+  input().FeedTouch(TouchPhase::Moved, {5, 60});
+  input().FeedTouch(TouchPhase::Ended, {5, 70});
+  Frames(1);
+  EXPECT_EQ(Touches(), V{"0:Began@5,5"});
+  Frames(1);
+  EXPECT_EQ(Touches(), V{"0:Ended@5,70"});
+  EXPECT_EQ(input().GetTouches()[0].deltaPosition, (Vec2{0, 65}));
+}
+
 TEST_F(InputTest, FingersAreKeptApartInTheOrderTheyTouched) {
   input().FeedTouch(TouchPhase::Began, {1, 1}, 3);
   input().FeedTouch(TouchPhase::Began, {2, 2}, 1);
