@@ -9,19 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/app_options.h"
-#include "app/game_registry.h"
+#include "app/offscreen_game.h"
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
-#include "platform/app_folders.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/scene_manager.h"
 #include "platform/sdl/headless_render_device.h"
-#include "platform/services.h"
 #include "support_temp_dir.h"
 
 namespace vx {
@@ -36,59 +29,37 @@ double ResidentMegabytes() {
   return 0;
 }
 
-// The game on the headless device with offscreen rendering, at the portrait reference size.
+// The game offscreen, with its data in a folder of its own.
 struct Game {
   bench::TempFolder data;
-  std::unique_ptr<HeadlessRenderDevice> device;
-  std::unique_ptr<Engine> engine;
-  Console console;
-  std::unique_ptr<ConsoleContext> context;
+  OffscreenGame offscreen;
   std::string error;
 
-  bool Start() {
-    device = HeadlessRenderDevice::Create(false, error);
-    if (!device) return false;
-    AppFolders::Configure(data.path);
-    engine = std::make_unique<Engine>();
-    engine->services().SetDevice(device.get());
-    engine->input().FeedScreen(768, 1024);
-    device->Attach(*engine);
-    context = std::make_unique<ConsoleContext>(ConsoleContext{*engine, console, [this](int n) {
-      for (int i = 0; i < n && !engine->quitRequested(); ++i) engine->RunFrame(1.0 / 60);
-    }, 1.0 / 60});
-    GameRegistry::Register(*engine, *context, AppOptions{});
-    engine->scenes().LoadSceneAsync(GameRegistry::kStartScene);
-    return true;
-  }
+  bool Start() { return offscreen.Start(data.path, error); }
   // Boots to the main menu, opens every level up to `unique` (as if the earlier ones were won)
   // and starts it.
   bool PlayLevel(int unique) {
     if (!Run({"advance 8"})) return false;
     StoreManager* store = StoreManager::Instance();
-    GameManager* game = GameManager::Instance();
-    if (store == nullptr || game == nullptr) {
+    GameManager* manager = GameManager::Instance();
+    if (store == nullptr || manager == nullptr) {
       error = "the game did not reach its main menu";
       return false;
     }
     store->UpdateLastUnlocked(unique);
-    game->WorldsList().SetProgressFromStore(unique);
+    manager->WorldsList().SetProgressFromStore(unique);
     return Run({"level " + std::to_string(unique), "advance 4"});
   }
   // Runs console lines; false (with the answer in error) when one fails.
   bool Run(std::initializer_list<std::string> lines) {
     for (auto line : lines) {
-      std::string answer = console.Execute(line);
+      std::string answer = offscreen.Execute(line);
       if (answer.find("\"ok\":true") == std::string::npos) {
         error = std::string(line) + " -> " + answer;
         return false;
       }
     }
     return true;
-  }
-  ~Game() {
-    engine.reset();
-    device.reset();
-    AppFolders::Configure(std::nullopt);
   }
 };
 
@@ -101,13 +72,14 @@ void BM_RenderFrameLevel(benchmark::State& state) {
     return;
   }
   const double before = ResidentMegabytes();
-  for (int i = 0; i < 10; ++i) game.device->Render(*game.engine);  // warm caches: textures, glyphs, shaders
-  game.device->screen().Finish();
+  // warm caches: textures, glyphs, shaders
+  for (int i = 0; i < 10; ++i) game.offscreen.device().Render(game.offscreen.engine());
+  game.offscreen.device().screen().Finish();
   for (auto _ : state) {
-    game.device->Render(*game.engine);
-    game.device->screen().Finish();
+    game.offscreen.device().Render(game.offscreen.engine());
+    game.offscreen.device().screen().Finish();
   }
-  const auto& stats = game.device->screen().renderer().stats();
+  const auto& stats = game.offscreen.device().screen().renderer().stats();
   state.counters["cameras"] = stats.cameras;
   state.counters["meshes"] = stats.meshes;
   state.counters["culled"] = stats.culled;
@@ -124,12 +96,12 @@ void BM_PlayFrameLevel(benchmark::State& state) {
     state.SkipWithError(game.error.c_str());
     return;
   }
-  std::string aim = game.console.Execute("aim 0 -9");
+  std::string aim = game.offscreen.Execute("aim 0 -9");
   int frames = 0;
   for (auto _ : state) {
     if (frames++ % 240 == 0) game.Run({"swipe 384 250 384 650 0.15"});  // keep a ball moving
-    game.engine->RunFrame(1.0 / 60);
-    game.device->screen().Finish();
+    game.offscreen.engine().RunFrame(1.0 / 60);
+    game.offscreen.device().screen().Finish();
   }
   state.counters["rss_MB"] = ResidentMegabytes();
 }

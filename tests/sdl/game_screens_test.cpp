@@ -5,18 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/app_options.h"
-#include "app/game_registry.h"
+#include "app/offscreen_game.h"
 #include "flow/settings.h"
-#include "platform/app_folders.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
 #include "platform/engine.h"
 #include "platform/image.h"
-#include "platform/input.h"
-#include "platform/scene_manager.h"
-#include "platform/sdl/headless_render_device.h"
-#include "platform/services.h"
 #include "platform/ui_system.h"
 #include "support/temp_dir.h"
 
@@ -38,33 +30,17 @@ std::filesystem::path ScreenshotFolder() {
 class GameScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    device = HeadlessRenderDevice::Create(false, error);
-    if (!device) GTEST_SKIP() << "no offscreen GL context on this machine: " << error;
-    AppFolders::Configure(data_dir.path());
-    engine = std::make_unique<Engine>();
-    engine->services().SetDevice(device.get());
-    engine->input().FeedScreen(768, 1024);
-    device->Attach(*engine);
-    context = std::make_unique<ConsoleContext>(ConsoleContext{*engine, console, [this](int n) {
-      for (int i = 0; i < n && !engine->quitRequested(); ++i) engine->RunFrame(1.0 / 60);
-    }, 1.0 / 60});
-    GameRegistry::Register(*engine, *context, AppOptions{});
     // No request leaves this machine: the servers are a closed port on the loopback.
     Settings settings = Settings::Current();
     settings.game_server_url = "http://127.0.0.1:9/";
     settings.config_host = "http://127.0.0.1:9";
     Settings::SetForTesting(settings);
-    engine->scenes().LoadSceneAsync(GameRegistry::kStartScene);
+    std::string error;
+    if (!game.Start(data_dir.path(), error)) GTEST_SKIP() << "no offscreen GL context on this machine: " << error;
   }
-  void TearDown() override {
-    engine.reset();
-    device.reset();
-    Settings::ResetForTesting();
-    AppFolders::Configure(std::nullopt);
-  }
+  void TearDown() override { Settings::ResetForTesting(); }
   nlohmann::json Run(const std::string& line) {
-    auto answer = nlohmann::json::parse(console.Execute(line), nullptr, false);
+    auto answer = nlohmann::json::parse(game.Execute(line), nullptr, false);
     EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << line << " -> " << answer.dump();
     return answer;
   }
@@ -85,9 +61,9 @@ class GameScreensTest : public ::testing::Test {
     return image.value_or(Image{});
   }
   Rect RectOf(const std::string& path) {
-    GameObject* o = engine->System<UiSystem>().FindElement(path);
+    GameObject* o = game.engine().System<UiSystem>().FindElement(path);
     EXPECT_NE(o, nullptr) << path;
-    return o ? engine->System<UiSystem>().ScreenRectOf(*o) : Rect{};
+    return o ? game.engine().System<UiSystem>().ScreenRectOf(*o) : Rect{};
   }
   static std::uint32_t At(const Image& image, Vec2 p) {
     return image.PixelAt(static_cast<int>(p.x), image.height - 1 - static_cast<int>(p.y));
@@ -98,10 +74,7 @@ class GameScreensTest : public ::testing::Test {
   }
 
   test::TempDir data_dir;
-  std::unique_ptr<HeadlessRenderDevice> device;
-  std::unique_ptr<Engine> engine;
-  Console console;
-  std::unique_ptr<ConsoleContext> context;
+  OffscreenGame game;
 };
 
 TEST_F(GameScreensTest, TheMenusAndTheFirstLevelAreDrawnFromStartToTheCompletedDialog) {
