@@ -43,12 +43,27 @@ def write(name, doc):
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write('\n')
 
-# --- entry templates ----------------------------------------------------------------------------
+# --- palette ------------------------------------------------------------------------------------
+# One set of colours for the level menus and their dialogs, the same as the level-completed dialog:
+# blue pieces on the dark backdrop, white windows with dark blue writing, coloured answer buttons.
 
-def friend_slots(root, size=26, y=6):
+BLUE = "#3A7BD5FF"         # world bar, episode tiles, header and arrow buttons, neutral answers
+DARK = "#1B3A57FF"         # writing on white
+MUTED = "#5E7590FF"        # secondary writing on white
+STRIP = "#06152B59"        # the rounded backing of each list, a shade darker than the backdrop
+LOCKED = "#8A9BB3FF"       # a locked level tile
+GREEN = "#2FBF71FF"
+RED = "#E0524AFF"
+BOLD = "DejaVuSans-Bold"
+
+# --- entry templates ----------------------------------------------------------------------------
+# Their cells are sized by the lists' grids (the tiles to fit the screen), so the pieces inside hang
+# from the corners and edges of the entry rather than from fixed places.
+
+def friend_slots(root, size, x0, y):
     slots = []
     for i in range(1, 6):
-        slots.append(obj(f"Friend{i}", [rt((0,0),(0,0), pos=(8 + (i-1)*(size+4) + size/2, y + size/2), size=(size,size)),
+        slots.append(obj(f"Friend{i}", [rt((0,0),(0,0), pos=(x0 + (i-1)*(size+4) + size/2, y + size/2), size=(size,size)),
                                          image("Sprites/UI/Circle", "#FFFFFFFF", raycast=False)],
                          [obj(f"Friend{i}Image", [stretch(2,2,2,2), image("Sprites/UI/User", raycast=False, preserveAspect=True)])],
                          active=False))
@@ -64,22 +79,24 @@ def wrapper_refs(root):
 
 def list_entry(root, wrapper_type, size, square=False):
     w = {"type": wrapper_type}; w.update(wrapper_refs(root))
-    if square:  # a tile: caption in the middle, podium in the upper-right corner, friends along the bottom
-        caption = obj("Text", [stretch(8, 30, 8, 30), text("", 30, wrap=False)])
-        completed = obj("CompletedImage", [rt((0,1),(0,1), pos=(22, -22), size=(28,28)), image("Sprites/Icons/Check", raycast=False)], active=False)
-        podium = obj("PodiumRectButton", [rt((1,1),(1,1), pos=(-22, -22), size=(34,34)), image("Sprites/Icons/Podium"), {"type": "Button"}])
-        friends = friend_slots(root, size=20, y=6)
-    else:
-        caption = obj("Text", [stretch(12, 8, 52, 8), text("", 30, "MiddleLeft", wrap=False)])
-        completed = obj("CompletedImage", [rt((1,0.5),(1,0.5), pos=(-70, 0), size=(32,32)), image("Sprites/Icons/Check", raycast=False)], active=False)
-        podium = obj("PodiumRectButton", [rt((1,0.5),(1,0.5), pos=(-26, 0), size=(40,40)), image("Sprites/Icons/Podium"), {"type": "Button"}])
-        friends = friend_slots(root, size=22, y=4)
+    if square:  # a tile: caption in the middle, check and podium in the upper corners, friends along the bottom
+        decoration = []
+        caption = obj("Text", [stretch(8, 28, 8, 28), text("", 32, wrap=False, font=BOLD)])
+        completed = obj("CompletedImage", [rt((0,1),(0,1), pos=(24, -22), size=(30,30)), image("Sprites/Icons/Check", raycast=False)], active=False)
+        podium = obj("PodiumRectButton", [rt((1,1),(1,1), pos=(-24, -22), size=(32,32)), image("Sprites/Icons/Podium", "#FFFFFFD9"), {"type": "Button"}])
+        friends = friend_slots(root, size=20, x0=10, y=10)
+    else:  # a bar: globe and title on the left, check and podium on the right, friends after the title
+        decoration = [obj("WorldIcon", [rt((0,0.5),(0,0.5), pos=(40, 2), size=(44,44)), image("Sprites/Icons/Globe", raycast=False)])]
+        caption = obj("Text", [stretch(76, 4, 120, 4), text("", 32, "MiddleLeft", wrap=False, font=BOLD)])
+        completed = obj("CompletedImage", [rt((1,0.5),(1,0.5), pos=(-84, 2), size=(34,34)), image("Sprites/Icons/Check", raycast=False)], active=False)
+        podium = obj("PodiumRectButton", [rt((1,0.5),(1,0.5), pos=(-36, 2), size=(40,40)), image("Sprites/Icons/Podium", "#FFFFFFD9"), {"type": "Button"}])
+        friends = friend_slots(root, size=24, x0=150, y=24)
     return {"object": obj(root, [
-        rt(size=size), image("Sprites/UI/Button", "#2E6DA4FF"), {"type": "Button", "normalColor": "#FFFFFFFF"}, w],
-        [caption, completed, podium] + friends)}
+        rt(size=size), image("Sprites/UI/Button", BLUE), {"type": "Button", "normalColor": "#FFFFFFFF"}, w],
+        decoration + [caption, completed, podium] + friends)}
 
-write("WorldButton", list_entry("WorldButton", "WorldItemWrapper", (480, 80)))
-write("EpisodeButton", list_entry("EpisodeButton", "EpisodeItemWrapper", (150, 150), square=True))
+write("WorldButton", list_entry("WorldButton", "WorldItemWrapper", (688, 76)))
+write("EpisodeButton", list_entry("EpisodeButton", "EpisodeItemWrapper", (144, 144), square=True))
 
 level_refs = {"type": "LevelItemWrapper", "PanelButton": ref("LevelButton"), "Button": ref("LevelButton"),
               "Text": ref("LevelButton/Text"), "Background": ref("LevelButton"), "LockImage": ref("LevelButton/LockImage"),
@@ -90,69 +107,97 @@ for i in range(1, 4):
     level_refs[f"Podium{i}Image"] = ref(f"LevelButton/Podium{i}Image")
     level_refs[f"Star{i}"] = ref(f"LevelButton/Star{i}")
 
-stars = [obj(f"Star{i}", [rt((0.5,0),(0.5,0), pos=((i-2)*28, 14), size=(26,26)),
-                          image("Sprites/Stars/Star_0", "#FFFFFF59", raycast=False, preserveAspect=True)]) for i in range(1,4)]
-podiums = [obj(f"Podium{i}", [rt((0,1),(0,1), pos=(14 + (i-1)*24, -14), size=(22,22)), image("Sprites/UI/Circle", raycast=False)],
+# The tile's face is its upper 90 % (a lip below): the number in the upper part of the face, the
+# three stars in a shallow arc in its lower part. The first star's colour is the look of a star not
+# earned yet (the code keeps it for all three, an earned one at full strength): only slightly
+# faded, so that the grey star still reads as a star.
+stars = [obj(f"Star{i}", [rt((x,0.3),(x,0.3), pos=(0, dy), size=(30,30)),
+                          image("Sprites/Stars/Star_0", "#FFFFFFC7", raycast=False, preserveAspect=True)])
+         for i, x, dy in ((1, 0.25, 0), (2, 0.5, 4), (3, 0.75, 0))]
+podiums = [obj(f"Podium{i}", [rt((0,1),(0,1), pos=(16 + (i-1)*24, -16), size=(22,22)), image("Sprites/UI/Circle", raycast=False)],
                [obj(f"Podium{i}Image", [stretch(2,2,2,2), image("Sprites/UI/User", raycast=False, preserveAspect=True)])],
                active=False) for i in range(1,4)]
+# A locked level is a grey tile of the same shape over the whole button, carrying the lock: it hides
+# the number beneath it (the code shows it exactly while the level is locked).
+lock = obj("LockImage", [stretch(), image("Sprites/UI/LevelButton", LOCKED, raycast=False)],
+           [obj("LockGlyph", [rt((0.5,0.55),(0.5,0.55), size=(48,48)), image("Sprites/Icons/Lock", "#FFFFFFF2", raycast=False, preserveAspect=True)])],
+           active=False)
 write("LevelButton", {"object": obj("LevelButton", [
-    rt(size=(110,110)), image("Sprites/UI/LevelButton", "#FFFFFFFF"),
+    rt(size=(120,120)), image("Sprites/UI/LevelButton", "#FFFFFFFF"),
     # The click button comes first: a tap on a locked level still reaches it (and answers "Locked").
     {"type": "PanelButton", "clickSound": "Button", "levelButton": True},
     {"type": "Button", "disabledColor": "#8C8C8CFF"},
     level_refs], [
-    obj("Text", [stretch(4, 22, 4, 18), text("", 38, wrap=False, color="#1B3A57FF")]),
-    obj("LockImage", [rt(size=(44,44)), image("Sprites/Icons/Lock", raycast=False, preserveAspect=True)], active=False),
-    obj("CoinsImage", [rt((1,1),(1,1), pos=(-18, -18), size=(32,32)), image("Sprites/GoldCoinSmallx1", raycast=False, preserveAspect=True)], active=False),
+    obj("Text", [rt((0,0.42),(1,0.97), size=(-8,0)), text("", 40, wrap=False, color=DARK, font=BOLD)]),
+] + stars + [
+    obj("CoinsImage", [rt((1,1),(1,1), pos=(-20, -20), size=(32,32)), image("Sprites/GoldCoinSmallx1", raycast=False, preserveAspect=True)], active=False),
     obj("PodiumRectButton", [rt((1,0),(1,0), pos=(-14, 14), size=(26,26)), image("Sprites/UI/Circle", "#FFFFFF00"), {"type": "Button"}],
-        [obj("PodiumIcon", [stretch(), image("Sprites/Icons/Podium", raycast=False)], active=False)]),
-] + stars + podiums)})
+        [obj("PodiumIcon", [stretch(), image("Sprites/Icons/Podium", DARK, raycast=False)], active=False)]),
+] + podiums + [lock])})
 
 # --- the levels panel ---------------------------------------------------------------------------
+# One content column 704 wide (32 from each side of the 768 reference). The header hangs from the
+# top; the three lists form one block hung from the middle, so a taller screen (9:16) gives equal
+# room above and below it instead of stretching the level grid. Positions of the block are measured
+# from the middle of the 1024 reference (its top at +512).
 
-def scroll_view(name, container, top, height, grid, extra_comps=(), nav_names=None, container_rt=None):
-    children = [obj(container, [container_rt or stretch()] + grid)]
-    view = obj(name, [rt((0,1),(1,1), pos=(-30, -top), size=(-140, height), pivot=(0.5,1)),
-                      image(color="#00000026"),
+MARGIN = 32
+HEADER_TOP, HEADER_H = 16, 64
+
+def block_rt(top, height, x=0, width=-2*MARGIN, amin=(0,0.5), amax=(1,0.5), pivot=(0.5,1)):
+    return rt(amin, amax, pos=(x, 512 - top), size=(width, height), pivot=pivot)
+
+def section_label(name, caption, top):
+    return obj(name, [block_rt(top, 36, width=-2*MARGIN - 16), text(caption, 28, "MiddleLeft", wrap=False, font=BOLD, color="#FFFFFFE6")])
+
+def scroll_view(name, container, top, height, grid, extra_comps=(), container_rt=None):
+    return obj(name, [block_rt(top, height), image("Sprites/UI/PanelFlat", STRIP),
                       {"type": "ScrollRect", "content": ref(f"{name}/{container}"), "vertical": True, "horizontal": False,
-                       "verticalNormalizedPosition": 1}] + list(extra_comps), children)
-    out = [view]
-    return out
+                       "verticalNormalizedPosition": 1}] + list(extra_comps),
+               [obj(container, [container_rt or stretch()] + grid)])
+
+# the arrows sit at the right end of their list's title line, up then down
+def arrow(name, glyph, top, right):
+    return obj(name, [rt((1,0.5),(1,0.5), pos=(-right, 512 - top), size=(56,40), pivot=(1,1)), image("Sprites/UI/Button", BLUE),
+                      {"type": "Button"}], [obj(name + "Text", [stretch(0, 4, 0, 0), text(glyph, 22, raycastTarget=False)])], active=False)
+
+WORLDS_LABEL, WORLDS_TOP, WORLDS_H = 92, 130, 92
+EPISODES_LABEL, EPISODES_TOP, EPISODES_H = 234, 272, 164
+LEVELS_TOP, LEVELS_BOTTOM = 452, 992
 
 worlds_content = rt((0,1),(1,1), pos=(0,0), size=(0,0), pivot=(0.5,1))
+header_mid = -(HEADER_TOP + HEADER_H / 2)
 panel_children = [
-    obj("LevelsTitleText", [rt((0,1),(1,1), pos=(0,-18), size=(-240, 64), pivot=(0.5,1)), text("Levels", 46, wrap=False)]),
-    obj("CoinsBalanceOnLevelsText", [rt((1,1),(1,1), pos=(-24,-22), size=(150, 56), pivot=(1,1)), text("0", 36, "MiddleRight", wrap=False)]),
-    obj("CoinsIcon", [rt((1,1),(1,1), pos=(-180,-26), size=(48,48), pivot=(1,1)), image("Sprites/GoldCoin", raycast=False, preserveAspect=True)]),
-    obj("BackButton", [rt((0,1),(0,1), pos=(24,-22), size=(64,56), pivot=(0,1)), image("Sprites/UI/Button", "#FFFFFFFF"),
+    obj("BackButton", [rt((0,1),(0,1), pos=(MARGIN, -HEADER_TOP), size=(72, HEADER_H), pivot=(0,1)), image("Sprites/UI/Button", BLUE),
                        {"type": "PanelButton", "clickSound": "Button", "hidePanels": ["LevelsPanel"], "showPanels": ["MainMenu"]}],
-        [obj("BackButtonIcon", [stretch(12,8,12,8), image("Sprites/Icons/Back", raycast=False, preserveAspect=True)])]),
-    obj("WorldsTitleText", [rt((0,1),(1,1), pos=(0,-96), size=(-80, 40), pivot=(0.5,1)), text("Worlds", 30, "MiddleLeft", wrap=False)]),
-] + scroll_view("WorldsRect", "WorldsContainer", 140, 96,
-                [{"type": "GridLayoutGroup", "cellSize": [560, 88], "spacing": [0, 8], "constraint": "FixedColumnCount",
-                  "constraintCount": 1, "childAlignment": "UpperCenter", "padding": [0, 0, 4, 4], "fitHeight": True}],
-                nav_names=True, container_rt=worlds_content) + [
-    obj("LevelsPanelEpisodesText", [rt((0,1),(1,1), pos=(0,-246), size=(-80, 40), pivot=(0.5,1)), text("Episodes", 30, "MiddleLeft", wrap=False)]),
-] + scroll_view("EpisodesRect", "EpisodesContainer", 290, 170,
-                [{"type": "GridLayoutGroup", "cellSize": [150, 150], "spacing": [12, 12], "constraint": "FixedRowCount",
-                  "constraintCount": 1, "childAlignment": "MiddleCenter", "padding": [6, 6, 6, 6]},
-                 {"type": "GridResize", "NumberOfColumns": 4, "NumberOfRows": 1, "IsHorizontal": True}],
-                nav_names=True) + [
-    obj("LevelsRect", [rt((0,0),(1,1), omin=(40, 30), omax=(-40, -480)), image(color="#00000026"),
+        [obj("BackButtonIcon", [rt(pos=(0, 2), size=(40, 40)), image("Sprites/Icons/Back", raycast=False, preserveAspect=True)])]),
+    obj("LevelsTitleText", [rt((0,1),(1,1), pos=(0, -HEADER_TOP), size=(-440, HEADER_H), pivot=(0.5,1)), text("Levels", 44, wrap=False, font=BOLD)]),
+    # the balance in a pill: the coin, then the number centred in the rest
+    obj("CoinsPill", [rt((1,1),(1,1), pos=(-MARGIN, header_mid), size=(184, 56), pivot=(1,0.5)), image("Sprites/UI/PanelFlat", "#06152B73", raycast=False)]),
+    obj("CoinsIcon", [rt((1,1),(1,1), pos=(-MARGIN - 184 + 6 + 22, header_mid), size=(44,44)), image("Sprites/GoldCoin", raycast=False, preserveAspect=True)]),
+    obj("CoinsBalanceOnLevelsText", [rt((1,1),(1,1), pos=(-MARGIN - 8, header_mid), size=(184 - 6 - 44 - 4 - 8, 56), pivot=(1,0.5)),
+                                     text("0", 32, "MiddleCenter", wrap=False, font=BOLD)]),
+    section_label("WorldsTitleText", "Worlds", WORLDS_LABEL),
+    scroll_view("WorldsRect", "WorldsContainer", WORLDS_TOP, WORLDS_H,
+                [{"type": "GridLayoutGroup", "cellSize": [688, 76], "spacing": [0, 16], "constraint": "FixedColumnCount",
+                  "constraintCount": 1, "childAlignment": "UpperCenter", "padding": [8, 8, 8, 8], "fitHeight": True}],
+                container_rt=worlds_content),
+    section_label("LevelsPanelEpisodesText", "Episodes", EPISODES_LABEL),
+    scroll_view("EpisodesRect", "EpisodesContainer", EPISODES_TOP, EPISODES_H,
+                [{"type": "GridLayoutGroup", "cellSize": [144, 144], "spacing": [24, 12], "constraint": "FixedRowCount",
+                  "constraintCount": 1, "childAlignment": "MiddleCenter", "padding": [10, 10, 10, 10]},
+                 {"type": "GridResize", "NumberOfColumns": 4, "NumberOfRows": 1, "IsHorizontal": True}]),
+    obj("LevelsRect", [block_rt(LEVELS_TOP, LEVELS_BOTTOM - LEVELS_TOP), image("Sprites/UI/PanelFlat", STRIP),
                        {"type": "ScrollRect", "content": ref("LevelsRect/LevelsContainer"), "vertical": True,
                         "horizontal": False, "verticalNormalizedPosition": 1},
                        {"type": "ScrollCenterOnItem"}],
         [obj("LevelsContainer", [stretch(),
-              {"type": "GridLayoutGroup", "cellSize": [110, 110], "spacing": [12, 12], "constraint": "FixedColumnCount",
-               "constraintCount": 5, "childAlignment": "UpperCenter", "padding": [8, 8, 8, 8]},
+              {"type": "GridLayoutGroup", "cellSize": [120, 120], "spacing": [16, 14], "constraint": "FixedColumnCount",
+               "constraintCount": 5, "childAlignment": "MiddleCenter", "padding": [10, 10, 10, 10]},
               {"type": "GridResize", "NumberOfColumns": 5, "NumberOfRows": 4}])]),
+    arrow("WorldsNavUp", "▲", WORLDS_LABEL - 2, MARGIN + 56 + 8), arrow("WorldsNavDown", "▼", WORLDS_LABEL - 2, MARGIN),
+    arrow("EpisodesNavUp", "▲", EPISODES_LABEL - 2, MARGIN + 56 + 8), arrow("EpisodesNavDown", "▼", EPISODES_LABEL - 2, MARGIN),
 ]
-# the arrows sit at the right of their list, one above the other
-def arrow(name, glyph, top):
-    return obj(name, [rt((1,1),(1,1), pos=(-24, -top), size=(56,44), pivot=(1,1)), image("Sprites/UI/Button", "#FFFFFF40"),
-                      {"type": "Button"}], [obj(name + "Text", [stretch(), text(glyph, 26, raycastTarget=False)])], active=False)
-panel_children += [arrow("WorldsNavUp", "▲", 140), arrow("WorldsNavDown", "▼", 140 + 52),
-                   arrow("EpisodesNavUp", "▲", 290 + 18), arrow("EpisodesNavDown", "▼", 290 + 170 - 62)]
 
 menus = {"type": "LevelSelectionMenus",
          "WorldsRect": ref("LevelsPanel/WorldsRect"), "WorldsContainer": ref("LevelsPanel/WorldsContainer"),
@@ -167,66 +212,77 @@ menus = {"type": "LevelSelectionMenus",
 write("LevelsPanel", {"object": obj("LevelMenus", [stretch(), menus, {"type": "ScreenChangeWatch"}], [
     obj("LevelsPanel", [stretch(), image("Sprites/UI/Background", "#163A5CFF"), {"type": "Panel"}], panel_children, active=False)])})
 
-# --- the unlock dialog --------------------------------------------------------------------------
+# --- dialogs ------------------------------------------------------------------------------------
+# White windows like the level-completed dialog: a dark veil, the title in bold dark blue at the
+# top, the message below it, the answers as coloured buttons along the bottom.
 
-def dialog_button(name, caption, label, action, x, color):
-    return obj(name, [rt((0.5,0),(0.5,0), pos=(x, 70), size=(200, 84)), image("Sprites/UI/Button", color),
-                      {"type": "PanelButton", "clickSound": "Button", "actions": [action]}],
-               [obj(caption, [stretch(), text(label, 34, wrap=False)])])
+VEIL = "#000000A6"
 
-write("UnlockLevelPanel", {"object": obj("UnlockLevelPanel", [stretch(), image(color="#000000A6"), {"type": "Panel"}], [
-    obj("Window", [rt(size=(600, 420)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
-        obj("UnlockLevelTitle", [rt((0,1),(1,1), pos=(0,-30), size=(-60, 70), pivot=(0.5,1)), text("", 40, color="#1B3A57FF", wrap=False)]),
-        obj("UnlockCoinsIcon", [rt(pos=(0, 40), size=(72,72)), image("Sprites/GoldCoin", raycast=False, preserveAspect=True)]),
-        obj("UnlockLevelText", [rt((0,0.5),(1,0.5), pos=(0,-40), size=(-60, 80)), text("", 30, color="#1B3A57FF", wrap=True)]),
-        dialog_button("UnlockLevelNoButton", "UnlockLevelNoText", "No", "LevelMenus.UnlockNoButtonPressed", -130, "#C0392BFF"),
-        dialog_button("UnlockLevelYesButton", "UnlockLevelYesText", "Yes", "LevelMenus.UnlockYesButtonPressed", 130, "#27AE60FF"),
+def caption_button(name, caption, label, pos, size, color, comps, anchor=(0.5,0), font_size=32):
+    return obj(name, [rt(anchor, anchor, pos=pos, size=size), image("Sprites/UI/Button", color)] + comps,
+               [obj(caption, [stretch(8, 6, 8, 0), text(label, font_size, wrap=False, font=BOLD)])])
+
+write("UnlockLevelPanel", {"object": obj("UnlockLevelPanel", [stretch(), image(color=VEIL), {"type": "Panel"}], [
+    obj("Window", [rt(size=(600, 460)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
+        obj("UnlockLevelTitle", [rt((0,1),(1,1), pos=(0,-32), size=(-64, 60), pivot=(0.5,1)), text("", 40, color=DARK, wrap=False, font=BOLD)]),
+        obj("UnlockCoinsIcon", [rt(pos=(0, 66), size=(88,88)), image("Sprites/GoldCoin", raycast=False, preserveAspect=True)]),
+        obj("UnlockLevelText", [rt((0,0.5),(1,0.5), pos=(0,-34), size=(-80, 84)), text("", 30, color=MUTED, wrap=True)]),
+        caption_button("UnlockLevelNoButton", "UnlockLevelNoText", "No", (-134, 82), (236, 88), RED,
+                       [{"type": "PanelButton", "clickSound": "Button", "actions": ["LevelMenus.UnlockNoButtonPressed"]}], font_size=34),
+        caption_button("UnlockLevelYesButton", "UnlockLevelYesText", "Yes", (134, 82), (236, 88), GREEN,
+                       [{"type": "PanelButton", "clickSound": "Button", "actions": ["LevelMenus.UnlockYesButtonPressed"]}], font_size=34),
     ])], active=False)})
 
 # --- the desktop share sheet --------------------------------------------------------------------
-
-def sheet_button(name, caption, label, x):
-    return obj(name, [rt((0.5,0),(0.5,0), pos=(x, 60), size=(190, 72)), image("Sprites/UI/Button", "#2E6DA4FF"), {"type": "Button"}],
-               [obj(caption, [stretch(), text(label, 26, wrap=False)])])
 
 write("SharePanel", {"object": obj("ShareSheetCanvas", [stretch(), {"type": "Canvas", "sortOrder": 90},
     {"type": "ShareSheetPanel", "Panel": ref("SharePanel"), "Picture": ref("SharePicture"), "Subject": ref("ShareSheetSubject"),
      "Message": ref("ShareSheetMessage"), "CopyButton": ref("CopyTextButton"), "FolderButton": ref("OpenFolderButton"),
      "CloseButton": ref("SharePanel/CloseButton")}], [
-    obj("SharePanel", [stretch(), image(color="#000000A6"), {"type": "Panel", "modal": True}], [
-        obj("Window", [rt(size=(660, 720)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
-            obj("ShareSheetTitle", [rt((0,1),(1,1), pos=(0,-24), size=(-60, 60), pivot=(0.5,1)), text("Share", 40, color="#1B3A57FF", wrap=False)]),
-            obj("ShareSheetSubject", [rt((0,1),(1,1), pos=(0,-88), size=(-60, 44), pivot=(0.5,1)), text("", 30, color="#1B3A57FF", wrap=False)]),
-            obj("SharePicture", [rt(pos=(0, 60), size=(320, 320)), {"type": "RawImage", "raycastTarget": False}]),
-            obj("ShareSheetMessage", [rt((0,0),(1,0), pos=(0, 170), size=(-60, 80)), text("", 28, color="#1B3A57FF", wrap=True)]),
-            sheet_button("CopyTextButton", "ShareSheetCopyText", "Copy text", -210),
-            sheet_button("OpenFolderButton", "ShareSheetFolderText", "Open folder", 0),
-            sheet_button("CloseButton", "ShareSheetCloseText", "Close", 210),
+    obj("SharePanel", [stretch(), image(color=VEIL), {"type": "Panel", "modal": True}], [
+        obj("Window", [rt(size=(664, 760)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
+            obj("ShareSheetTitle", [rt((0,1),(1,1), pos=(0,-30), size=(-64, 56), pivot=(0.5,1)), text("Share", 40, color=DARK, wrap=False, font=BOLD)]),
+            obj("ShareSheetSubject", [rt((0,1),(1,1), pos=(0,-92), size=(-64, 40), pivot=(0.5,1)), text("", 28, color=MUTED, wrap=False)]),
+            # the picture in a light frame so that a dark capture keeps its edge on the white window
+            obj("SharePictureFrame", [rt((0.5,1),(0.5,1), pos=(0, -148), size=(344, 344), pivot=(0.5,1)), image("Sprites/UI/PanelFlat", "#E6ECF3FF", raycast=False)]),
+            obj("SharePicture", [rt((0.5,1),(0.5,1), pos=(0, -160), size=(320, 320), pivot=(0.5,1)), {"type": "RawImage", "raycastTarget": False}]),
+            obj("ShareSheetMessage", [rt((0,0),(1,0), pos=(0, 196), size=(-72, 96)), text("", 26, color=DARK, wrap=True)]),
+            caption_button("CopyTextButton", "ShareSheetCopyText", "Copy text", (-208, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24),
+            caption_button("OpenFolderButton", "ShareSheetFolderText", "Open folder", (0, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24),
+            caption_button("CloseButton", "ShareSheetCloseText", "Close", (208, 78), (196, 80), RED, [{"type": "Button"}], font_size=24),
         ])], active=False)])})
 
 # --- the settings panel: the language toggles ---------------------------------------------------
+# The chosen language reads at a glance: its check is on and a gold ring (a child of the check, so
+# shown with it) goes round the whole toggle.
+
+TOGGLE_W, TOGGLE_H, BOX_X = 440, 80, 46
 
 def lang_toggle(name, caption, label, y, on):
-    return obj(name, [rt(pos=(0, y), size=(420, 80)), image("Sprites/UI/Button", "#2E6DA4FF"),
+    half = 24  # the check is 48 x 48; the ring reaches from it to the toggle's edges, 4 outside
+    ring = obj("SelectedRing", [rt((0,0),(1,1), omin=(-BOX_X + half - 5, -(TOGGLE_H / 2 - half) - 5),
+                                    omax=(TOGGLE_W - BOX_X - half + 5, TOGGLE_H / 2 - half + 1)),
+                                image("Sprites/UI/Frame", "#FFC83DFF", raycast=False)])
+    return obj(name, [rt(pos=(0, y), size=(TOGGLE_W, TOGGLE_H)), image("Sprites/UI/Button", BLUE),
                       {"type": "Toggle", "isOn": on, "group": ref("SettingsPanel/LanguageToggleGroup"),
                        "graphic": ref(f"{name}/Checkmark")}], [
-        obj("Box", [rt((0,0.5),(0,0.5), pos=(44, 0), size=(48,48)), image("Sprites/UI/CheckOff", raycast=False)]),
-        obj("Checkmark", [rt((0,0.5),(0,0.5), pos=(44, 0), size=(48,48)), image("Sprites/UI/CheckOn", raycast=False)], active=on),
-        obj(caption, [stretch(90, 0, 16, 0), text(label, 32, "MiddleLeft", wrap=False)]),
+        obj("Box", [rt((0,0.5),(0,0.5), pos=(BOX_X, 2), size=(48,48)), image("Sprites/UI/CheckOff", raycast=False)]),
+        obj("Checkmark", [rt((0,0.5),(0,0.5), pos=(BOX_X, 2), size=(48,48)), image("Sprites/UI/CheckOn", raycast=False)], [ring], active=on),
+        obj(caption, [stretch(92, 4, 16, 0), text(label, 32, "MiddleLeft", wrap=False, font=BOLD)]),
     ])
 
 write("SettingsPanel", {"object": obj("SettingsMenus", [stretch(),
     {"type": "LanguageToggles", "ToggleEnglish": ref("SettingsPanel/ToggleEnglish"),
      "ToggleSpanish": ref("SettingsPanel/ToggleSpanish"), "ToggleFrench": ref("SettingsPanel/ToggleFrench")}], [
-    obj("SettingsPanel", [stretch(), image(color="#000000A6"), {"type": "Panel"}], [
-        obj("Window", [rt(size=(560, 560)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
-            obj("SettingsTitleText", [rt((0,1),(1,1), pos=(0,-26), size=(-60, 64), pivot=(0.5,1)), text("Settings", 42, color="#1B3A57FF", wrap=False)]),
-            obj("LanguageTitleText", [rt((0,1),(1,1), pos=(0,-100), size=(-60, 44), pivot=(0.5,1)), text("Language", 30, color="#1B3A57FF", wrap=False)]),
+    obj("SettingsPanel", [stretch(), image(color=VEIL), {"type": "Panel"}], [
+        obj("Window", [rt(size=(560, 480)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
+            obj("SettingsTitleText", [rt((0,1),(1,1), pos=(0,-30), size=(-160, 60), pivot=(0.5,1)), text("Settings", 42, color=DARK, wrap=False, font=BOLD)]),
+            obj("LanguageTitleText", [rt((0,1),(1,1), pos=(0,-98), size=(-64, 40), pivot=(0.5,1)), text("Language", 28, color=MUTED, wrap=False)]),
             obj("LanguageToggleGroup", [rt(size=(0,0)), {"type": "ToggleGroup", "allowSwitchOff": False}]),
-            lang_toggle("ToggleEnglish", "ToggleEnglishText", "English", 50, True),
-            lang_toggle("ToggleFrench", "ToggleFrenchText", "Français", -45, False),
-            lang_toggle("ToggleSpanish", "ToggleSpanishText", "Español", -140, False),
-            obj("SettingsCloseButton", [rt((1,1),(1,1), pos=(-16,-16), size=(56,56), pivot=(1,1)), image("Sprites/UI/Button", "#C0392BFF"),
+            lang_toggle("ToggleEnglish", "ToggleEnglishText", "English", 40, True),
+            lang_toggle("ToggleFrench", "ToggleFrenchText", "Français", -56, False),
+            lang_toggle("ToggleSpanish", "ToggleSpanishText", "Español", -152, False),
+            obj("SettingsCloseButton", [rt((1,1),(1,1), pos=(-20,-20), size=(60,60), pivot=(1,1)), image("Sprites/UI/Button", RED),
                                         {"type": "PanelButton", "clickSound": "Button", "hidePanels": ["SettingsPanel"]}],
-                [obj("SettingsCloseIcon", [stretch(10,10,10,10), image("Sprites/Icons/Close", raycast=False, preserveAspect=True)])]),
+                [obj("SettingsCloseIcon", [rt(pos=(0, 2), size=(34, 34)), image("Sprites/Icons/Close", raycast=False, preserveAspect=True)])]),
         ])], active=False)])})
