@@ -12,6 +12,22 @@ function(vendrix_settings target)
   endif()
 endfunction()
 
+# The JSON, test framework and standard headers dominate compile time. They are parsed once per
+# build into two precompiled headers (libraries, test programs) that every target reuses: the
+# compile flags are the same everywhere, and the headers read no macro of ours (the compiler
+# refuses a precompiled header whose macros differ, and -Werror makes that an error).
+set(VENDRIX_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+
+# vendrix_pch_target(NAME LIBS HEADERS...): LIBS bring the definitions the headers read.
+function(vendrix_pch_target name libs)
+  if(NOT TARGET ${name})
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    target_link_libraries(${name} PRIVATE ${libs})
+    vendrix_settings(${name})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # vendrix_library(NAME DIR [DEPS ...]): a static library of every .cpp directly in DIR.
 function(vendrix_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -20,8 +36,8 @@ function(vendrix_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vendrix_settings(${name})
-  # The JSON and standard headers dominate compile time; parse them once per library.
-  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+  vendrix_pch_target(vendrix_pch_library "" ${VENDRIX_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM vendrix_pch_library)
 endfunction()
 
 # vendrix_test(NAME [DEPS ...]): one GoogleTest program of every .cpp directly in this folder.
@@ -35,7 +51,8 @@ function(vendrix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vendrix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   vendrix_settings(${name})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional>)
+  vendrix_pch_target(vendrix_pch_test "GTest::gtest;GTest::gmock" <gtest/gtest.h> ${VENDRIX_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM vendrix_pch_test)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
