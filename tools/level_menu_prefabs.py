@@ -81,7 +81,7 @@ def list_entry(root, wrapper_type, size, square=False):
     w = {"type": wrapper_type}; w.update(wrapper_refs(root))
     if square:  # a tile: caption in the middle, check and podium in the upper corners, friends along the bottom
         decoration = []
-        caption = obj("Text", [stretch(8, 28, 8, 28), text("", 32, wrap=False, font=BOLD)])
+        caption = obj("Text", [stretch(6, 28, 6, 28), text("", 28, wrap=False, font=BOLD)])
         completed = obj("CompletedImage", [rt((0,1),(0,1), pos=(24, -22), size=(30,30)), image("Sprites/Icons/Check", raycast=False)], active=False)
         podium = obj("PodiumRectButton", [rt((1,1),(1,1), pos=(-24, -22), size=(32,32)), image("Sprites/Icons/Podium", "#FFFFFFD9"), {"type": "Button"}])
         friends = friend_slots(root, size=20, x0=10, y=10)
@@ -157,9 +157,11 @@ def scroll_view(name, container, top, height, grid, extra_comps=(), container_rt
                [obj(container, [container_rt or stretch()] + grid)])
 
 # the arrows sit at the right end of their list's title line, up then down
+ARROW = 44
+
 def arrow(name, glyph, top, right):
-    return obj(name, [rt((1,0.5),(1,0.5), pos=(-right, 512 - top), size=(56,40), pivot=(1,1)), image("Sprites/UI/Button", BLUE),
-                      {"type": "Button"}], [obj(name + "Text", [stretch(0, 4, 0, 0), text(glyph, 22, raycastTarget=False)])], active=False)
+    return obj(name, [rt((1,0.5),(1,0.5), pos=(-right, 512 - top), size=(ARROW, ARROW), pivot=(1,1)), image("Sprites/UI/Circle", BLUE),
+                      {"type": "Button"}], [obj(name + "Text", [stretch(0, 4, 0, 0), text(glyph, 20, raycastTarget=False)])], active=False)
 
 WORLDS_LABEL, WORLDS_TOP, WORLDS_H = 92, 130, 92
 EPISODES_LABEL, EPISODES_TOP, EPISODES_H = 234, 272, 164
@@ -168,9 +170,10 @@ LEVELS_TOP, LEVELS_BOTTOM = 452, 992
 worlds_content = rt((0,1),(1,1), pos=(0,0), size=(0,0), pivot=(0.5,1))
 header_mid = -(HEADER_TOP + HEADER_H / 2)
 panel_children = [
-    obj("BackButton", [rt((0,1),(0,1), pos=(MARGIN, -HEADER_TOP), size=(72, HEADER_H), pivot=(0,1)), image("Sprites/UI/Button", BLUE),
+    # round, like the in-game pause button
+    obj("BackButton", [rt((0,1),(0,1), pos=(MARGIN, -HEADER_TOP), size=(HEADER_H, HEADER_H), pivot=(0,1)), image("Sprites/UI/Circle", BLUE),
                        {"type": "PanelButton", "clickSound": "Button", "hidePanels": ["LevelsPanel"], "showPanels": ["MainMenu"]}],
-        [obj("BackButtonIcon", [rt(pos=(0, 2), size=(40, 40)), image("Sprites/Icons/Back", raycast=False, preserveAspect=True)])]),
+        [obj("BackButtonIcon", [rt(pos=(0, 3), size=(36, 36)), image("Sprites/Icons/Back", raycast=False, preserveAspect=True)])]),
     obj("LevelsTitleText", [rt((0,1),(1,1), pos=(0, -HEADER_TOP), size=(-440, HEADER_H), pivot=(0.5,1)), text("Levels", 44, wrap=False, font=BOLD)]),
     # the balance in a pill: the coin, then the number centred in the rest
     obj("CoinsPill", [rt((1,1),(1,1), pos=(-MARGIN, header_mid), size=(184, 56), pivot=(1,0.5)), image("Sprites/UI/PanelFlat", "#06152B73", raycast=False)]),
@@ -195,8 +198,8 @@ panel_children = [
               {"type": "GridLayoutGroup", "cellSize": [120, 120], "spacing": [16, 14], "constraint": "FixedColumnCount",
                "constraintCount": 5, "childAlignment": "MiddleCenter", "padding": [10, 10, 10, 10]},
               {"type": "GridResize", "NumberOfColumns": 5, "NumberOfRows": 4}])]),
-    arrow("WorldsNavUp", "▲", WORLDS_LABEL - 2, MARGIN + 56 + 8), arrow("WorldsNavDown", "▼", WORLDS_LABEL - 2, MARGIN),
-    arrow("EpisodesNavUp", "▲", EPISODES_LABEL - 2, MARGIN + 56 + 8), arrow("EpisodesNavDown", "▼", EPISODES_LABEL - 2, MARGIN),
+    arrow("WorldsNavUp", "▲", WORLDS_LABEL - 6, MARGIN + ARROW + 10), arrow("WorldsNavDown", "▼", WORLDS_LABEL - 6, MARGIN),
+    arrow("EpisodesNavUp", "▲", EPISODES_LABEL - 6, MARGIN + ARROW + 10), arrow("EpisodesNavDown", "▼", EPISODES_LABEL - 6, MARGIN),
 ]
 
 menus = {"type": "LevelSelectionMenus",
@@ -282,7 +285,7 @@ write("SettingsPanel", {"object": obj("SettingsMenus", [stretch(),
             lang_toggle("ToggleEnglish", "ToggleEnglishText", "English", 40, True),
             lang_toggle("ToggleFrench", "ToggleFrenchText", "Français", -56, False),
             lang_toggle("ToggleSpanish", "ToggleSpanishText", "Español", -152, False),
-            obj("SettingsCloseButton", [rt((1,1),(1,1), pos=(-20,-20), size=(60,60), pivot=(1,1)), image("Sprites/UI/Button", RED),
+            obj("SettingsCloseButton", [rt((1,1),(1,1), pos=(-20,-20), size=(60,60), pivot=(1,1)), image("Sprites/UI/Circle", RED),
                                         {"type": "PanelButton", "clickSound": "Button", "hidePanels": ["SettingsPanel"]}],
-                [obj("SettingsCloseIcon", [rt(pos=(0, 2), size=(34, 34)), image("Sprites/Icons/Close", raycast=False, preserveAspect=True)])]),
+                [obj("SettingsCloseIcon", [rt(pos=(0, 3), size=(32, 32)), image("Sprites/Icons/Close", raycast=False, preserveAspect=True)])]),
         ])], active=False)])})
