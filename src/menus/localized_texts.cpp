@@ -149,6 +149,7 @@ constexpr Caption kMenusExtra[] = {
     {"RateUsButtonOnMainText", "Rate us", "Évaluez nous", "Califícanos"},
     {"PausedTitle", "Paused", "Pause", "Pausa"},
     {"RestartButtonText", "Restart", "Recommencer", "Reiniciar"},
+    {"HelpButtonText", "Help", "Aide", "Ayuda"},
 };
 
 template <size_t N>

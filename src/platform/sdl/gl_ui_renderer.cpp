@@ -1,5 +1,7 @@
 #include "platform/sdl/gl_ui_renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -176,14 +178,28 @@ void GlUiRenderer::AddImage(const UiDrawItem& item, const UiImage& image) {
   }
   const float xs[4] = {r.x, r.x + l, r.x + r.width - rr, r.x + r.width};
   const float ys[4] = {r.y + r.height, r.y + r.height - t, r.y + b, r.y};  // top to bottom
-  const float us[4] = {0, slice->border[0] * slice->scale / static_cast<float>(tw),
-                       1 - slice->border[2] * slice->scale / static_cast<float>(tw), 1};
-  const float vs[4] = {0, slice->border[3] * slice->scale / static_cast<float>(th),
-                       1 - slice->border[1] * slice->scale / static_cast<float>(th), 1};
+  // Texture ranges of the three columns and rows. The stretchable middle band is uniform, so a
+  // middle piece squeezed below its picture size reads only the centre of the band at the
+  // corners' scale: minified, it would fetch a blurred mipmap level and show the borders' shadow
+  // as a dash on the button's edge.
+  auto ranges = [&](float first_border, float last_border, float texels, float screen_middle, float units_per_pixel) {
+    std::array<std::array<float, 2>, 3> r{};
+    const float lo = first_border * slice->scale / texels, hi = 1 - last_border * slice->scale / texels;
+    r[0] = {0, lo};
+    r[2] = {hi, 1};
+    const float wanted = screen_middle * units_per_pixel * slice->scale / texels;
+    const float mid = (lo + hi) / 2, half = std::min(hi - lo, std::max(wanted, 0.0f)) / 2;
+    r[1] = {mid - half, mid + half};
+    return r;
+  };
+  const auto us = ranges(slice->border[0], slice->border[2], static_cast<float>(tw), xs[2] - xs[1],
+                         item.pixelsPerUnit.x > 0 ? 1 / item.pixelsPerUnit.x : 0);
+  const auto vs = ranges(slice->border[3], slice->border[1], static_cast<float>(th), ys[1] - ys[2],
+                         item.pixelsPerUnit.y > 0 ? 1 / item.pixelsPerUnit.y : 0);
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
       Quad(tex, false, item.clip, {xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]},
-           {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}, c);
+           {us[col][0], vs[row][0], us[col][1] - us[col][0], vs[row][1] - vs[row][0]}, c);
 }
 
 void GlUiRenderer::AddRawImage(const UiDrawItem& item, const RawImage& raw) {
