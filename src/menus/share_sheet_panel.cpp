@@ -1,5 +1,6 @@
 #include "menus/share_sheet_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "menus/localized_texts.h"
@@ -13,6 +14,7 @@
 #include "platform/panel.h"
 #include "platform/panel_service.h"
 #include "platform/prefab_library.h"
+#include "platform/rect_transform.h"
 #include "platform/raw_image.h"
 #include "platform/services.h"
 #include "platform/texture.h"
@@ -102,12 +104,21 @@ void ShareSheetPanel::Present(const ShareRequest& request) {
       if (auto image = Image::LoadPng(request.image)) {
         texture = std::make_shared<Texture>();
         texture->SetFromImage(*image);
+        FitPicture(image->width, image->height);
       }
     picture_->SetTexture(texture);
     picture_->gameObject().SetActive(texture != nullptr);
   }
   if (folder_button_) folder_button_->SetInteractable(!request.image.empty());
   if (panel_) engine().System<PanelService>().ShowPanel(*panel_);
+}
+
+void ShareSheetPanel::FitPicture(int width, int height) {
+  auto* rect = picture_->gameObject().GetComponent<RectTransform>();
+  if (rect == nullptr || width <= 0 || height <= 0) return;
+  if (picture_box_.x <= 0 || picture_box_.y <= 0) picture_box_ = rect->sizeDelta();
+  const float scale = std::min(picture_box_.x / static_cast<float>(width), picture_box_.y / static_cast<float>(height));
+  rect->SetSizeDelta({static_cast<float>(width) * scale, static_cast<float>(height) * scale});
 }
 
 bool ShareSheetPanel::CopyText() {

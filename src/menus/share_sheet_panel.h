@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/device.h"
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace vx {
@@ -48,9 +49,12 @@ class ShareSheetPanel : public Component {
 
  private:
   void WriteCaptions();
+  /// Fits the picture into the box the panel gives it, keeping the capture's proportions.
+  void FitPicture(int width, int height);
 
   Ref<Panel> panel_;
   Ref<RawImage> picture_;
+  Vec2 picture_box_{};  // the picture's size in the panel file
   Ref<Text> subject_, message_;
   Ref<vx::Button> copy_button_, folder_button_, close_button_;
   ShareRequest request_;

@@ -254,7 +254,7 @@ TEST_F(ShareTest, ReadableLogoGoesToTheShareSheetAtTheEndOfTheFrame) {
 TEST_F(ShareTest, DesktopShareSheetShowsTheRequestAndOffersCopyAndFolder) {
   Load(R"({"objects": [{"name": "Holder"}]})");
   const std::filesystem::path picture = data_dir / "pics" / "VdxShare.png";
-  ASSERT_TRUE(Image::Filled(4, 4, 0xFF0000FF).SavePng(picture));
+  ASSERT_TRUE(Image::Filled(6, 8, 0xFF0000FF).SavePng(picture));  // a portrait screen
   ASSERT_TRUE(ShareSheetPanel::Show(engine, ShareRequest{"Vendrix rocks!", "Vendrix", picture}));
   Advance(0.5);
   EXPECT_TRUE(panels().IsPanelVisible("SharePanel", "Pellam"));
@@ -262,7 +262,9 @@ TEST_F(ShareTest, DesktopShareSheetShowsTheRequestAndOffersCopyAndFolder) {
   EXPECT_EQ(Get<Text>("ShareSheetSubject")->text(), "Vendrix");
   EXPECT_EQ(Get<Text>("ShareSheetCopyText")->text(), "Copy text");
   ASSERT_NE(Get<RawImage>("SharePicture")->texture(), nullptr);
-  EXPECT_EQ(Get<RawImage>("SharePicture")->texture()->width(), 4);
+  EXPECT_EQ(Get<RawImage>("SharePicture")->texture()->width(), 6);
+  const Vec2 shown = Find("SharePicture")->GetComponent<RectTransform>()->sizeDelta();
+  EXPECT_NEAR(shown.x / shown.y, 0.75f, 1e-3f) << "the capture keeps its proportions";
 
   std::string clipboard;
   ShareSheetPanel::SetClipboardWriter([&](std::string_view text) {
