@@ -203,6 +203,8 @@ void LevelSelectionMenus::SelectWorld(WorldItemWrapper* worldWrapper) {
     DestroyEpisodes(*shown);
   }
   current_world_ = worldWrapper;
+  for (auto& [number, entry] : worlds_)
+    if (entry) entry->ShowSelected(entry.get() == worldWrapper);
   PopulateEpisodes(*worldWrapper);
 }
 
@@ -296,6 +298,9 @@ void LevelSelectionMenus::SelectEpisode(EpisodeItemWrapper* episodeWrapper) {
     DestroyLevels(*shown);
   }
   current_episode_ = episodeWrapper;
+  if (WorldItemWrapper* world = current_world_.get())
+    for (auto& [number, entry] : world->EpisodeWrapperList())
+      if (entry) entry->ShowSelected(entry.get() == episodeWrapper);
   EpisodeItem* episode = episodeWrapper->Item();
   if (episode != nullptr) {
     const int32_t world_number = episode->World(), episode_number = episode->Number();

@@ -31,6 +31,15 @@ void MenuEntryWrapper::Bind(FieldBinder& b) {
   b.Field("PodiumRectButton", podium_rect_button_);
 }
 
+void MenuEntryWrapper::ShowSelected(bool selected) {
+  UiImage* image = background_.get();
+  if (image == nullptr) return;
+  if (!template_color_) template_color_ = image->color();
+  constexpr float kUnselectedShade = 0.72f;
+  const Color c = *template_color_;
+  image->SetColor(selected ? c : Color{c.r * kUnselectedShade, c.g * kUnselectedShade, c.b * kUnselectedShade, c.a});
+}
+
 GameObject* MenuEntryWrapper::friendSlot(int slot) const {
   return slot >= 1 && slot <= kFriendSlots ? friends_[slot - 1].get() : nullptr;
 }

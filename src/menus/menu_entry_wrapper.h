@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "menus/friend_score_view.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace vx {
@@ -37,6 +39,9 @@ class MenuEntryWrapper : public Component {
   /// Friend pictures: every slot hidden, then the first four scores in order fill slots 1 to 4
   /// (a score without a friend leaves its slot hidden and uses it up).
   void SetupScores(const FriendScoreList& list);
+  /// The selected entry of its list keeps the background colour of its template; the others
+  /// are shown darker.
+  void ShowSelected(bool selected);
 
  private:
   Ref<vx::Button> button_;
@@ -46,6 +51,7 @@ class MenuEntryWrapper : public Component {
   std::array<Ref<GameObject>, kFriendSlots> friends_;
   std::array<Ref<UiImage>, kFriendSlots> friend_images_;
   Ref<vx::Button> podium_rect_button_;
+  std::optional<Color> template_color_;  // the background's colour before any selection
 };
 
 /// Shows one friend's picture in a slot (the default player picture when the friend has none).

@@ -122,6 +122,26 @@ TEST_F(LevelMenusTest, SelectingAnotherEpisodeOrWorldReplacesTheEntriesBelowIt) 
   EXPECT_EQ(LiveChildren("LevelsPanel/LevelsContainer"), 3);
 }
 
+TEST_F(LevelMenusTest, TheSelectedWorldAndEpisodeStandOutFromTheOthers) {
+  auto list = MakeCatalogue(2, 2, 3);
+  menus().SetupLevelsMenu(*list);
+  menus().SelectEpisode(&list->GetWorld(1).GetEpisode(2));
+  Frames(1);
+  auto brightness = [](MenuEntryWrapper* entry) {
+    const Color c = entry->background()->color();
+    return c.r + c.g + c.b;
+  };
+  auto episodes = [&]() -> auto& { return menus().currentWorld()->EpisodeWrapperList(); };
+  const auto& worlds = menus().worldItemWrapperList();
+  EXPECT_GT(brightness(worlds.at(1).get()), brightness(worlds.at(2).get()));
+  EXPECT_GT(brightness(episodes().at(2).get()), brightness(episodes().at(1).get()));
+  const float selected = brightness(episodes().at(2).get());
+  menus().SelectEpisode(&list->GetWorld(1).GetEpisode(1));
+  Frames(1);
+  EXPECT_FLOAT_EQ(brightness(episodes().at(1).get()), selected) << "the template colour comes back";
+  EXPECT_LT(brightness(episodes().at(2).get()), selected);
+}
+
 TEST_F(LevelMenusTest, EpisodeEntryClickShowsItsLevels) {
   catalogue->ProcessProgress();
   Build();
