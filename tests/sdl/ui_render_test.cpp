@@ -6,6 +6,9 @@
 #include "platform/raw_image.h"
 #include "platform/render_texture.h"
 #include "platform/render_texture_view.h"
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/gl_texture_cache.h"
+#include "platform/sdl/sdl_screen.h"
 #include "platform/texture.h"
 #include "platform/ui_image.h"
 #include "platform/ui_system.h"
@@ -83,6 +86,26 @@ TEST_F(UiRenderTest, SlicedPanelsKeepTheirRoundCorners) {
   EXPECT_TRUE(test::Near(PixelAt(frame, r.Center()), {1, 0.5f, 0, 1}, 0.05f));
   // Stretched instead of sliced, the corner would have grown far past 30 units.
   EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 40, r.y + 3}), {1, 0.5f, 0, 1}, 0.05f));
+}
+
+TEST_F(UiRenderTest, PicturesNotDrawnForAWhileLeaveTheGpuAndComeBackWhenShown) {
+  Load(Canvas(R"({"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [128, 128]},
+                   {"type": "Image", "sprite": "Sprites/Info"}]})"));
+  Frames(1);
+  const GlTextureCache& textures = device->screen().renderer().textures();
+  EXPECT_EQ(textures.residentResources(), 1u);
+  GameObject* icon = engine->System<UiSystem>().FindElement("Icon");
+  ASSERT_NE(icon, nullptr);
+  icon->SetActive(false);
+  Frames(static_cast<int>(GlTextureCache::kIdleFrames) - 5);
+  EXPECT_EQ(textures.residentResources(), 1u) << "a short pause keeps it";
+  Frames(10);
+  EXPECT_EQ(textures.residentResources(), 0u);
+  icon->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(textures.residentResources(), 1u);
+  const Color disc = PixelAt(Snapshot(), {150 - 40, 200});
+  EXPECT_GT(disc.b, 0.6f) << "drawn again from the file: " << test::Describe(disc);
 }
 
 TEST_F(UiRenderTest, FilledImagesShowOnlyTheirPart) {

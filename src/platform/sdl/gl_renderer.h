@@ -51,6 +51,7 @@ class GlRenderer {
   };
   const Stats& stats() const { return stats_; }
   const GlApi& gl() const { return gl_; }
+  const GlTextureCache& textures() const { return *textures_; }
   /// When false, render textures are not copied back into their pixels after each frame (they
   /// still show on screen); on by default so that the pixels are always the last ones drawn.
   void SetReadBackRenderTextures(bool on) { read_back_ = on; }

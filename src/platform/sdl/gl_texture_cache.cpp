@@ -1,5 +1,7 @@
 #include "platform/sdl/gl_texture_cache.h"
 
+#include <algorithm>
+
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/resources.h"
@@ -15,7 +17,7 @@ GlTextureCache::GlTextureCache(const GlApi& gl) : gl_(gl) {
 GlTextureCache::~GlTextureCache() {
   gl_.DeleteTextures(1, &white_.id);
   for (auto& kv : resources_)
-    if (kv.second.found) gl_.DeleteTextures(1, &kv.second.id);
+    if (kv.second.entry.found) gl_.DeleteTextures(1, &kv.second.entry.id);
   for (auto& kv : pictures_) gl_.DeleteTextures(1, &kv.second.entry.id);
 }
 
@@ -46,7 +48,10 @@ GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
 const GlTextureCache::Entry& GlTextureCache::Resource(std::string_view resource_path, Wrap wrap) {
   std::string key = std::string(wrap == Wrap::Repeat ? "R:" : "C:") + std::string(resource_path);
   auto it = resources_.find(key);
-  if (it != resources_.end()) return it->second;
+  if (it != resources_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.entry;
+  }
   Entry entry = white_;
   entry.found = false;
   auto file = Resources::Locate(resource_path, ".png");
@@ -59,7 +64,7 @@ const GlTextureCache::Entry& GlTextureCache::Resource(std::string_view resource_
   } else {
     Log::Warning("picture not found: " + std::string(resource_path));
   }
-  return resources_.emplace(std::move(key), entry).first->second;
+  return resources_.emplace(std::move(key), ResourceEntry{entry, frame_}).first->second.entry;
 }
 
 const GlTextureCache::Entry& GlTextureCache::Picture(const std::shared_ptr<Texture>& texture) {
@@ -84,6 +89,14 @@ const GlTextureCache::Entry& GlTextureCache::Picture(const std::shared_ptr<Textu
 }
 
 void GlTextureCache::Sweep() {
+  ++frame_;
+  // Missing pictures stay listed (they hold no texture), so their warning is not repeated.
+  std::erase_if(resources_, [this](const auto& kv) {
+    const ResourceEntry& r = kv.second;
+    if (!r.entry.found || frame_ - r.lastUsed <= kIdleFrames) return false;
+    gl_.DeleteTextures(1, &r.entry.id);
+    return true;
+  });
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.texture.expired()) {
       gl_.DeleteTextures(1, &it->second.entry.id);
@@ -92,6 +105,11 @@ void GlTextureCache::Sweep() {
       ++it;
     }
   }
+}
+
+size_t GlTextureCache::residentResources() const {
+  return static_cast<size_t>(
+      std::count_if(resources_.begin(), resources_.end(), [](const auto& kv) { return kv.second.entry.found; }));
 }
 
 }  // namespace vx

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,8 +35,13 @@ class GlTextureCache {
   const Entry& Picture(const std::shared_ptr<Texture>& texture);
   /// A plain white texture (untextured surfaces sample it).
   GLuint white() const { return white_.id; }
-  /// Drops the uploads of pictures nobody holds any more (once a frame).
+  /// Once a frame: drops the uploads of pictures nobody holds any more, and of picture
+  /// resources not drawn for `kIdleFrames` frames (the menus' art while a level is played; it is
+  /// read again when it shows up again).
   void Sweep();
+  static constexpr std::uint64_t kIdleFrames = 600;
+  /// Picture resources on the GPU now.
+  size_t residentResources() const;
 
   /// Uploads RGBA pixels (rows top to bottom) into a new texture with mipmaps.
   GLuint Upload(const Image& image, Wrap wrap);
@@ -46,10 +52,15 @@ class GlTextureCache {
     Entry entry;
     std::uint64_t version = 0;
   };
+  struct ResourceEntry {
+    Entry entry;
+    std::uint64_t lastUsed = 0;  // frame number
+  };
   void Fill(GLuint id, int width, int height, const unsigned char* rgba, Wrap wrap);
   const GlApi& gl_;
   Entry white_;
-  std::map<std::string, Entry, std::less<>> resources_;
+  std::uint64_t frame_ = 0;
+  std::map<std::string, ResourceEntry, std::less<>> resources_;
   std::map<const Texture*, PictureEntry> pictures_;
 };
 
