@@ -123,6 +123,12 @@ TEST_F(GameScreensTest, TheMenusAndTheFirstLevelAreDrawnFromStartToTheCompletedD
   for (int i = 0; i < 30 && !PanelShown("LevelCompletedMsg"); ++i) Run("advance 0.5");
   ASSERT_TRUE(PanelShown("LevelCompletedMsg")) << Run("play").dump();
   Run("advance 2");
+  // The first win also brings the welcome gift's message over the dialog: one look, then away.
+  if (PanelShown("MsgBoxPanel")) {
+    Shot("level1-welcome-coins");
+    Run("tap MsgBoxPanel/OkButton");
+    Run("advance 1");
+  }
   Image done = Shot("level1-completed");
   const Rect dialog = RectOf("LevelCompletedMsg");
   EXPECT_NE(At(done, dialog.Center()), At(level, dialog.Center())) << "the dialog is not drawn";
