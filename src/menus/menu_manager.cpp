@@ -513,7 +513,15 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
   } else if (param == "logout") {
     if (UserSession* session = UserSession::Get()) session->LogOut();
   } else if (param == "loginFB") {
-    if (UserSession* session = UserSession::Get()) session->LogInWithFB();
+    if (UserSession* session = UserSession::Get()) {
+      session->LogInWithFB();
+    } else {
+      // This build has no social sign-in: say so rather than let the button do nothing.
+      Log::Warning("MenuManager: sign-in asked for, but this build has no social sign-in");
+      ShowQuickMessage(std::string(Localized(language_, "Sign-in is not available in this version.",
+                                             "La connexion n'est pas disponible dans cette version.",
+                                             "El inicio de sesión no está disponible en esta versión.")));
+    }
   } else if (param == "shareNative") {
     NativeShare::shareNative(engine(), this, language_);
   } else if (param == "showHelp") {

@@ -306,6 +306,10 @@ TEST_F(MenuManagerTest, ButtonsOfTheMainMenuRunTheirCommands) {
   Settle();
   EXPECT_FALSE(IsVisible("Help1"));
   EXPECT_TRUE(IsVisible("MainMenu"));
+  // No social sign-in in this build: the login button says so instead of doing nothing.
+  Element("MainMenu/LoginButtonFB")->GetComponent<Button>()->Click();
+  ASSERT_EQ(panels().LiveNotices().size(), 1u);
+  EXPECT_EQ(panels().LiveNotices()[0].message, "Sign-in is not available in this version.");
   Element("MainMenu/QuitButtonOnMain")->GetComponent<Button>()->Click();
   EXPECT_TRUE(engine.quitRequested());
 }
