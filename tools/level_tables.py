@@ -4,9 +4,15 @@
 Frame (see docs/level-format.md): the table top is at y = 2, x from -4 to 4, z from 1.5 to
 -15.5; the launch spot is (0, 2.25, 0) facing -z; the camera looks down the table from behind
 the launch spot. Run it again after changing a layout; the JSON files are what the game reads.
+
+Levels 1 to 5 are written out below by hand and kept as they are unless --all is given; levels 6
+to 80 are drawn from SCHEDULE (see below).
 """
+import argparse
 import json
+import math
 import os
+import random
 
 TOP_Y = 2.0
 HALF_W = 4.0
@@ -40,6 +46,313 @@ LEVELS = {
 }
 
 
+
+# --- Levels 6 to 80 ------------------------------------------------------------------------------
+# Each later level is drawn from a line of SCHEDULE: its holes by colour and the walls it brings.
+# The drawing is seeded with the level's number (the same tables every run) and retried until
+# every hole has a clear way in: straight from the launch spot, or one bank off a side rail, with
+# the ball's path keeping clear of the walls and of every other hole (a coloured ball over a hole
+# of another colour is a wrong ball, hit or not).
+
+BALL_RADIUS = 0.25
+HOLE_CLEAR = HOLE_RADIUS + BALL_RADIUS + 0.15   # a path closer than this to a hole may drop into it
+WALL_CLEAR = BALL_RADIUS + 0.15                 # a path closer than this to a wall may graze it
+HOLE_SPACING = 1.7                              # centre to centre: 0.7 of felt between two holes
+BANK_X = HALF_W - BALL_RADIUS                   # the ball's centre when it touches a side rail
+BANK_KEEP = 0.6                                 # the share of its speed across the rail a ball keeps
+MIN_REACH = 5.0                                 # nearer holes need swipes too short to aim well
+LETTER = {"W": "NoColor", "B": "Blue", "Y": "Yellow", "G": "Green", "R": "Red"}
+
+# "holes | features": B2 is two blue holes, W a white hole (white balls only); "w2" adds two white
+# balls beyond those the white holes need (they fit any hole). Features: screen (a barrier from a
+# side rail hides a hole: the way in is a bank off the other rail), gate (a wall across the table
+# with one gap), narrow (two posts with a narrow gap in front of a far hole), divider (a wall
+# down the middle of the far table), pillar (a short wall in the middle of the table).
+SCHEDULE = {
+    # Episode 1: one new idea at a time.
+    6: "B1 Y1 G1",
+    7: "B2 Y1 | screen",
+    8: "B4 Y3",                       # MaxHits, 60 s
+    9: "W1 Y1 G1",
+    10: "B2 Y2 | gate",
+    11: "B1 Y1 G1 R1",
+    12: "B3 Y2",                      # MaxHits, 45 s
+    13: "B2 G2 | screen",
+    14: "B2 Y1 R2 | pillar",          # 120 s
+    15: "W2 R1 G1 | screen",
+    16: "B4 Y4",                      # MaxHits, 75 s
+    17: "B2 Y2 G1 | divider",
+    18: "B2 Y1 G1 R1 | narrow",       # 150 s
+    19: "B3 Y3 G3",                   # MaxHits, 90 s
+    20: "B2 Y2 G1 R1 | screen pillar",  # 180 s
+    # Episode 2: walls become the rule.
+    21: "B2 Y1 | pillar",
+    22: "B1 Y1 R1 | gate",
+    23: "W1 Y1 R1 w1",
+    24: "B2 G2 | screen",
+    25: "B2 Y1 G1 | narrow",
+    26: "B3 R2 | divider",
+    27: "W1 Y2 G1 | pillar",
+    28: "B2 Y2 R1 | gate",
+    29: "B1 Y1 G1 R1 | screen",
+    30: "W2 G2 R1 | narrow",
+    31: "B2 Y2 G2 | pillar pillar",
+    32: "B3 Y1 R1 | screen",
+    33: "W1 Y1 G1 R1 w1 | gate",
+    34: "B2 Y2 G1 R1 | divider",
+    35: "B2 Y1 G2 | narrow pillar",
+    36: "W2 Y1 G1 R1 | screen",
+    37: "B2 Y2 G2 | gate",
+    38: "B2 Y1 G1 R2 | screen pillar",
+    39: "W1 Y2 G1 R1 w1 | narrow",
+    40: "B2 Y2 G1 R1 | screen pillar",
+    # Episode 3: four colours, narrow ways.
+    41: "B2 Y1 G1 | narrow",
+    42: "B1 Y1 G1 R1 | gate",
+    43: "W1 Y1 G1 R1 | pillar pillar",
+    44: "B2 Y2 R2 | screen",
+    45: "B2 Y1 G1 R1 | narrow divider",
+    46: "W2 Y1 G1 R1 w1 | gate",
+    47: "B2 Y2 G1 R1 | screen",
+    48: "B3 Y1 G1 R1 | narrow pillar",
+    49: "W1 Y2 G2 R1 | divider",
+    50: "B2 Y2 G2 R1 | screen pillar",
+    51: "B2 Y1 G1 R2 | gate",
+    52: "W2 Y1 G2 R1 | narrow",
+    53: "B2 Y2 G1 R2 | screen",
+    54: "B3 Y2 G1 R1 | pillar pillar",
+    55: "W1 Y2 G1 R2 w1 | screen",
+    56: "B2 Y2 G2 R1 | narrow divider",
+    57: "B2 Y1 G2 R2 | gate pillar",
+    58: "W2 Y2 G1 R1 | screen pillar",
+    59: "B2 Y2 G2 R2 | narrow",
+    60: "W1 Y2 G2 R2 w1 | screen pillar",
+    # Episode 4: everything together.
+    61: "B2 Y2 G1 R1 | narrow pillar",
+    62: "W1 Y1 G2 R1 w1 | gate",
+    63: "B2 Y2 G2 R1 | screen pillar",
+    64: "B3 Y1 G2 R1 | narrow divider",
+    65: "W2 Y2 G1 R1 | screen",
+    66: "B2 Y2 G2 R2 | gate pillar",
+    67: "B2 Y2 G1 R2 | narrow pillar pillar",
+    68: "W1 Y2 G2 R2 w1 | screen pillar",
+    69: "B3 Y2 G2 R1 | divider",
+    70: "B2 Y2 G2 R2 | screen narrow",
+    71: "W2 Y2 G2 R1 | gate",
+    72: "B3 Y2 G1 R2 | screen pillar",
+    73: "B2 Y2 G2 R2 | narrow pillar pillar",
+    74: "W2 Y1 G2 R2 w1 | screen pillar",
+    75: "B3 Y2 G2 R2 | gate",
+    76: "B2 Y3 G2 R2 | screen narrow",
+    77: "W2 Y2 G2 R2 | divider pillar",
+    78: "B3 Y2 G2 R2 | screen pillar pillar",
+    79: "W2 Y2 G2 R2 w1 | screen narrow",
+    80: "B3 Y3 G2 R2 | screen pillar",
+}
+
+
+def read_definitions(assets):
+    """Mode and time of every level 1..80 as the game reads them (an episode without its own file
+    plays every level with world 1, episode 1, level 1)."""
+    import xml.etree.ElementTree as ET
+    out = {}
+    for n in range(1, 81):
+        episode, level = (n - 1) // 20 + 1, (n - 1) % 20 + 1
+        path = os.path.join(assets, "Files", f"Levels_W1_E{episode}.xml")
+        name = f"Level{level}"
+        if not os.path.exists(path):
+            path, name = os.path.join(assets, "Files", "Levels_W1_E1.xml"), "Level1"
+        element = ET.parse(path).getroot().find(name)
+        out[n] = (element.get("LevelMode").strip(), int(element.get("Time")))
+    return out
+
+
+def seg_point(a, b, p):
+    ax, az = a
+    dx, dz = b[0] - ax, b[1] - az
+    length2 = dx * dx + dz * dz
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((p[0] - ax) * dx + (p[1] - az) * dz) / length2))
+    return math.hypot(ax + t * dx - p[0], az + t * dz - p[1])
+
+
+def seg_box(a, b, wall):
+    """Distance from a segment to a wall's rectangle (x, z, width, depth) seen from above."""
+    _, x, z, sx, sz = wall
+    x0, x1, z0, z1 = x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2
+    # Clip the segment to the rectangle (Liang-Barsky): any part inside means it runs into the wall.
+    t0, t1, d = 0.0, 1.0, (b[0] - a[0], b[1] - a[1])
+    inside = True
+    for p, q in ((-d[0], a[0] - x0), (d[0], x1 - a[0]), (-d[1], a[1] - z0), (d[1], z1 - a[1])):
+        if p == 0:
+            if q < 0:
+                inside = False
+        elif p < 0:
+            t0 = max(t0, q / p)
+        else:
+            t1 = min(t1, q / p)
+    if inside and t0 <= t1:
+        return 0.0
+    corners = [(x0, z0), (x0, z1), (x1, z0), (x1, z1)]
+    return min([seg_point(a, b, c) for c in corners] + [point_box(a, wall), point_box(b, wall)])
+
+
+def point_box(p, wall):
+    _, x, z, sx, sz = wall
+    return math.hypot(max(x - sx / 2 - p[0], 0, p[0] - x - sx / 2), max(z - sz / 2 - p[1], 0, p[1] - z - sz / 2))
+
+
+def bank_point(hx, hz, side):
+    """Where on the side rail (side -1 left, 1 right) a ball from the launch spot banks into (hx, hz):
+    along the rail the ball keeps its speed, across it only BANK_KEEP of it."""
+    across = BANK_X - side * hx
+    if across <= 0:
+        return None
+    slope = -hz / (BANK_X + across / BANK_KEEP)
+    return (side * BANK_X, -BANK_X * slope)
+
+
+def ways_in(index, holes, walls):
+    """The clear ways into hole `index`: "straight", "bank-left", "bank-right"."""
+    _, hx, hz = holes[index]
+    target = (hx, hz)
+    others = [(x, z) for i, (_, x, z) in enumerate(holes) if i != index]
+    candidates = [("straight", [(0.0, 0.0), target])]
+    for side, name in ((-1, "bank-left"), (1, "bank-right")):
+        bank = bank_point(hx, hz, side)
+        if bank and -13.5 <= bank[1] <= -2.0:
+            candidates.append((name, [(0.0, 0.0), bank, target]))
+    out = []
+    for name, pts in candidates:
+        ok = True
+        for a, b in zip(pts, pts[1:]):
+            if any(seg_point(a, b, o) < HOLE_CLEAR for o in others) or any(seg_box(a, b, w) < WALL_CLEAR for w in walls):
+                ok = False
+                break
+        if ok:
+            out.append(name)
+    return out
+
+
+def all_reachable(holes, walls, must_bank):
+    """Every hole has a way in, and a screened hole (in `must_bank`) no straight one."""
+    for i, h in enumerate(holes):
+        ways = ways_in(i, holes, walls)
+        if not ways or ((h[1], h[2]) in must_bank and "straight" in ways):
+            return False
+    return True
+
+
+def parse_schedule(text):
+    holes_part, _, features_part = text.partition("|")
+    holes, extra_white = [], 0
+    for word in holes_part.split():
+        if word[0] == "w":
+            extra_white = int(word[1:])
+        else:
+            holes += [LETTER[word[0]]] * int(word[1:])
+    return holes, extra_white, features_part.split()
+
+
+def feature_walls(rng, feature, hidden):
+    """Walls of one feature; a screen also places the hole it hides (appended to `hidden`)."""
+    if feature == "screen":
+        side = rng.choice((-1, 1))
+        hx, hz = side * rng.uniform(1.8, 3.2), rng.uniform(-14.2, -11.5)
+        bz = hz + rng.uniform(3.3, 4.3)
+        sight = abs(hx * bz / hz)
+        inner = max(0.4, sight - rng.uniform(1.0, 1.4))
+        hidden.append((hx, hz, True))
+        return [("Barrier", side * (inner + HALF_W) / 2, bz, HALF_W - inner, RAIL)]
+    if feature == "gate":
+        # From one rail to a narrow gap, then a short piece: the far table opens through the gap
+        # and past the short piece's end.
+        side = rng.choice((-1, 1))
+        gz, gx, width = rng.uniform(-8.5, -6.5), rng.uniform(-1.5, 1.5), rng.uniform(1.1, 1.5)
+        near, far = gx - side * width / 2, gx + side * width / 2
+        end = far + side * rng.uniform(1.2, 2.0)
+        return [("GateLong", (near - side * HALF_W) / 2, gz, abs(near + side * HALF_W), RAIL),
+                ("GateShort", (far + end) / 2, gz, abs(end - far), RAIL)]
+    if feature == "narrow":
+        hx, hz = rng.uniform(-2.8, 2.8), rng.uniform(-14.3, -11.0)
+        pz = hz + rng.uniform(2.2, 3.0)
+        sight = hx * pz / hz
+        gap, post = rng.uniform(1.05, 1.3), 0.9
+        hidden.append((hx, hz, False))
+        return [("PostLeft", sight - gap / 2 - post / 2, pz, post, RAIL),
+                ("PostRight", sight + gap / 2 + post / 2, pz, post, RAIL)]
+    if feature == "divider":
+        x, near, far = rng.uniform(-0.4, 0.4), rng.uniform(-7.5, -6.5), rng.uniform(-13.0, -11.5)
+        return [("Divider", x, (near + far) / 2, RAIL, near - far)]
+    if feature == "pillar":
+        x, z = rng.uniform(-2.5, 2.5), rng.uniform(-11.0, -6.0)
+        if rng.random() < 0.5:
+            return [("Pillar", x, z, 1.5, RAIL)]
+        return [("Pillar", x, z, RAIL, 1.5)]
+    raise ValueError(f"unknown feature {feature}")
+
+
+def draw_level(n, text, mode):
+    colors, extra_white, features = parse_schedule(text)
+    rng = random.Random(n * 7919)
+    for _ in range(20000):
+        walls, fixed = [], []
+        for feature in features:
+            walls += feature_walls(rng, feature, fixed)
+        seen = {}
+        for w in walls:
+            seen[w[0]] = seen.get(w[0], 0) + 1
+        count = {}
+        for i, w in enumerate(walls):  # sibling names must be unique: Pillar1, Pillar2
+            if seen[w[0]] > 1:
+                count[w[0]] = count.get(w[0], 0) + 1
+                walls[i] = (f"{w[0]}{count[w[0]]}",) + w[1:]
+        walls = [(name, round(x, 2), round(z, 2), round(sx, 2), round(sz, 2)) for name, x, z, sx, sz in walls]
+        if len(fixed) > len(colors):
+            raise ValueError(f"level {n}: more screened holes than holes")
+        # The screened and narrowed holes take the coloured holes' colours first.
+        order = sorted(range(len(colors)), key=lambda i: colors[i] == "NoColor")
+        spots = [None] * len(colors)
+        must_bank = set()
+        for (x, z, bank), i in zip(fixed, order):
+            spots[i] = (round(x, 2), round(z, 2))
+            if bank:
+                must_bank.add(spots[i])
+        # Fixed spots first, then one hole at a time where every hole placed so far keeps a way in.
+        placed = [(colors[i], spots[i][0], spots[i][1]) for i in range(len(colors)) if spots[i] is not None]
+        if not all_reachable(placed, walls, must_bank):
+            continue
+        for i in range(len(colors)):
+            if spots[i] is not None:
+                continue
+            for _ in range(300):
+                x, z = round(rng.uniform(-3.25, 3.25), 2), round(rng.uniform(-14.5, -5.0), 2)
+                if math.hypot(x, z) < MIN_REACH:
+                    continue
+                if any(math.hypot(h[1] - x, h[2] - z) < HOLE_SPACING for h in placed):
+                    continue
+                if any(point_box((x, z), w) < HOLE_RADIUS + 0.35 for w in walls):
+                    continue
+                if all_reachable(placed + [(colors[i], x, z)], walls, must_bank):
+                    placed.append((colors[i], x, z))
+                    break
+            else:
+                break
+        if len(placed) < len(colors):
+            continue
+        # Listed from the launch spot outward.
+        holes = sorted(placed, key=lambda h: (-h[2], h[1]))
+        ways = [ways_in(i, holes, walls) for i in range(len(holes))]
+        spare = 2 if mode == "Arcade" else 4
+        stock = {}
+        for c in colors:
+            stock[c] = stock.get(c, spare) + 1
+        if extra_white:
+            stock["NoColor"] = stock.get("NoColor", spare) + extra_white
+        # White balls come first and only on a table without blue: no button brings them back.
+        assert not ("NoColor" in stock and "Blue" in stock), f"level {n}: white and blue balls together"
+        return {"stock": stock, "holes": holes, "walls": walls, "ways": ways}
+    raise RuntimeError(f"level {n}: no layout with every hole reachable for {text!r}")
+
 def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None):
     o = {"name": name}
     if tag:
@@ -62,7 +375,7 @@ def box(name, x, y, z, sx, sy, sz, material, restitution=1.0, friction=0.2, tag=
         {"type": "MeshRenderer", "shape": "Box", "material": material}])
 
 
-def table(n, layout):
+def table(n, layout, camera):
     holes = layout["holes"]
     depth = NEAR_Z - FAR_Z
     top = obj("Top", [0, TOP_Y, CENTER_Z], components=[
@@ -103,7 +416,7 @@ def table(n, layout):
         controller[STOCK_FIELD[color]] = count
     root = obj("Table", components=[controller, {"type": "AudioSource", "output": "SfxVol"}], children=[
         obj("BallPosition", [0, TOP_Y + 0.25, 0], rotation=[0, 180, 0]),
-        obj("CameraPosition", [0, 22, 10], rotation=[52, 180, 0]),
+        obj("CameraPosition", camera["position"], rotation=camera["rotation"]),
         top, rails, obj("Holes", children=hole_objects),
         # Table elements of later levels (arrows, slowers, spinners, switches...) go here.
         obj("Elements", children=elements or None),
@@ -111,13 +424,33 @@ def table(n, layout):
     return {"object": root}
 
 
+
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--all", action="store_true",
+                        help="write levels 1 to 5 too (hand-made: their files may have been edited since)")
+    parser.add_argument("--report", action="store_true", help="print every drawn level's holes and ways in")
+    args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = os.path.join(here, "..", "assets", "Prefabs", "Levels")
+    assets = os.path.join(here, "..", "assets")
+    out_dir = os.path.join(assets, "Prefabs", "Levels")
     os.makedirs(out_dir, exist_ok=True)
-    for n, layout in sorted(LEVELS.items()):
+    # Every table uses the camera of the first one: move it there and run this again.
+    with open(os.path.join(out_dir, "Level1.json")) as f:
+        first = json.load(f)["object"]
+    camera = next(c for c in first["children"] if c["name"] == "CameraPosition")
+    definitions = read_definitions(assets)
+    layouts = dict(LEVELS) if args.all else {}
+    for n, text in SCHEDULE.items():
+        layouts[n] = draw_level(n, text, definitions[n][0])
+        if args.report:
+            mode, time = definitions[n]
+            print(f"Level{n} {mode} {time}s stock {layouts[n]['stock']} walls {len(layouts[n]['walls'])}")
+            for hole, ways in zip(layouts[n]["holes"], layouts[n]["ways"]):
+                print(f"   {hole[0]:8} ({hole[1]:5.2f}, {hole[2]:6.2f}) {' '.join(ways)}")
+    for n, layout in sorted(layouts.items()):
         with open(os.path.join(out_dir, f"Level{n}.json"), "w") as f:
-            json.dump(table(n, layout), f, indent=1)
+            json.dump(table(n, layout, camera), f, indent=1)
             f.write("\n")
 
 
