@@ -1,6 +1,7 @@
 #include "flow/flow_commands.h"
 
 #include "catalogue/level_item.h"
+#include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
 #include "platform/console.h"
@@ -49,6 +50,21 @@ void FlowCommands::Register(ConsoleContext& context) {
     if (store == nullptr) return Console::Fail("coins: no coin ledger yet (the main scene is not loaded)");
     store->SetCoinsBalance(coins);
     return Console::Ok({{"coins", store->GetCoinsBalance()}});
+  });
+  // For testers and scripts: opens the levels up to one as if the earlier ones had been won
+  // (they get the token result the progress rules give levels below the unlock mark).
+  context.console.Register("unlock", "UNIQUE", [](const Console::Args& args) {
+    int unique = 0;
+    if (args.size() != 1 || !Console::ParseInt(args[0], unique))
+      return Console::Fail("usage: unlock UNIQUE (a level's unique number, e.g. 10106)");
+    GameManager* game = GameManager::Instance();
+    StoreManager* store = StoreManager::Instance();
+    if (game == nullptr || store == nullptr) return Console::Fail("unlock: the main scene is not loaded yet");
+    if (game->WorldsList().FindLevel(unique) == nullptr)
+      return Console::Fail("unlock: no level " + std::to_string(unique) + " in the catalogue");
+    store->UpdateLastUnlocked(unique);
+    game->WorldsList().SetProgressFromStore(unique);
+    return Console::Ok({{"unlocked", store->LastUnlockedLevel()}});
   });
 }
 

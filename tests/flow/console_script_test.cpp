@@ -64,6 +64,18 @@ TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   EXPECT_EQ(second[2]["ok"], false);
 }
 
+TEST(FlowConsoleTest, UnlockOpensTheLevelsUpToOneForALaterRun) {
+  TempDir dir;
+  auto first = RunScript(dir, "advance 8\nlevel 10106\nunlock 10106\nunlock 99999\nquit\n");
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(first[1]["ok"], false) << "locked on a first start";
+  EXPECT_EQ(first[2]["unlocked"], 10106);
+  EXPECT_EQ(first[3]["ok"], false);
+  auto second = RunScript(dir, "advance 8\nlevel 10106\nquit\n");
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[1]["level"], 10106) << second[1].dump();
+}
+
 }  // namespace
 }  // namespace vx::test
 #endif
