@@ -183,14 +183,14 @@ void GlUiRenderer::AddImage(const UiDrawItem& item, const UiImage& image) {
   // corners' scale: minified, it would fetch a blurred mipmap level and show the borders' shadow
   // as a dash on the button's edge.
   auto ranges = [&](float first_border, float last_border, float texels, float screen_middle, float units_per_pixel) {
-    std::array<std::array<float, 2>, 3> r{};
+    std::array<std::array<float, 2>, 3> range{};
     const float lo = first_border * slice->scale / texels, hi = 1 - last_border * slice->scale / texels;
-    r[0] = {0, lo};
-    r[2] = {hi, 1};
+    range[0] = {0, lo};
+    range[2] = {hi, 1};
     const float wanted = screen_middle * units_per_pixel * slice->scale / texels;
     const float mid = (lo + hi) / 2, half = std::min(hi - lo, std::max(wanted, 0.0f)) / 2;
-    r[1] = {mid - half, mid + half};
-    return r;
+    range[1] = {mid - half, mid + half};
+    return range;
   };
   const auto us = ranges(slice->border[0], slice->border[2], static_cast<float>(tw), xs[2] - xs[1],
                          item.pixelsPerUnit.x > 0 ? 1 / item.pixelsPerUnit.x : 0);
