@@ -277,7 +277,7 @@ class LevelWinTest : public PlayFixture {
   /// Loads level n and runs until its first ball waits (the help closed); "" or what went wrong.
   std::string Start(int n) {
     const int unique = UniqueOf(n);
-    if (IsVisible("RetryMsg")) {
+    if (IsVisible("RetryMsg") && GameController::Instance() && Gc().CurrentLevel() == Level(unique)) {
       if (Run("tap RetryMsg/RetryMsgWindow/RetryLevelButton")["ok"] != true) return "could not tap the retry button";
     } else {
       game().LoadLevel(Level(unique));
@@ -339,7 +339,9 @@ class LevelWinTest : public PlayFixture {
   bool Won(int n) {
     if (!Gc().IsLevelFinished() || Gc().CurState() != States::Finished || !Table().OpenHoles().empty()) return false;
     for (int i = 0; i < 60 * 5 && Run("play")["stars"].get<int>() < 1; ++i) Frames(1);
-    Frames(90);  // the completed dialog comes up: a level loaded before that would be paused by it
+    // The completed dialog comes up: a level loaded before it is shown would be paused by it.
+    for (int i = 0; i < 60 * 3 && !IsVisible("LevelCompletedMsg"); ++i) Frames(1);
+    Frames(20);
     return Level(UniqueOf(n))->Stars() >= 1;
   }
   /// Plays the shots from the level's start; "" when they win it.
@@ -348,7 +350,10 @@ class LevelWinTest : public PlayFixture {
     for (size_t i = 0; i < shots.size(); ++i) {
       if (Gc().IsLevelFinished() || Gc().CurState() != States::Playing)
         return "play stopped (" + Run("play")["state"].get<std::string>() + ") before shot " + std::to_string(i + 1);
+      const size_t open = Table().OpenHoles().size();
       if (std::string e = Fire(shots[i]); !e.empty()) return "shot " + std::to_string(i + 1) + ": " + e;
+      if (Table().OpenHoles().size() != open - 1)
+        return "shot " + std::to_string(i + 1) + " took no hole, or more than one: " + Run("play").dump();
     }
     if (!Won(n)) return "not won after " + std::to_string(shots.size()) + " shots: " + Run("play").dump();
     return "";
@@ -487,17 +492,21 @@ TEST_F(LevelWinTest, StoredShotsWinTheirLevels) {
   const Solutions solutions = ReadSolutions(SolutionsPath(), error);
   EXPECT_EQ(error, "");
   for (int n = 1; n <= kTables; ++n) EXPECT_TRUE(solutions.count(n)) << "no stored shots for level " << n;
-  // A spread by default (the first ten and every fifth); VENDRIX_ALL_TABLES=1 replays all 80.
-  std::vector<int> levels;
-  for (int n = 1; n <= kTables; ++n)
-    if (EnvIsOne("VENDRIX_ALL_TABLES") || n <= 10 || n % 5 == 0) levels.push_back(n);
+  // A spread by default, to stay quick under the sanitizers: the tutorial, the hand-made bank, a
+  // screened hole, six holes behind a screen and a pillar, white balls then colours past a divider,
+  // white balls with a screen and narrow posts, and the last table's ten holes.
+  // VENDRIX_ALL_TABLES=1 replays all 80, VENDRIX_TABLES=6-20,31 the levels named.
+  std::vector<int> levels{1, 5, 7, 20, 49, 79, 80};
+  if (EnvIsOne("VENDRIX_ALL_TABLES")) {
+    levels.clear();
+    for (int n = 1; n <= kTables; ++n) levels.push_back(n);
+  }
   levels = LevelsFromEnv("VENDRIX_TABLES", levels);
   for (int n : levels) {
     SCOPED_TRACE(TablePath(n));
     const auto found = solutions.find(n);
     if (found == solutions.end()) continue;
     EXPECT_EQ(Replay(n, found->second), "");
-    Frames(30);
   }
 }
 
