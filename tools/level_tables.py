@@ -7,6 +7,10 @@ the launch spot. Run it again after changing a layout; the JSON files are what t
 
 Levels 1 to 5 are written out below by hand and kept as they are unless --all is given; levels 6
 to 80 are drawn from SCHEDULE (see below).
+
+The shots that win each level are stored in tests/play/level_solutions.json: after changing a
+layout, find them again for the levels changed with the solver test (docs/level-format.md, "Finding
+the shots again").
 """
 import argparse
 import json
