@@ -493,10 +493,10 @@ TEST_F(LevelWinTest, StoredShotsWinTheirLevels) {
   EXPECT_EQ(error, "");
   for (int n = 1; n <= kTables; ++n) EXPECT_TRUE(solutions.count(n)) << "no stored shots for level " << n;
   // A spread by default, to stay quick under the sanitizers: the tutorial, the hand-made bank, a
-  // screened hole, six holes behind a screen and a pillar, white balls then colours past a divider,
-  // white balls with a screen and narrow posts, and the last table's ten holes.
+  // screened hole, white balls then colours past a divider, white balls with a screen and narrow
+  // posts, and the last table's ten holes behind a screen and a pillar.
   // VENDRIX_ALL_TABLES=1 replays all 80, VENDRIX_TABLES=6-20,31 the levels named.
-  std::vector<int> levels{1, 5, 7, 20, 49, 79, 80};
+  std::vector<int> levels{1, 5, 7, 49, 79, 80};
   if (EnvIsOne("VENDRIX_ALL_TABLES")) {
     levels.clear();
     for (int n = 1; n <= kTables; ++n) levels.push_back(n);
