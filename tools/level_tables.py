@@ -429,13 +429,40 @@ def table(n, layout, camera):
 
 
 
+def merge_solutions(target, files):
+    """Puts the levels of the solver's output files (later files win) into the solutions file,
+    one level a line as the solver writes it."""
+    try:
+        with open(target) as f:
+            solutions = {int(k): v for k, v in json.load(f).items()}
+    except FileNotFoundError:
+        solutions = {}
+    for name in files:
+        with open(name) as f:
+            for k, v in json.load(f).items():
+                solutions[int(k)] = v
+    lines = ['"%d": [%s]' % (n, ", ".join('["%s", %.4f, %.4f]' % tuple(shot) for shot in solutions[n]))
+             for n in sorted(solutions)]
+    with open(target + ".tmp", "w") as f:
+        f.write("{\n" + ",\n".join(lines) + "\n}\n")
+    os.replace(target + ".tmp", target)
+    missing = sorted(set(range(1, 81)) - set(solutions))
+    print(f"{len(solutions)} levels with shots" + (f"; none for {missing}" if missing else ""))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--all", action="store_true",
                         help="write levels 1 to 5 too (hand-made: their files may have been edited since)")
     parser.add_argument("--report", action="store_true", help="print every drawn level's holes and ways in")
+    parser.add_argument("--merge-solutions", nargs="+", metavar="FILE",
+                        help="merge the solver's VENDRIX_SOLVE_OUT files into tests/play/level_solutions.json "
+                             "(and write no table)")
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
+    if args.merge_solutions:
+        merge_solutions(os.path.join(here, "..", "tests", "play", "level_solutions.json"), args.merge_solutions)
+        return
     assets = os.path.join(here, "..", "assets")
     out_dir = os.path.join(assets, "Prefabs", "Levels")
     os.makedirs(out_dir, exist_ok=True)
