@@ -4,7 +4,9 @@
 
 #include "flow/game_fixture.h"
 #include "menus/localized_texts.h"
+#include "platform/input.h"
 #include "platform/ui_image.h"
+#include "platform/ui_system.h"
 
 namespace vx::test {
 namespace {
@@ -63,6 +65,29 @@ TEST_F(MainSceneCaptionsTest, HelpPagesOneToFourShowTheirPictures) {
     UiImage* image = o ? o->GetComponent<UiImage>() : nullptr;
     ASSERT_NE(image, nullptr) << name;
     EXPECT_TRUE(image->HasPicture()) << name;
+  }
+}
+
+TEST_F(MainSceneCaptionsTest, MenusAndHelpFitPortraitTallAndLandscapeScreens) {
+  struct Screen {
+    int width, height;
+  };
+  panels().ShowPanel("Help1", "Pellam");
+  for (Screen screen : {Screen{768, 1024}, Screen{720, 1280}, Screen{1024, 768}, Screen{1600, 900}}) {
+    engine.input().FeedScreen(screen.width, screen.height);
+    Advance(0.5);
+    for (const char* path : {"MainMenu/PlayButton", "MainMenu/QuitButtonOnMain", "MainMenu/PrivacyButton",
+                             "Help1/CloseButton", "Help1/NextButton"}) {
+      GameObject* o = Element(path);
+      ASSERT_NE(o, nullptr) << path;
+      const Rect r = ui().ScreenRectOf(*o);
+      const std::string where = std::string(path) + " on " + std::to_string(screen.width) + "x" +
+                                std::to_string(screen.height);
+      EXPECT_GE(r.x, 0) << where;
+      EXPECT_GE(r.y, 0) << where;
+      EXPECT_LE(r.x + r.width, static_cast<float>(screen.width)) << where;
+      EXPECT_LE(r.y + r.height, static_cast<float>(screen.height)) << where;
+    }
   }
 }
 
