@@ -1,7 +1,7 @@
 // Frame cost of the engine core.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace vx {
 namespace {

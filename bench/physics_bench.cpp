@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/box_collider.h"
-#include "platform/camera.h"
-#include "platform/cylinder_collider.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/mesh_collider.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
-#include "platform/sphere_collider.h"
-#include "platform/table_mesh.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/cylinder_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/physics/table_mesh.h"
+#include "platform/render/camera.h"
 
 namespace vx {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 class BusyTable {
  public:
   BusyTable() {
-    engine_.input().FeedScreen(768, 1024);
+    engine_.System<Input>().FeedScreen(768, 1024);
     std::vector<TableMesh::Hole> holes;
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 4; ++col) holes.push_back({-4.5f + 3.0f * col, -4.0f + 4.0f * row, 0.6f});

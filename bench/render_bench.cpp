@@ -13,7 +13,7 @@
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/sdl/headless_render_device.h"
 #include "support_temp_dir.h"
 

@@ -40,6 +40,26 @@ function(vendrix_library name)
   target_precompile_headers(${name} REUSE_FROM vendrix_pch_library)
 endfunction()
 
+# vendrix_module(NAME [DEPS ...]): one engine module, the folder src/platform/NAME built as the
+# static library vendrix_NAME. Its headers are reached as "platform/NAME/x.h" through an include
+# root that holds only this folder, so a module sees the headers of the modules it links and no
+# others: an include that points up the module graph does not compile.
+function(vendrix_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/module-include/${name})
+  if(NOT EXISTS ${root}/platform/${name})
+    file(MAKE_DIRECTORY ${root}/platform)
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/platform/${name} SYMBOLIC)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(vendrix_${name} STATIC ${sources})
+  target_include_directories(vendrix_${name} PUBLIC ${root})
+  target_link_libraries(vendrix_${name} PUBLIC ${ARG_DEPS})
+  vendrix_settings(vendrix_${name})
+  vendrix_pch_target(vendrix_pch_library "" ${VENDRIX_PCH_HEADERS})
+  target_precompile_headers(vendrix_${name} REUSE_FROM vendrix_pch_library)
+endfunction()
+
 # vendrix_test(NAME [DEPS ...]): one GoogleTest program of every .cpp directly in this folder.
 function(vendrix_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -5,18 +5,18 @@
 
 #include "app/game_registry.h"
 #include "menus/share_sheet_panel.h"
-#include "platform/app_folders.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/engine.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_manager.h"
 #include "platform/headless/headless_device.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/resources.h"
-#include "platform/scene_manager.h"
-#include "platform/services.h"
-#include "platform/system_language.h"
+#include "platform/input/input.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"
@@ -30,10 +30,10 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
   device_ = MakeDevice();
   engine_ = std::make_unique<Engine>();
-  engine_->services().SetDevice(device_.get());
-  engine_->input().FeedScreen(options_.screen_width, options_.screen_height);
+  engine_->SetDevice(device_.get());
+  engine_->System<Input>().FeedScreen(options_.screen_width, options_.screen_height);
   AttachDevice();
-  if (options_.system_language) engine_->services().language().SetOverride(*options_.system_language);
+  if (options_.system_language) engine_->System<Services>().language().SetOverride(*options_.system_language);
   console_ = std::make_unique<Console>();
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, *console_, [this](int n) { RunFrames(n); },
                                                              HeadlessDevice::kFrameSeconds});
@@ -42,7 +42,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 
 GameApp::~GameApp() {
   // What the game set but did not flush is still the player's: keep it.
-  if (engine_->services().prefs().HasUnsavedChanges()) engine_->services().prefs().Save();
+  if (engine_->System<Services>().prefs().HasUnsavedChanges()) engine_->System<Services>().prefs().Save();
   engine_.reset();  // objects go before the device they may still call
   device_.reset();
 }
@@ -80,7 +80,7 @@ void GameApp::AttachDevice() {
 
 void GameApp::RunFrames(int frames) {
   for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
-    device_->PumpEvents(engine_->input());
+    device_->PumpEvents(engine_->System<Input>());
     engine_->RunFrame(HeadlessDevice::kFrameSeconds);
   }
 }

@@ -7,15 +7,16 @@
 #include "menus/level_menu_components.h"
 #include "menus/menu_commands.h"
 #include "menus/menu_components.h"
-#include "platform/console_context.h"
-#include "platform/engine.h"
-#include "platform/effect_components.h"
-#include "platform/engine_commands.h"
-#include "platform/input_commands.h"
-#include "platform/physics_components.h"
-#include "platform/render_components.h"
-#include "platform/ui_commands.h"
-#include "platform/ui_components.h"
+#include "platform/audio/audio_components.h"
+#include "platform/console/console_context.h"
+#include "platform/console/engine_commands.h"
+#include "platform/console/input_commands.h"
+#include "platform/console/ui_commands.h"
+#include "platform/core/engine.h"
+#include "platform/motion/motion_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_components.h"
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
@@ -36,7 +37,8 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterFlowComponents(engine.registry());
   RegisterMenuComponents(engine.registry());
   RegisterPhysicsComponents(engine.registry());
-  RegisterEffectComponents(engine.registry());
+  RegisterMotionComponents(engine.registry());
+  RegisterAudioComponents(engine.registry());
   RegisterPlayComponents(engine.registry());
   RegisterHudComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());

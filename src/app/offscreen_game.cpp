@@ -3,14 +3,14 @@
 #ifdef VENDRIX_HAS_SDL
 #include "app/app_options.h"
 #include "app/game_registry.h"
-#include "platform/app_folders.h"
-#include "platform/console_context.h"
-#include "platform/engine.h"
+#include "platform/console/console_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 #include "platform/headless/headless_device.h"
-#include "platform/input.h"
-#include "platform/scene_manager.h"
+#include "platform/input/input.h"
 #include "platform/sdl/headless_render_device.h"
-#include "platform/services.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
 
 namespace vx {
 
@@ -27,8 +27,8 @@ bool OffscreenGame::Start(const std::filesystem::path& data_dir, std::string& er
   if (!device_) return false;
   AppFolders::Configure(data_dir);
   engine_ = std::make_unique<Engine>();
-  engine_->services().SetDevice(device_.get());
-  engine_->input().FeedScreen(768, 1024);
+  engine_->SetDevice(device_.get());
+  engine_->System<Input>().FeedScreen(768, 1024);
   device_->Attach(*engine_);
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, console_, [this](int n) {
     for (int i = 0; i < n && !engine_->quitRequested(); ++i) engine_->RunFrame(HeadlessDevice::kFrameSeconds);

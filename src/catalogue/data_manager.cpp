@@ -11,10 +11,10 @@
 #include "catalogue/text_parsing.h"
 #include "catalogue/world_item.h"
 #include "catalogue/worlds_list.h"
-#include "platform/app_folders.h"
-#include "platform/file_system.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/services/app_folders.h"
 
 namespace vx {
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include "catalogue/text_parsing.h"
 #include "catalogue/world_item.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace vx {
 EpisodeItem::EpisodeItem(int32_t number_, WorldItem* world) : MenuItemBase(number_), world_(world) {

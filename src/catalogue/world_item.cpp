@@ -1,7 +1,7 @@
 #include "catalogue/world_item.h"
 
 #include "catalogue/text_parsing.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 #include "catalogue/progress_server.h"
 #include "catalogue/text_parsing.h"
 #include "catalogue/unlock_ledger.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace vx {
 

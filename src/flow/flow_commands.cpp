@@ -4,10 +4,10 @@
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/engine.h"
-#include "platform/scene_manager.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 #include "flow/game_start.h"
 #include "flow/music_manager.h"
 #include "flow/store_manager.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace vx {
 

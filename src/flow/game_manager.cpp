@@ -14,15 +14,15 @@
 #include "flow/store_manager.h"
 #include "flow/user_session.h"
 #include "menus/menu_manager.h"
-#include "platform/analytics.h"
-#include "platform/engine.h"
-#include "platform/http_client.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/network_reachability.h"
-#include "platform/preferences.h"
-#include "platform/scene_manager.h"
-#include "platform/services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/services/analytics.h"
+#include "platform/services/http_client.h"
+#include "platform/services/network_reachability.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
 #include "play/level_info.h"
 
 namespace vx {
@@ -78,7 +78,7 @@ void GameManager::Start() {
 void GameManager::OnDestroy() { subscriptions_.clear(); }
 
 void GameManager::Update() {
-  if (engine().input().BackKeyPressed())
+  if (engine().System<Input>().BackKeyPressed())
     if (FlowMenus* menus = Menus()) menus->UtilityButtonPressed("quit");
   if (!loading_) return;
   if (loading_->failed) {
@@ -170,7 +170,7 @@ void GameManager::fetchRemoteConfiguration() {
   if (!url.empty() && url.back() == '/') url.pop_back();
   url += kRemoteConfigPath;
   Ref<GameManager> self(this);
-  engine().services().http().Get(url, [self, url](HttpResponse response) {
+  engine().System<Services>().http().Get(url, [self, url](HttpResponse response) {
     if (!self) return;
     if (!response.ok) {
       Log::Info("GameManager: remote configuration unavailable (" + response.error + ")");
@@ -201,7 +201,7 @@ void GameManager::fetchRemoteConfiguration() {
 void GameManager::validateUser() {
   if (FlowMenus* menus = Menus()) menus->HideInfoPanel();
   UserSession* session = UserSession::Get();
-  if (session && engine().services().reachability().IsReachable() && session->IsLoggedIn()) session->LogOut();
+  if (session && engine().System<Services>().reachability().IsReachable() && session->IsLoggedIn()) session->LogOut();
   LoginCanceled();
 }
 
@@ -250,7 +250,7 @@ void GameManager::LoginError(const std::string& error) {
 }
 
 void GameManager::LoginCompleted() {
-  Preferences& prefs = engine().services().prefs();
+  Preferences& prefs = engine().System<Services>().prefs();
   prefs.SetInt("UserLoggedIn", 1);
   prefs.Save();
   DataManager::Instance().SynchroWorldsProgressWithCloud(*worlds_list_);
@@ -265,7 +265,7 @@ void GameManager::LogoutCompleted() {
     if (current_level_ != nullptr) menus->SetActiveLevelMenu(current_level_);
   }
   OnLogoutCompletedEvent.Raise();
-  Preferences& prefs = engine().services().prefs();
+  Preferences& prefs = engine().System<Services>().prefs();
   prefs.SetInt("UserLoggedIn", 0);
   prefs.Save();
 }
@@ -415,7 +415,7 @@ void GameManager::LevelCompleted(int score, int stars, int tries, int hits) {
   }
   LevelItem& level = *current_level_;
   if (level.Score() == 0)
-    engine().services().analytics().Record(
+    engine().System<Services>().analytics().Record(
         "LevelCompleted", {{"world", level.World()}, {"episode", level.Episode()}, {"level", level.Number()}, {"score", score}});
   level.SetScore(score, stars, tries, hits);
   worlds_list_->ProcessProgress();

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/single_instance.h"
 
 namespace vx {
 

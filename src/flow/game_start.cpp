@@ -5,16 +5,16 @@
 #include <cmath>
 
 #include "catalogue/text_parsing.h"
-#include "platform/audio_mixer.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/preferences.h"
-#include "platform/scene_manager.h"
-#include "platform/services.h"
-#include "platform/rect_transform.h"
-#include "platform/slider.h"
-#include "platform/system_language.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/scene_manager.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_text.h"
 
 namespace vx {
 
@@ -46,7 +46,7 @@ std::string GameStart::ProgressPercent(float progress) {
 }
 
 void GameStart::Start() {
-  Services& services = engine().services();
+  Services& services = engine().System<Services>();
   language_ = ChooseInterfaceLanguage(services.prefs().GetString("Language"), services.language().Code());
   if (starting_text_) starting_text_->SetText(std::string(StartingCaption(language_)));
   engine().System<AudioMixer>().SetFloat("MusicVol", MusicVolumeFromText(services.prefs().GetText("MusicVol")));

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "flow/interface_language.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

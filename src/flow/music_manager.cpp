@@ -6,16 +6,16 @@
 
 #include "catalogue/text_parsing.h"
 #include "flow/game_manager.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/panel_service.h"
-#include "platform/rect_transform.h"
-#include "platform/services.h"
-#include "platform/slider.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/log.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 
 namespace vx {
 namespace {
@@ -88,7 +88,7 @@ void MusicManager::OnDestroy() {
 AudioSource* MusicManager::MusicSource() const { return music_source_.get(); }
 
 float MusicManager::ReadLevel(std::string_view key, float fallback) const {
-  float level = ParseLevel(engine().services().prefs().GetText(key)).value_or(fallback);
+  float level = ParseLevel(engine().System<Services>().prefs().GetText(key)).value_or(fallback);
   return std::clamp(level, kMinLevel, 1.0f);
 }
 
@@ -107,14 +107,14 @@ void MusicManager::Start() {
 }
 
 void MusicManager::SetMusicLevel(float level) {
-  Preferences& prefs = engine().services().prefs();
+  Preferences& prefs = engine().System<Services>().prefs();
   prefs.SetString(kMusicLevelKey, LevelText(level));
   prefs.Save();
   engine().System<AudioMixer>().SetFloat("MusicVol", LevelToDecibels(level));
 }
 
 void MusicManager::SetSfxLevel(float level) {
-  Preferences& prefs = engine().services().prefs();
+  Preferences& prefs = engine().System<Services>().prefs();
   prefs.SetString(kSfxLevelKey, LevelText(level));
   prefs.Save();
   engine().System<AudioMixer>().SetFloat("SfxVol", LevelToDecibels(level));

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "catalogue/text_parsing.h"
-#include "platform/base64.h"
-#include "platform/des_cipher.h"
-#include "platform/md5.h"
-#include "platform/preferences.h"
+#include "platform/codec/base64.h"
+#include "platform/codec/des_cipher.h"
+#include "platform/codec/md5.h"
+#include "platform/services/preferences.h"
 
 namespace vx {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/file_system.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace vx {
 namespace {

@@ -9,13 +9,13 @@
 #include "flow/game_manager.h"
 #include "flow/secure_preferences.h"
 #include "flow/store_server.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/services.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/log.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
 
 namespace vx {
 namespace {
@@ -53,7 +53,7 @@ void StoreManager::OnDestroy() {
 
 void StoreManager::Start() {
   if (Instance() != this) return;
-  Preferences& prefs = engine().services().prefs();
+  Preferences& prefs = engine().System<Services>().prefs();
   SecurePreferences secure(prefs);
   if (secure.HasKey(kBalanceKey)) SetBalance(secure.GetInt(kBalanceKey, GameManager::UserPreferredTheme()));
   if (secure.HasKey(kSpentKey)) SetSpent(secure.GetInt(kSpentKey, GameManager::UserPreferredUILanguage()));
@@ -64,11 +64,11 @@ void StoreManager::Start() {
 
 // --- setters with effects ------------------------------------------------------------------------
 
-bool StoreManager::Flush() { return engine().services().prefs().Save(); }
+bool StoreManager::Flush() { return engine().System<Services>().prefs().Save(); }
 
 void StoreManager::SetBalance(int v) {
   coins_balance_ = v;
-  SecurePreferences(engine().services().prefs()).SetInt(kBalanceKey, v, GameManager::UserPreferredTheme());
+  SecurePreferences(engine().System<Services>().prefs()).SetInt(kBalanceKey, v, GameManager::UserPreferredTheme());
   // On disk before anyone is told: coins the player saw credited survive a crash.
   if (!Flush()) Log::Warning("coin ledger: the balance could not be saved to the preferences");
   OnCoinsBalanceChangedEvent.Raise(GetCoinsBalance());
@@ -81,13 +81,13 @@ void StoreManager::SetCommitted(int v) {
 
 void StoreManager::SetSpent(int v) {
   spent_coins_ = v;
-  SecurePreferences(engine().services().prefs()).SetInt(kSpentKey, v, GameManager::UserPreferredUILanguage());
+  SecurePreferences(engine().System<Services>().prefs()).SetInt(kSpentKey, v, GameManager::UserPreferredUILanguage());
   if (!Flush()) Log::Warning("coin ledger: the spent coins could not be saved to the preferences");
 }
 
 void StoreManager::SetUnlockMark(int v) {
   last_unlocked_level_ = v;
-  SecurePreferences(engine().services().prefs()).SetInt(kUnlockKey, v, GameManager::UserMaxLevelsInfo());
+  SecurePreferences(engine().System<Services>().prefs()).SetInt(kUnlockKey, v, GameManager::UserMaxLevelsInfo());
   // Flushed at once as well: an unlock the player saw must not depend on a later flush.
   Flush();
 }
@@ -101,9 +101,9 @@ void StoreManager::SetAvailability(bool v) {
 // --- balance -------------------------------------------------------------------------------------
 
 void StoreManager::processBalance(int balance, int lastUnlocked, bool fromServer) {
-  SecurePreferences secure(engine().services().prefs());
+  SecurePreferences secure(engine().System<Services>().prefs());
   if (secure.HasKey(kBackupKey)) {
-    int backup = secure.GetInt(kBackupKey, engine().services().deviceId());
+    int backup = secure.GetInt(kBackupKey, engine().System<Services>().deviceId());
     if (balance < backup) {
       Upload(backup, lastUnlocked);
       balance = backup;
@@ -183,7 +183,7 @@ bool StoreManager::BuyLevel(const LevelItem* level) {
 
 void StoreManager::AddCoins(int coins) {
   SetBalance(SaturatingSum(coins_balance_, coins));
-  SecurePreferences(engine().services().prefs()).SetInt(kBackupKey, coins_balance_, engine().services().deviceId());
+  SecurePreferences(engine().System<Services>().prefs()).SetInt(kBackupKey, coins_balance_, engine().System<Services>().deviceId());
   if (!Flush()) Log::Warning("coin ledger: the balance backup could not be saved to the preferences");
   UploadBalance();
   PlayClip(CoinsClip);
@@ -247,7 +247,7 @@ void StoreManager::QueryBalanceResultError(const std::string& error) {
 }
 
 void StoreManager::SaveBalanceResultOK(int, int) {
-  SecurePreferences secure(engine().services().prefs());
+  SecurePreferences secure(engine().System<Services>().prefs());
   if (secure.HasKey(kBackupKey)) {
     secure.DeleteKey(kBackupKey);
     Flush();

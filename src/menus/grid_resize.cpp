@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/rect_transform.h"
-#include "platform/ui_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 
 namespace vx {
 

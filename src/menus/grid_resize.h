@@ -1,9 +1,9 @@
 #pragma once
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/grid_layout_group.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/ui/grid_layout_group.h"
 
 namespace vx {
 

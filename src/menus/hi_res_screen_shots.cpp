@@ -7,14 +7,14 @@
 #include <ctime>
 
 #include "catalogue/level_item.h"
-#include "platform/app_folders.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/file_system.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/services.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/file_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
 
 namespace vx {
 namespace {
@@ -147,7 +147,7 @@ void HiResScreenShots::Capture(Done done) {
   }
   const Rect area{static_cast<float>(offsetWidth), static_cast<float>(offsetHeight), static_cast<float>(resWidth),
                   static_cast<float>(resHeight)};
-  if (!engine().services().device().CaptureScreen(*file, area)) {
+  if (!engine().device().CaptureScreen(*file, area)) {
     Log::Warning("Capture: the device could not capture the screen to " + file->string());
     finish(std::nullopt);
     return;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

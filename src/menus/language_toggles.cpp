@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "menus/menu_manager.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/services.h"
-#include "platform/toggle.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/ui/toggle.h"
 
 namespace vx {
 namespace {
@@ -97,7 +97,7 @@ void LanguageToggles::OnToggleLanguageChanged(Toggle* toggle) {
   std::optional<InterfaceLanguage> next;
   if (auto language = LanguageOf(toggle)) next = RequestedChange(*language, menus->Language());
   if (next) {
-    Preferences& prefs = engine().services().prefs();
+    Preferences& prefs = engine().System<Services>().prefs();
     prefs.SetString(kPreference, LanguageCode(*next));
     prefs.Save();
     menus->SetLanguage(*next);  // sets Language, then writes every caption

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "flow/interface_language.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

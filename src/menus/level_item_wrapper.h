@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "menus/friend_score_view.h"
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "flow/settings.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/ui_text.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_text.h"
 
 namespace vx {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "flow/game_manager.h"
 #include "menus/hi_res_screen_shots.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 
 namespace vx {
 

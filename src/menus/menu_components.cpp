@@ -1,7 +1,7 @@
 #include "menus/menu_components.h"
 
 #include "menus/menu_manager.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace vx {
 

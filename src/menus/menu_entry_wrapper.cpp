@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/button.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/texture.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/render/texture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace vx {
 

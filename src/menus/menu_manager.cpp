@@ -15,21 +15,21 @@
 #include "menus/level_menus.h"
 #include "menus/localized_texts.h"
 #include "menus/native_share.h"
-#include "platform/analytics.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/panel_service.h"
-#include "platform/preferences.h"
-#include "platform/rect_transform.h"
-#include "platform/services.h"
-#include "platform/slider.h"
-#include "platform/system_language.h"
-#include "platform/ui_image.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/services/analytics.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "play/data_controller.h"
 
 namespace vx {
@@ -134,7 +134,7 @@ void MenuManager::HidePanel(const PanelElement& element) { Panels().HidePanel(el
 // --- language ------------------------------------------------------------------------------------
 
 void MenuManager::loadLanguageInformation() {
-  Services& services = engine().services();
+  Services& services = engine().System<Services>();
   language_ = ChooseInterfaceLanguage(services.prefs().GetString("Language"), services.language().Code());
   SetLanguage();
 }
@@ -504,7 +504,7 @@ std::string MenuManager::LinkFor(std::string_view command) const {
 }
 
 void MenuManager::OpenUrl(const std::string& url) {
-  if (!engine().services().device().OpenUrl(url)) Log::Warning("MenuManager: the system could not open " + url);
+  if (!engine().device().OpenUrl(url)) Log::Warning("MenuManager: the system could not open " + url);
 }
 
 void MenuManager::UtilityButtonPressed(const std::string& param) {
@@ -532,7 +532,7 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
     OpenUrl(LinkFor(param));
     const std::string& store = Settings::Current().app_store;
     std::string type = store == "samsung" ? "samsung" : store == "amazon" ? "amazon" : "google";
-    engine().services().analytics().Record("RateUsCalled", {{"type", type}});
+    engine().System<Services>().analytics().Record("RateUsCalled", {{"type", type}});
   } else if (param == "goToKelvo" || param == "goToMirrat" || param == "goToPellam" || param == "goToPellamPrivacy" ||
              param == "goToFacebookPrivacy" || param == "goToGooglePrivacy") {
     OpenUrl(LinkFor(param));

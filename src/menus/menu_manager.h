@@ -12,10 +12,10 @@
 #include "flow/flow_menus.h"
 #include "flow/interface_language.h"
 #include "menus/panel_element.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/object.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/object.h"
+#include "platform/core/single_instance.h"
 
 namespace vx {
 

@@ -1,16 +1,16 @@
 #include "menus/native_share.h"
 
 #include "menus/localized_texts.h"
-#include "platform/analytics.h"
-#include "platform/app_folders.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/texture.h"
-#include "platform/ui_image.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/file_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/texture.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui_image.h"
 
 namespace vx {
 
@@ -52,11 +52,11 @@ bool NativeShare::shareNativePost(Engine& engine, const Object* owner, std::opti
       Log::Warning("Share: the picture could not be written to " + file.string() + "; nothing was shared");
       return;
     }
-    if (!engine.services().device().Share(ShareRequest{text, title, file})) {
+    if (!engine.device().Share(ShareRequest{text, title, file})) {
       Log::Warning("Share: the device has no share sheet; nothing was shared");
       return;
     }
-    engine.services().analytics().Record(kEvent, {{"network", std::string(kNetwork)}, {"type", "application"}});
+    engine.System<Services>().analytics().Record(kEvent, {{"network", std::string(kNetwork)}, {"type", "application"}});
   });
   return true;
 }

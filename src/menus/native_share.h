@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "flow/interface_language.h"
-#include "platform/image.h"
+#include "platform/codec/image.h"
 
 namespace vx {
 

@@ -4,14 +4,15 @@
 #include "menus/level_selection_menus.h"
 #include "menus/menu_manager.h"
 #include "menus/screen_layout.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/button.h"
-#include "platform/rect_transform.h"
-#include "platform/scroll_rect.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace vx {
 namespace {
@@ -46,7 +47,7 @@ void ScreenChangeWatch::Update() {
   if (idle_) return;
   Camera* main = Camera::Main(engine());
   if (main == nullptr) return;
-  const Input& input = engine().input();
+  const Input& input = engine().System<Input>();
   const Vec2 resolution{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
   if (main->aspect() == camera_aspect_ && orientation_known_ && input.orientation() == current_orientation_ &&
       resolution == current_resolution_)

@@ -1,10 +1,10 @@
 #pragma once
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/input/input.h"
 
 namespace vx {
 

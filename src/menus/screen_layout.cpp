@@ -1,9 +1,9 @@
 #include "menus/screen_layout.h"
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace vx {
 
@@ -18,7 +18,7 @@ Rect ScreenLayout::CameraRectFor(int screenWidth, int screenHeight, bool landsca
 void ScreenLayout::AdjustCameraRect(Camera* camera, bool landscape) {
   if (camera == nullptr) return;
   Engine& engine = camera->engine();
-  camera->SetRect(CameraRectFor(engine.input().screenWidth(), engine.input().screenHeight(), landscape));
+  camera->SetRect(CameraRectFor(engine.System<Input>().screenWidth(), engine.System<Input>().screenHeight(), landscape));
   MatchCanvases(engine, *camera);
 }
 

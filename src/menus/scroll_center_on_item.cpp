@@ -1,11 +1,11 @@
 #include "menus/scroll_center_on_item.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/rect_transform.h"
-#include "platform/scroll_rect.h"
-#include "platform/ui_system.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_system.h"
 
 namespace vx {
 

@@ -5,20 +5,20 @@
 
 #include "menus/localized_texts.h"
 #include "menus/menu_manager.h"
-#include "platform/button.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/image.h"
-#include "platform/log.h"
-#include "platform/panel.h"
-#include "platform/panel_service.h"
-#include "platform/prefab_library.h"
-#include "platform/rect_transform.h"
-#include "platform/raw_image.h"
-#include "platform/services.h"
-#include "platform/texture.h"
-#include "platform/ui_text.h"
+#include "platform/codec/image.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/prefab_library.h"
+#include "platform/render/texture.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
 
 namespace vx {
 namespace {
@@ -131,7 +131,7 @@ bool ShareSheetPanel::CopyText() {
 bool ShareSheetPanel::OpenFolder() {
   if (request_.image.empty()) return false;
   const std::filesystem::path folder = std::filesystem::absolute(request_.image).parent_path();
-  return engine().services().device().OpenUrl("file://" + folder.string());
+  return engine().device().OpenUrl("file://" + folder.string());
 }
 
 void ShareSheetPanel::Close() {

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/device.h"
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/device.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

@@ -1,11 +1,11 @@
 #include "menus/ui_canvas_helper.h"
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 
 namespace vx {
 

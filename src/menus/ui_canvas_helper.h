@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
 
 namespace vx {
 

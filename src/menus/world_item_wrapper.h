@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "menus/menu_entry_wrapper.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace vx {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/collider.h"
-#include "platform/collision.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/mesh_renderer.h"
-#include "platform/rigidbody.h"
-#include "platform/trail_renderer.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/trail_renderer.h"
 #include "play/ball_controller.h"
 #include "play/ball_sink.h"
 #include "play/table_controller.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/object.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "play/color_enum.h"
 
 namespace vx {

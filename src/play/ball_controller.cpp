@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/physics_world.h"
-#include "platform/prefab_library.h"
-#include "platform/rigidbody.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/prefab_library.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "play/ball_ai.h"
 #include "play/game_controller.h"
 #include "play/input_helper.h"
@@ -47,12 +47,12 @@ void BallController::Update() {
 }
 
 void BallController::LateUpdate() {
-  if (static_cast<float>(engine().input().screenHeight()) != screen_height_) UpdateScreenDistances();
+  if (static_cast<float>(engine().System<Input>().screenHeight()) != screen_height_) UpdateScreenDistances();
 }
 
 void BallController::UpdateScreenDistances() {
-  screen_width_ = static_cast<float>(engine().input().screenWidth());
-  screen_height_ = static_cast<float>(engine().input().screenHeight());
+  screen_width_ = static_cast<float>(engine().System<Input>().screenWidth());
+  screen_height_ = static_cast<float>(engine().System<Input>().screenHeight());
   min_distance_ = screen_height_ * minDistanceScreenPct;
   max_distance_ = screen_height_ - screen_height_ * minDistanceScreenPct;
 }

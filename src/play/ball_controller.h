@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ray.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ray.h"
+#include "platform/core/single_instance.h"
 #include "play/color_enum.h"
 
 namespace vx {

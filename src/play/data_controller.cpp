@@ -6,8 +6,8 @@
 
 #include "catalogue/level_item.h"
 #include "catalogue/text_parsing.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 
 namespace vx {
 namespace {

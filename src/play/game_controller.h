@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/object.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/object.h"
+#include "platform/core/single_instance.h"
 #include "play/color_enum.h"
 #include "play/level_info.h"
 #include "play/retry_reason.h"

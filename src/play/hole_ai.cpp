@@ -1,9 +1,9 @@
 #include "play/hole_ai.h"
 
-#include "platform/collider.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
 #include "play/ball_ai.h"
 #include "play/table_controller.h"
 

@@ -1,6 +1,6 @@
 #include "play/hud_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "play/menu_controller.h"
 
 namespace vx {

@@ -1,11 +1,12 @@
 #include "play/input_helper.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 
 namespace vx {
 
 std::vector<Touch> InputHelper::GetTouches(Engine& engine) {
-  std::vector<Touch> touches = engine.input().GetTouches();
+  std::vector<Touch> touches = engine.System<Input>().GetTouches();
   touches.insert(touches.end(), simulated_.begin(), simulated_.end());
   simulated_.clear();
   return touches;

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace vx {
 

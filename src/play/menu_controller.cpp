@@ -9,30 +9,30 @@
 #include "flow/store_manager.h"
 #include "menus/menu_manager.h"
 #include "menus/screen_layout.h"
-#include "platform/analytics.h"
-#include "platform/app_folders.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/button.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/file_system.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/panel_service.h"
-#include "platform/rect_transform.h"
-#include "platform/render_texture_library.h"
-#include "platform/render_texture_view.h"
-#include "platform/scheduler.h"
-#include "platform/services.h"
-#include "platform/slider.h"
-#include "platform/transform.h"
-#include "platform/ui_image.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/file_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_texture_library.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/render_texture_view.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "play/ball_controller.h"
 #include "play/game_controller.h"
 #include "play/level_info.h"
@@ -647,7 +647,7 @@ void MenuController::CaptureAndShare(std::string title, std::string text) {
         Rect r = main->pixelRect();
         pixels = Rect(std::trunc(r.x), std::trunc(r.y), std::trunc(r.width), std::trunc(r.height));
       }
-      Device& device = engine().services().device();
+      Device& device = engine().device();
       ShareRequest request;
       request.subject = title;
       request.text = text;
@@ -660,7 +660,7 @@ void MenuController::CaptureAndShare(std::string title, std::string text) {
         Log::Warning("MenuController: the share sheet did not open");
         return;
       }
-      engine().services().analytics().Record("SocialMediaShared",
+      engine().System<Services>().analytics().Record("SocialMediaShared",
                                              {{"network", std::string(kShareNetwork)}, {"type", "level"}});
     });
   });

@@ -15,11 +15,11 @@
 
 #include "flow/interface_language.h"
 #include "menus/panel_element.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/event_list.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/single_instance.h"
 #include "play/color_enum.h"
 #include "play/retry_reason.h"
 

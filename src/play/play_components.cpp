@@ -1,6 +1,6 @@
 #include "play/play_components.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
 #include "play/game_controller.h"

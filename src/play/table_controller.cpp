@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/audio_mixer.h"
-#include "platform/audio_source.h"
-#include "platform/engine.h"
-#include "platform/field_binder.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/prefab_library.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/field_binder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/prefab_library.h"
 #include "play/arrow_switch_target.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/single_instance.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/single_instance.h"
 #include "play/color_enum.h"
 
 namespace vx {

@@ -12,7 +12,7 @@
 #include "catalogue/progress_server.h"
 #include "catalogue/unlock_ledger.h"
 #include "catalogue/worlds_list.h"
-#include "platform/app_folders.h"
+#include "platform/services/app_folders.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

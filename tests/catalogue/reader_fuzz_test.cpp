@@ -2,8 +2,8 @@
 
 #include "catalogue/catalogue_test_support.h"
 #include "catalogue/xml_mutator.h"
-#include "platform/file_system.h"
-#include "platform/resources.h"
+#include "platform/core/file_system.h"
+#include "platform/core/resources.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_test_support.h"
-#include "platform/file_system.h"
+#include "platform/core/file_system.h"
 
 namespace vx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "catalogue/catalogue_test_support.h"
 #include "catalogue/data_manager.h"
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace vx {
 namespace {

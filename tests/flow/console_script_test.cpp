@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/file_system.h"
+#include "platform/core/file_system.h"
 #include "support/temp_dir.h"
 
 #ifdef VENDRIX_GAME_PROGRAM

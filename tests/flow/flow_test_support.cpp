@@ -6,9 +6,9 @@
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/app_folders.h"
-#include "platform/resources.h"
-#include "platform/services.h"
+#include "platform/core/resources.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
 #include "play/data_controller.h"
 
 namespace vx::test {
@@ -36,7 +36,7 @@ void RestartableEngine::Restart() {
   engine_.reset();
   DataManager::ResetForTesting();
   engine_ = std::make_unique<Engine>();
-  engine_->services().SetDevice(&device_);
+  engine_->SetDevice(&device_);
 }
 
 void RestartableEngine::Frames(int n) {

@@ -7,7 +7,7 @@
 
 #include "flow/settings.h"
 #include "flow/store_server.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/headless/headless_device.h"
 #include "support/temp_dir.h"
 

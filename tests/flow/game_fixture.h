@@ -20,18 +20,18 @@
 #include "flow/store_manager.h"
 #include "menus/menu_components.h"
 #include "menus/menu_manager.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_output.h"
-#include "platform/input.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/panel_service.h"
-#include "platform/render_components.h"
-#include "platform/resources.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_components.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "play/data_controller.h"
 #include "support/engine_fixture.h"
 
@@ -44,7 +44,7 @@ class GameFixture : public EngineFixture {
     // Every type and command the game program registers: the scenes are the shipped ones.
     GameRegistry::Register(engine, context_, AppOptions{});
     Settings::SetForTesting(settings);
-    engine.input().FeedScreen(768, 1024);
+    engine.System<Input>().FeedScreen(768, 1024);
     visible_ = Subscription(panels().OnPanelVisible, [this](const PanelReport& r) { Note("+" + r.name); });
     hidden_ = Subscription(panels().OnPanelHidden, [this](const PanelReport& r) { Note("-" + r.name); });
     scene_loaded_ = Subscription(engine.scenes().OnSceneLoaded, [this](const std::string& scene) {

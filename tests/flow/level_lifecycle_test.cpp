@@ -4,8 +4,8 @@
 
 #include "catalogue/level_item.h"
 #include "flow/game_fixture.h"
-#include "platform/analytics.h"
-#include "platform/services.h"
+#include "platform/services/analytics.h"
+#include "platform/services/services.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -36,7 +36,7 @@ class LifecycleTest : public GameFixture {
   }
   int LevelCompletedEvents() {
     int n = 0;
-    for (const auto& e : engine.services().analytics().Events()) n += e.name == "LevelCompleted";
+    for (const auto& e : engine.System<Services>().analytics().Events()) n += e.name == "LevelCompleted";
     return n;
   }
   int ready = 0, loads = 0, paused = 0, resumed = 0, set_up = 0;

@@ -4,10 +4,10 @@
 
 #include "flow/game_fixture.h"
 #include "flow/music_manager.h"
-#include "platform/audio_clip.h"
-#include "platform/audio_source.h"
-#include "platform/preferences.h"
-#include "platform/services.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -46,7 +46,7 @@ TEST_F(MusicTest, StoredLevelsBecomeMixerVolumes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.music ? *c.music : "absent") + " / " + (c.sfx ? *c.sfx : "absent"));
-    Preferences& prefs = engine.services().prefs();
+    Preferences& prefs = engine.System<Services>().prefs();
     prefs.DeleteAll();
     if (c.music) prefs.SetString("MusicVolLin", *c.music);
     if (c.sfx) prefs.SetString("SfxVolLin", *c.sfx);
@@ -67,7 +67,7 @@ TEST_F(MusicTest, SlidersStoreTheirLevels) {
   MusicManager& m = Make();
   m.SetMusicLevel(0.5f);
   m.SetSfxLevel(0.25f);
-  Preferences from_disk(engine.services().prefs().file());
+  Preferences from_disk(engine.System<Services>().prefs().file());
   EXPECT_EQ(from_disk.GetText("MusicVolLin"), "0.5");
   EXPECT_EQ(from_disk.GetText("SfxVolLin"), "0.25");
   EXPECT_NEAR(Volume("MusicVol"), -13.86f, 0.01f);

@@ -4,9 +4,9 @@
 
 #include "flow/secure_preferences.h"
 #include "flow/settings.h"
-#include "platform/file_system.h"
-#include "platform/preferences.h"
-#include "platform/resources.h"
+#include "platform/core/file_system.h"
+#include "platform/core/resources.h"
+#include "platform/services/preferences.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

@@ -10,13 +10,13 @@
 
 #include "flow/game_fixture.h"
 #include "flow/game_start.h"
-#include "platform/app_folders.h"
-#include "platform/file_system.h"
-#include "platform/http_client.h"
-#include "platform/preferences.h"
-#include "platform/services.h"
-#include "platform/slider.h"
-#include "platform/system_language.h"
+#include "platform/core/file_system.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/http_client.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
+#include "platform/ui/slider.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -102,7 +102,7 @@ TEST_F(StartupTest, ServerVerdictWithinFiveSecondsShowsTheMenuAtOnce) {
 
 TEST_F(StartupTest, BackKeyQuits) {
   BootToMainMenu();
-  engine.input().FeedBackKey();
+  engine.System<Input>().FeedBackKey();
   Frames(1);
   EXPECT_TRUE(engine.quitRequested());
 }
@@ -122,7 +122,7 @@ TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
   StartGame();
   RunUntil(0.35);
   EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), "Initializing...");
-  EXPECT_EQ(engine.services().http().PendingCount(), 0u);
+  EXPECT_EQ(engine.System<Services>().http().PendingCount(), 0u);
   RunUntil(5.4);
   EXPECT_NEAR(When("+MainMenu"), 5.3, 2 * kFrame);
 }
@@ -193,11 +193,11 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     for (int i = 0; i < 600 && (run.main_scene_at < 0 || run.engine.time().unscaledTime() - run.main_scene_at < 0.32); ++i)
       run.Frames(1);
     ASSERT_GE(run.main_scene_at, 0) << "the main scene never loaded";
-    for (int i = 0; i < 500 && (requests_ == before || run.engine.services().http().PendingCount() > 0); ++i) {
+    for (int i = 0; i < 500 && (requests_ == before || run.engine.System<Services>().http().PendingCount() > 0); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       run.Frames(1);
     }
-    EXPECT_EQ(run.engine.services().http().PendingCount(), 0u);
+    EXPECT_EQ(run.engine.System<Services>().http().PendingCount(), 0u);
     EXPECT_EQ(run.game().BaseUrl(), c.want.empty() ? settings.game_server_url : c.want);
   }
 }
@@ -228,12 +228,12 @@ TEST_F(StartSceneTest, CaptionFollowsTheStoredOrSystemLanguage) {
                         {"xx", "fr", "Starting..."}, {"fr", "es", "Départ..."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored + "/" + c.system);
-    Preferences& prefs = engine.services().prefs();
+    Preferences& prefs = engine.System<Services>().prefs();
     if (c.stored.empty())
       prefs.DeleteKey("Language");
     else
       prefs.SetString("Language", c.stored);
-    engine.services().language().SetOverride(c.system);
+    engine.System<Services>().language().SetOverride(c.system);
     ASSERT_TRUE(engine.scenes().LoadScene("GameStart"));
     Frames(1);
     EXPECT_EQ(TextOf("StartingText"), c.caption);
@@ -241,7 +241,7 @@ TEST_F(StartSceneTest, CaptionFollowsTheStoredOrSystemLanguage) {
 }
 
 TEST_F(StartSceneTest, StoredMusicVolumeIsAppliedAndTheBarFollowsTheLoad) {
-  engine.services().prefs().SetString("MusicVol", "-100");
+  engine.System<Services>().prefs().SetString("MusicVol", "-100");
   StartGame();
   Frames(4);
   float db = 0;

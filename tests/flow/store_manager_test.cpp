@@ -6,10 +6,10 @@
 #include "flow/flow_test_support.h"
 #include "flow/secure_preferences.h"
 #include "flow/store_manager.h"
-#include "platform/preferences.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_output.h"
-#include "platform/services.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -29,15 +29,15 @@ class LedgerTest : public ::testing::Test {
     game.Frames(1);
     return *store;
   }
-  SecurePreferences Secure() { return SecurePreferences(game.engine().services().prefs()); }
+  SecurePreferences Secure() { return SecurePreferences(game.engine().System<Services>().prefs()); }
   // Values as the previous run left them in the preference file.
   void Stored(int balance, int spent, int mark, std::optional<int> backup = std::nullopt) {
     auto secure = Secure();
     secure.SetInt("Theme", balance, TestSettings().theme_password);
     secure.SetInt("UILanguage", spent, TestSettings().ui_language_password);
     secure.SetInt("MaxLevelsInfo", mark, TestSettings().max_levels_password);
-    if (backup) secure.SetInt("PctPrg", *backup, game.engine().services().deviceId());
-    ASSERT_TRUE(game.engine().services().prefs().Save());
+    if (backup) secure.SetInt("PctPrg", *backup, game.engine().System<Services>().deviceId());
+    ASSERT_TRUE(game.engine().System<Services>().prefs().Save());
   }
 
   RestartableEngine game;
@@ -52,7 +52,7 @@ TEST_F(LedgerTest, FreshDeviceStartsEmptyAtTheFirstLevel) {
   EXPECT_EQ(s.CoinsBalance(), 0);
   EXPECT_EQ(s.SpentCoins(), 0);
   EXPECT_EQ(s.LastUnlockedLevel(), 10101);
-  EXPECT_FALSE(game.engine().services().prefs().HasKey("PctPrg"));
+  EXPECT_FALSE(game.engine().System<Services>().prefs().HasKey("PctPrg"));
   EXPECT_EQ(events, std::vector<int>{0});
   EXPECT_FALSE(s.IsStoreAvailable());
   EXPECT_EQ(DataManager::Instance().unlockLedger(), &s);
@@ -76,7 +76,7 @@ TEST_F(LedgerTest, ServerAnswers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     game.Restart();
-    game.engine().services().prefs().DeleteAll();
+    game.engine().System<Services>().prefs().DeleteAll();
     Stored(c.stored_balance, c.stored_spent, c.stored_mark, c.backup);
     server = {};
     StoreManager& s = Boot();
@@ -96,7 +96,7 @@ TEST_F(LedgerTest, ConfirmedUploadClearsSpentAndBackup) {
   EXPECT_EQ(s.CoinsBalance(), 9);
   s.SaveBalanceResultOK(9, 10101);
   EXPECT_EQ(s.SpentCoins(), 0);
-  EXPECT_FALSE(game.engine().services().prefs().HasKey("PctPrg"));
+  EXPECT_FALSE(game.engine().System<Services>().prefs().HasKey("PctPrg"));
   game.Restart();  // and it stays so on disk
   StoreManager::SetServer(&server);
   StoreManager& again = Boot();
@@ -146,7 +146,7 @@ TEST_F(LedgerTest, FreeCoinsAreBackedUpAndFlushedBeforeTheEvent) {
   StoreManager& s = Boot();
   std::optional<std::string> on_disk_when_told;
   Subscription probe(StoreManager::OnCoinsBalanceChangedEvent, [&](int) {
-    Preferences from_disk(game.engine().services().prefs().file());
+    Preferences from_disk(game.engine().System<Services>().prefs().file());
     std::string plain;
     on_disk_when_told = from_disk.GetText("Theme");
     if (on_disk_when_told && SecurePreferences::Decrypt(*on_disk_when_told, TestSettings().theme_password, plain))
@@ -155,7 +155,7 @@ TEST_F(LedgerTest, FreeCoinsAreBackedUpAndFlushedBeforeTheEvent) {
   s.AddCoins(10);
   EXPECT_EQ(on_disk_when_told, "10");
   EXPECT_EQ(s.GetCoinsBalance(), 10);
-  EXPECT_EQ(Secure().GetInt("PctPrg", game.engine().services().deviceId()), 10);
+  EXPECT_EQ(Secure().GetInt("PctPrg", game.engine().System<Services>().deviceId()), 10);
   EXPECT_EQ(server.uploads.back(), (RecordingStoreServer::Upload{10, 10101}));
   auto& played = game.engine().System<AudioMixer>().recording().played;
   ASSERT_FALSE(played.empty());
@@ -165,7 +165,7 @@ TEST_F(LedgerTest, FreeCoinsAreBackedUpAndFlushedBeforeTheEvent) {
 TEST_F(LedgerTest, BalanceSurvivesARestartAndTamperingReadsZero) {
   StoreManager& s = Boot();
   s.AddCoins(25);
-  std::string stored = *game.engine().services().prefs().GetText("Theme");
+  std::string stored = *game.engine().System<Services>().prefs().GetText("Theme");
   EXPECT_EQ(stored.find("25"), std::string::npos);  // not in plain text
   game.Restart();
   StoreManager::SetServer(&server);
@@ -173,7 +173,7 @@ TEST_F(LedgerTest, BalanceSurvivesARestartAndTamperingReadsZero) {
 
   // Someone edits the stored balance: it reads as 0, and so does one under another password.
   game.Restart();
-  Preferences& prefs = game.engine().services().prefs();
+  Preferences& prefs = game.engine().System<Services>().prefs();
   std::string tampered = *prefs.GetText("Theme");
   tampered[2] = tampered[2] == 'A' ? 'B' : 'A';
   prefs.SetString("Theme", tampered);

@@ -8,12 +8,12 @@
 #include "menus/menu_manager.h"
 #include "menus/world_item_wrapper.h"
 #include "menus_test_support.h"
-#include "platform/button.h"
-#include "platform/panel_button.h"
-#include "platform/scroll_rect.h"
-#include "platform/texture.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/render/texture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/panel_button.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "support/log_capture.h"
 
 namespace vx::test {

@@ -8,12 +8,12 @@
 #include "menus/menu_components.h"
 #include "menus/menu_manager.h"
 #include "menus_test_support.h"
-#include "platform/file_system.h"
-#include "platform/preferences.h"
-#include "platform/services.h"
-#include "platform/system_language.h"
-#include "platform/toggle.h"
-#include "platform/ui_text.h"
+#include "platform/core/file_system.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_text.h"
 
 namespace vx::test {
 namespace {
@@ -125,7 +125,7 @@ class LanguageTest : public MenusFixture {
   void TearDown() override { changes.reset(); }
   MenuManager& manager() { return *MenuManager::Instance(); }
   LanguageToggles& toggles() { return *LanguageToggles::Current(); }
-  Preferences& prefs() { return engine.services().prefs(); }
+  Preferences& prefs() { return engine.System<Services>().prefs(); }
   std::string TogglesOn() {
     std::string on;
     if (toggles().ToggleEnglish()->isOn()) on += "en ";
@@ -152,7 +152,7 @@ TEST_F(LanguageTest, StartUpChoiceFromPreferenceOrSystemLanguage) {
     std::string at = std::string("stored ") + (c.stored ? c.stored : "(none)") + ", system " + c.system;
     prefs().DeleteAll();
     if (c.stored) prefs().SetString("Language", c.stored);
-    engine.services().language().SetOverride(c.system);
+    engine.System<Services>().language().SetOverride(c.system);
     const int before = captions_written;
     manager().loadLanguageInformation();
     EXPECT_EQ(manager().Language(), c.language) << at;
@@ -169,7 +169,7 @@ TEST_F(LanguageTest, StartUpChoiceFromPreferenceOrSystemLanguage) {
 }
 
 TEST_F(LanguageTest, PickingFrenchStoresItAndTheEnglishToggleGoingOffChangesNothing) {
-  engine.services().language().SetOverride("en");
+  engine.System<Services>().language().SetOverride("en");
   manager().loadLanguageInformation();
   ASSERT_EQ(TogglesOn(), "en ");
   panels().ShowPanel("SettingsPanel", "Pellam");
@@ -188,7 +188,7 @@ TEST_F(LanguageTest, PickingFrenchStoresItAndTheEnglishToggleGoingOffChangesNoth
 }
 
 TEST_F(LanguageTest, ReportThatChangesNothingOnlyWritesTheCaptionsAgain) {
-  engine.services().language().SetOverride("es");
+  engine.System<Services>().language().SetOverride("es");
   manager().loadLanguageInformation();
   const int before = captions_written;
   toggles().OnToggleLanguageChanged(toggles().ToggleSpanish());

@@ -4,9 +4,9 @@
 
 #include "flow/game_fixture.h"
 #include "menus/localized_texts.h"
-#include "platform/input.h"
-#include "platform/ui_image.h"
-#include "platform/ui_system.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
 
 namespace vx::test {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(MainSceneCaptionsTest, MenusAndHelpFitPortraitTallAndLandscapeScreens) {
   };
   panels().ShowPanel("Help1", "Pellam");
   for (Screen screen : {Screen{768, 1024}, Screen{720, 1280}, Screen{1024, 768}, Screen{1600, 900}}) {
-    engine.input().FeedScreen(screen.width, screen.height);
+    engine.System<Input>().FeedScreen(screen.width, screen.height);
     Advance(0.5);
     for (const char* path : {"MainMenu/PlayButton", "MainMenu/QuitButtonOnMain", "MainMenu/PrivacyButton",
                              "Help1/CloseButton", "Help1/NextButton"}) {

@@ -4,11 +4,11 @@
 
 #include "catalogue/level_item.h"
 #include "flow/game_fixture.h"
-#include "platform/analytics.h"
-#include "platform/services.h"
-#include "platform/button.h"
-#include "platform/slider.h"
-#include "platform/ui_image.h"
+#include "platform/services/analytics.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_image.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -276,7 +276,7 @@ TEST_F(MenuManagerTest, UtilityCommandsOpenLinksForTheLanguageAndStore) {
       EXPECT_EQ(device.openedUrls().back(), c.url);
     }
   }
-  const auto& events = engine.services().analytics().Events();
+  const auto& events = engine.System<Services>().analytics().Events();
   std::vector<std::string> types;
   for (const auto& e : events)
     if (e.name == "RateUsCalled") types.push_back(e.values["type"]);

@@ -11,11 +11,11 @@
 #include "catalogue/worlds_list.h"
 #include "menus/level_menu_components.h"
 #include "menus/level_selection_menus.h"
-#include "platform/panel_service.h"
-#include "platform/resources.h"
-#include "platform/ui_components.h"
-#include "platform/ui_system.h"
-#include "platform/ui_test_fixture.h"
+#include "platform/core/resources.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_test_fixture.h"
 
 namespace vx::test {
 

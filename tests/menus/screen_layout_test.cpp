@@ -15,23 +15,23 @@
 #include "menus/share_sheet_panel.h"
 #include "menus/ui_canvas_helper.h"
 #include "menus_test_support.h"
-#include "platform/analytics.h"
-#include "platform/app_folders.h"
-#include "platform/camera.h"
-#include "platform/canvas.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/file_system.h"
-#include "platform/grid_layout_group.h"
-#include "platform/image.h"
-#include "platform/physics_components.h"
-#include "platform/raw_image.h"
-#include "platform/rect_transform.h"
-#include "platform/scene_manager.h"
-#include "platform/services.h"
-#include "platform/texture.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/codec/image.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/file_system.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_components.h"
+#include "platform/render/texture.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -73,7 +73,7 @@ class LayoutFixture : public MenusFixture {
 };
 
 TEST_F(LayoutFixture, AdjustingACameraAlsoFitsTheCanvasesDrawnWithIt) {
-  engine.input().FeedScreen(1080, 1920);
+  engine.System<Input>().FeedScreen(1080, 1920);
   Frames(1);
   Camera* ui_camera = MakeCamera("UICamera", "UICamera");
   Canvas* with = engine.CreateObject("With")->AddComponent<Canvas>();
@@ -94,7 +94,7 @@ TEST_F(LayoutFixture, ScreenChangesAreHandledOnceEach) {
   ASSERT_NE(watch, nullptr);
   Frames(3);
   EXPECT_EQ(watch->handledChanges(), 0) << "no main camera: nothing to do";
-  engine.input().FeedScreen(1080, 1920);
+  engine.System<Input>().FeedScreen(1080, 1920);
   Camera* main = MakeCamera("Main", "MainCamera");
   Camera* ui = MakeCamera("Interface", "UICamera");
   Camera* background = MakeCamera("BackgroundCamera", "Untagged");
@@ -106,7 +106,7 @@ TEST_F(LayoutFixture, ScreenChangesAreHandledOnceEach) {
   for (Camera* c : {main, ui, background}) ExpectRect(c->rect(), {0, 0.125f, 1, 0.75f}, c->gameObject().name());
   Frames(5);
   EXPECT_EQ(watch->handledChanges(), settled) << "nothing changed since";
-  engine.input().FeedScreen(1920, 1080);
+  engine.System<Input>().FeedScreen(1920, 1080);
   Frames(5);
   EXPECT_GT(watch->handledChanges(), settled);
   ExpectRect(main->rect(), {0.2890625f, 0, 0.421875f, 1}, "after the turn");
@@ -176,7 +176,7 @@ TEST_F(LayoutFixture, CanvasTakesTheInterfaceCameraAfterEachSceneLoad) {
     "components": [{"type": "Camera", "rect": [0, 0.125, 1, 0.75]}]}]})");
   WriteAsset("Scenes/NoCamera.json", R"({"objects": [{"name": "Nothing"}]})");
   Resources::SetRoot(assets_dir.path());
-  RegisterPhysicsComponents(engine.registry());
+  RegisterRenderComponents(engine.registry());
   GameObject* holder = engine.CreateObject("Canvas");
   Canvas* canvas = holder->AddComponent<Canvas>();
   holder->AddComponent<UICanvasHelper>();
@@ -213,7 +213,7 @@ TEST_F(ShareTest, LogoWithoutReadablePictureSharesNothing) {
   EXPECT_FALSE(NativeShare::shareNative(engine, nullptr, nullptr, InterfaceLanguage::English));
   Frames(2);
   EXPECT_TRUE(device.shares().empty());
-  EXPECT_TRUE(engine.services().analytics().Events().empty());
+  EXPECT_TRUE(engine.System<Services>().analytics().Events().empty());
   EXPECT_FALSE(FileSystem::Exists(AppFolders::Temp() / "VdxShare.png"));
 }
 
@@ -244,7 +244,7 @@ TEST_F(ShareTest, ReadableLogoGoesToTheShareSheetAtTheEndOfTheFrame) {
     EXPECT_EQ(written->width, 8);
     EXPECT_EQ(written->PixelAt(3, 3), 0x3366CCFFu);
   }
-  const auto& events = engine.services().analytics().Events();
+  const auto& events = engine.System<Services>().analytics().Events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events.back().name, "SocialMediaShared");
   EXPECT_EQ(events.back().values["type"], "application");
@@ -307,7 +307,7 @@ class CapturingDevice : public HeadlessDevice {
 class CaptureTest : public MenusFixture {
  protected:
   CaptureTest() {
-    engine.services().SetDevice(&capturing);
+    engine.SetDevice(&capturing);
     HiResScreenShots::SetOutputFolder(data_dir / "output");
     catalogue = MakeCatalogue(1, 4, 20);
   }
@@ -388,7 +388,7 @@ TEST_F(CaptureTest, ConsoleCommandAnswersTheFile) {
   EXPECT_FALSE(nlohmann::json::parse(console.Execute("capture 0 48 P"))["ok"].get<bool>());
   EXPECT_FALSE(nlohmann::json::parse(console.Execute("capture wide 48"))["ok"].get<bool>());
   // On a device that cannot capture, the answer says so.
-  engine.services().SetDevice(&device);
+  engine.SetDevice(&device);
   auto failed = nlohmann::json::parse(console.Execute("capture 64 48 P"));
   EXPECT_FALSE(failed["ok"].get<bool>());
 }

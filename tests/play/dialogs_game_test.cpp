@@ -2,9 +2,9 @@
 // on the shipped scenes, with the real menu manager, coin ledger and play controller.
 #include <gtest/gtest.h>
 
-#include "platform/button.h"
-#include "platform/services.h"
-#include "platform/slider.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
 #include "play/play_fixture.h"
 
 namespace vx::test {

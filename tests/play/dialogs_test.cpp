@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "menus/menu_manager.h"
-#include "platform/analytics.h"
-#include "platform/app_folders.h"
-#include "platform/file_system.h"
-#include "platform/services.h"
+#include "platform/core/file_system.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
 #include "play/hud_fixture.h"
 #include "support/log_capture.h"
 
@@ -229,7 +229,7 @@ class CapturingDevice : public HeadlessDevice {
 
 TEST_F(LevelCompletedTest, SharingTwiceOverwritesTheSamePicture) {
   CapturingDevice capturing;
-  engine.services().SetDevice(&capturing);
+  engine.SetDevice(&capturing);
   main_camera->SetRect({0.1f, 0.1f, 0.5f, 0.5f});  // 76.8, 102.4, 384 x 512 pixels
   level->SetScore(2500, 2, 7, 0);
   std::filesystem::path file = AppFolders::Temp() / "VdxLevelShare.png";
@@ -252,14 +252,14 @@ TEST_F(LevelCompletedTest, SharingTwiceOverwritesTheSamePicture) {
     Advance(0.5);
   }
   int events = 0;
-  for (const auto& e : engine.services().analytics().Events()) {
+  for (const auto& e : engine.System<Services>().analytics().Events()) {
     if (e.name != "SocialMediaShared") continue;
     ++events;
     EXPECT_EQ(e.values.at("type"), "level");
     EXPECT_EQ(e.values.at("network"), "NativeShareSheet");
   }
   EXPECT_EQ(events, 2);
-  engine.services().SetDevice(&device);
+  engine.SetDevice(&device);
 }
 
 TEST_F(LevelCompletedTest, AFailedCaptureSharesTheTextWithoutAnOldPicture) {

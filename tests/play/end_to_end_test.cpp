@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "platform/file_system.h"
+#include "platform/core/file_system.h"
 #include "play/play_fixture.h"
 #include "support/temp_dir.h"
 

@@ -11,23 +11,24 @@
 
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_output.h"
-#include "platform/camera.h"
-#include "platform/effect_components.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/panel_service.h"
-#include "platform/physics_components.h"
-#include "platform/prefab_library.h"
-#include "platform/rect_transform.h"
-#include "platform/render_components.h"
-#include "platform/resources.h"
-#include "platform/slider.h"
-#include "platform/ui_components.h"
-#include "platform/ui_image.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio_components.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/core/resources.h"
+#include "platform/input/input.h"
+#include "platform/motion/motion_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "play/hud_components.h"
 #include "play/level_info.h"
 #include "play/menu_controller.h"
@@ -43,9 +44,10 @@ class HudFixture : public EngineFixture {
     RegisterRenderComponents(engine.registry());
     RegisterUiComponents(engine.registry());
     RegisterPhysicsComponents(engine.registry());
-    RegisterEffectComponents(engine.registry());
+    RegisterMotionComponents(engine.registry());
+    RegisterAudioComponents(engine.registry());
     RegisterHudComponents(engine.registry());
-    engine.input().FeedScreen(768, 1024);
+    engine.System<Input>().FeedScreen(768, 1024);
     GameObject* main = engine.CreateObject("Main Camera");
     main->SetTag("MainCamera");
     main_camera = main->AddComponent<Camera>();

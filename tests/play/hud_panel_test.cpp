@@ -7,14 +7,14 @@
 
 #include "menus/menu_manager.h"
 #include "menus/screen_layout.h"
-#include "platform/button.h"
-#include "platform/canvas.h"
-#include "platform/raw_image.h"
-#include "platform/render_texture_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/render_texture_view.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
-#include "play/table_controller.h"
 #include "play/hud_fixture.h"
+#include "play/table_controller.h"
 
 namespace vx::test {
 namespace {
@@ -289,7 +289,7 @@ TEST_F(HudPanelTest, SlidersAndCamerasFollowTheScreen) {
     int w, h;
   } screens[] = {{768, 1024}, {1080, 2340}, {1024, 768}};
   for (const auto& s : screens) {
-    engine.input().FeedScreen(s.w, s.h);
+    engine.System<Input>().FeedScreen(s.w, s.h);
     MenuManager::OnScreenChangedEvent.Raise();
     Rect expected = ScreenLayout::CameraRectFor(s.w, s.h, false);
     EXPECT_EQ(main_camera->rect(), expected) << s.w << "x" << s.h;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/core/file_system.h"
 #include "play/play_fixture.h"
 
 namespace vx::test {

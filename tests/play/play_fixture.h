@@ -21,20 +21,20 @@
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "menus/menu_manager.h"
-#include "platform/audio_mixer.h"
-#include "platform/audio_output.h"
-#include "platform/camera.h"
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/panel_service.h"
-#include "platform/prefab_library.h"
-#include "platform/resources.h"
-#include "platform/rigidbody.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_system.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_output.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/ui/panel_service.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
 #include "play/data_controller.h"
@@ -54,7 +54,7 @@ class PlayFixture : public EngineFixture {
     AppOptions options;
     GameRegistry::Register(engine, context_, options);  // every type and command the game has
     Settings::SetForTesting(TestSettings());
-    engine.input().FeedScreen(768, 1024);
+    engine.System<Input>().FeedScreen(768, 1024);
   }
   ~PlayFixture() override {
     StoreManager::SetServer(nullptr);
@@ -136,13 +136,13 @@ class PlayFixture : public EngineFixture {
 
   /// A finger down at `from`, moved over a few frames, up at `to`.
   void Swipe(Vec2 from, Vec2 to, int moves = 6) {
-    engine.input().FeedTouch(TouchPhase::Began, from);
+    engine.System<Input>().FeedTouch(TouchPhase::Began, from);
     Frames(1);
     for (int i = 1; i <= moves; ++i) {
-      engine.input().FeedTouch(TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / moves));
+      engine.System<Input>().FeedTouch(TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / moves));
       Frames(1);
     }
-    engine.input().FeedTouch(TouchPhase::Ended, to);
+    engine.System<Input>().FeedTouch(TouchPhase::Ended, to);
     Frames(1);
   }
   /// The swipe the aim helper computes toward a table point, played with touches.

@@ -80,11 +80,11 @@ TEST_F(ShootingTest, SwipeStrengthNeverExceeds35) {
 TEST_F(ShootingTest, ScreenDistancesFollowTheScreenHeight) {
   EXPECT_FLOAT_EQ(Balls().MinDistance(), 1024 * 0.05f);
   EXPECT_FLOAT_EQ(Balls().MaxDistance(), 1024 * 0.95f);
-  engine.input().FeedScreen(600, 1000);
+  engine.System<Input>().FeedScreen(600, 1000);
   Frames(1);
   EXPECT_FLOAT_EQ(Balls().MinDistance(), 50.0f);
   EXPECT_FLOAT_EQ(Balls().MaxDistance(), 950.0f);
-  engine.input().FeedScreen(1000, 600);  // turned: landscape
+  engine.System<Input>().FeedScreen(1000, 600);  // turned: landscape
   Frames(1);
   EXPECT_FLOAT_EQ(Balls().MinDistance(), 30.0f);
   EXPECT_FLOAT_EQ(Balls().MaxDistance(), 570.0f);

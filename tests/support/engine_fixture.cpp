@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "platform/app_folders.h"
-#include "platform/file_system.h"
-#include "platform/resources.h"
-#include "platform/services.h"
+#include "platform/core/file_system.h"
+#include "platform/core/resources.h"
+#include "platform/services/app_folders.h"
+#include "platform/services/services.h"
 
 namespace vx::test {
 
 EngineFixture::EngineFixture() {
   AppFolders::Configure(data_dir.path());
   Resources::SetRoot(assets_dir.path());
-  engine.services().SetDevice(&device);
+  engine.SetDevice(&device);
 }
 
 EngineFixture::~EngineFixture() {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/headless/headless_device.h"
 #include "support/temp_dir.h"
 

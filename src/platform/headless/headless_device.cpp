@@ -1,6 +1,6 @@
 #include "platform/headless/headless_device.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace vx {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/engine.h"
-#include "platform/sdl/render_interpolation.h"
+#include "platform/core/engine.h"
+#include "platform/gl/render_interpolation.h"
 
 namespace vx {
 

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "platform/console.h"
-#include "platform/console_context.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/image.h"
-#include "platform/services.h"
+#include "platform/codec/image.h"
+#include "platform/console/console.h"
+#include "platform/console/console_context.h"
+#include "platform/core/device.h"
+#include "platform/core/engine.h"
+#include "platform/services/services.h"
 
 namespace vx {
 
@@ -15,7 +15,7 @@ void RenderCommands::Register(ConsoleContext& ctx) {
   Engine& engine = ctx.engine;
   ctx.console.Register("screenshot", "FILE", [&engine](const Console::Args& args) {
     if (args.size() != 1 || args[0].empty()) return Console::Fail("usage: screenshot FILE");
-    Device& device = engine.services().device();
+    Device& device = engine.device();
     if (!device.CanRender())
       return Console::Fail("screenshot: the " + std::string(device.name()) +
                            " device draws no frames; run in the window or with --headless --render");

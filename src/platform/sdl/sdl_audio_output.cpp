@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/audio_clip.h"
-#include "platform/log.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
 
 namespace vx {
 

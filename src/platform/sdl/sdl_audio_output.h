@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;

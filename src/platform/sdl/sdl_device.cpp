@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "platform/audio_mixer.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gl/render_interpolation.h"
+#include "platform/input/input.h"
 #include "platform/sdl/sdl_audio_output.h"
-#include "platform/sdl/render_interpolation.h"
-#include "platform/system_launcher.h"
+#include "platform/services/system_launcher.h"
 
 namespace vx {
 
@@ -34,7 +34,7 @@ void SdlDevice::Attach(Engine& engine) {
   // Created first, so that it sees each body's pose before the physics step moves it.
   engine.System<RenderInterpolation>();
   if (audio_ && audio_->IsOpen()) engine.System<AudioMixer>().SetOutput(audio_.get());
-  FeedSizes(engine.input());
+  FeedSizes(engine.System<Input>());
 }
 
 void SdlDevice::FeedSizes(Input& input) {
@@ -115,7 +115,7 @@ int SdlDevice::RunMainLoop() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   while (!engine_->quitRequested()) {
-    PumpEvents(engine_->input());
+    PumpEvents(engine_->System<Input>());
     const Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
     const double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/device.h"
+#include "platform/core/device.h"
 #include "platform/sdl/sdl_input_mapper.h"
 #include "platform/sdl/sdl_screen.h"
 

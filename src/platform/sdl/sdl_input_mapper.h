@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 union SDL_Event;
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/sdl/gl_render_target.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gl/gl_render_target.h"
+#include "platform/input/input.h"
 
 namespace vx {
 
@@ -34,7 +34,7 @@ FrameTarget SdlScreen::ScreenTarget(Engine& engine) {
     window_->DrawableSize(w, h);
     return {0, w, h};
   }
-  const Input& input = engine.input();
+  const Input& input = engine.System<Input>();
   if (!offscreen_->Resize(input.screenWidth(), input.screenHeight())) return {};
   return {offscreen_->framebuffer(), offscreen_->width(), offscreen_->height()};
 }

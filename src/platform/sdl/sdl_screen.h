@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/image.h"
-#include "platform/math.h"
-#include "platform/sdl/gl_renderer.h"
+#include "platform/codec/image.h"
+#include "platform/core/math.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace vx {

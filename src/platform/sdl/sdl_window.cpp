@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace vx {
 namespace {
@@ -71,7 +71,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& 
   if (window->context_ == nullptr) return nullptr;
 
   std::string missing;
-  if (!window->gl_.Load(missing)) {
+  int profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  if (!window->gl_.Load(SDL_GL_GetProcAddress, profile == SDL_GL_CONTEXT_PROFILE_ES, missing)) {
     error = "the GL context lacks " + missing;
     return nullptr;
   }

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 struct SDL_Window;
 

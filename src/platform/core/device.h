@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace vx {
+
+class Engine;
+class Input;
+
+/// What the share sheet is given.
+struct ShareRequest {
+  std::string text;
+  std::string subject;
+  std::filesystem::path image;  // may be empty
+};
+
+/// The facilities that differ between the desktop window and the headless test device.
+/// The base class is the null device: it does nothing and says so where it matters.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual std::string_view name() const { return "null"; }
+  /// Reads the platform's pending events into the input (once a frame, before RunFrame).
+  virtual void PumpEvents(Input&) {}
+  /// Opens an address with the system (browser, app store).
+  virtual bool OpenUrl(std::string_view url);
+  /// Hands a text and an optional picture to the system's share sheet.
+  virtual bool Share(const ShareRequest& request);
+  /// Writes the given pixel rectangle of the last rendered frame (all of it by default) as PNG.
+  virtual bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels = std::nullopt);
+  /// Renders the engine's cameras and interface, where the device has a renderer.
+  virtual void Render(Engine&) {}
+  /// True when a frame can be rendered (a window or offscreen context exists).
+  virtual bool CanRender() const { return false; }
+};
+
+}  // namespace vx

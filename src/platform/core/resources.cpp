@@ -1,0 +1,71 @@
+#include "platform/core/resources.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/file_system.h"
+#include "platform/core/log.h"
+
+namespace vx {
+namespace fs = std::filesystem;
+namespace {
+std::optional<fs::path> g_root;
+std::vector<fs::path> g_generated_roots;
+
+std::vector<fs::path> GeneratedRoots() {
+  std::vector<fs::path> roots = g_generated_roots;
+  if (const char* env = std::getenv("VENDRIX_GENERATED_ASSETS"); env != nullptr && *env != '\0') roots.emplace_back(env);
+#ifdef VENDRIX_GENERATED_ASSETS_DIR
+  roots.emplace_back(VENDRIX_GENERATED_ASSETS_DIR);
+#endif
+  return roots;
+}
+}  // namespace
+
+void Resources::SetRoot(fs::path root) { g_root = std::move(root); }
+void Resources::ResetRoot() { g_root.reset(); }
+void Resources::AddGeneratedRoot(fs::path root) { g_generated_roots.push_back(std::move(root)); }
+
+fs::path Resources::Root() {
+  if (g_root) return *g_root;
+  if (const char* env = std::getenv("VENDRIX_ASSETS"); env != nullptr && *env != '\0') return env;
+#ifdef VENDRIX_ASSETS_DIR
+  return VENDRIX_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::optional<fs::path> Resources::Locate(std::string_view path, std::string_view extensions) {
+  // Resource paths are relative and never climb out of the assets folder.
+  fs::path relative(path);
+  if (path.empty() || relative.is_absolute()) return std::nullopt;
+  for (const auto& part : relative)
+    if (part == "..") return std::nullopt;
+  std::vector<fs::path> roots{Root()};
+  for (auto& extra : GeneratedRoots()) roots.push_back(extra);
+  for (const auto& root : roots) {
+    fs::path base = root / relative;
+    std::istringstream words{std::string(extensions)};
+    std::string ext;
+    while (words >> ext) {
+      fs::path candidate = base;
+      candidate += ext;
+      if (FileSystem::Exists(candidate)) return candidate;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(base, ec)) return base;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto file = Locate(path);
+  std::optional<std::string> text;
+  if (file) text = FileSystem::ReadText(*file);
+  if (!text) Log::Warning("resource not found: " + std::string(path));
+  return text;
+}
+
+}  // namespace vx

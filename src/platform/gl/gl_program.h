@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/math.h"
+#include "platform/gl/gl_api.h"
+
+namespace vx {
+
+/// A linked shader program. Sources are written once, without a version line: the context's
+/// header (GLSL 3.30 core or GLSL ES 3.00) is put in front. Attributes are bound by name to
+/// fixed locations: a_position 0, a_normal 1, a_uv 2, a_color 3.
+class GlProgram {
+ public:
+  explicit GlProgram(const GlApi& gl) : gl_(gl) {}
+  ~GlProgram();
+  GlProgram(const GlProgram&) = delete;
+  GlProgram& operator=(const GlProgram&) = delete;
+
+  /// Compiles and links; false with the compiler's message in `error`.
+  bool Build(std::string_view name, std::string_view vertex, std::string_view fragment, std::string& error);
+  void Use() const { gl_.UseProgram(id_); }
+  GLuint id() const { return id_; }
+
+  /// Uniform setters by name (locations are looked up once); unknown names are ignored.
+  void Set(const char* name, int v);
+  void Set(const char* name, float v);
+  void Set(const char* name, Vec2 v);
+  void Set(const char* name, const Vec3& v);
+  void Set(const char* name, const Color& c);
+  void Set(const char* name, const Mat4& m);
+
+ private:
+  GLint Location(const char* name);
+  const GlApi& gl_;
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> locations_;
+};
+
+}  // namespace vx

@@ -1,0 +1,96 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+namespace vx {
+
+void Input::FeedTouch(TouchPhase phase, Vec2 position, int finger_id) {
+  queued_.push_back({phase, position, finger_id});
+}
+
+void Input::FeedMouseButton(bool pressed, Vec2 position) {
+  if (pressed == mouse_down_) {
+    if (pressed) FeedTouch(TouchPhase::Moved, position, kMouseFingerId);
+    return;
+  }
+  mouse_down_ = pressed;
+  FeedTouch(pressed ? TouchPhase::Began : TouchPhase::Ended, position, kMouseFingerId);
+}
+
+void Input::FeedMouseMove(Vec2 position) {
+  if (mouse_down_) FeedTouch(TouchPhase::Moved, position, kMouseFingerId);
+}
+
+void Input::CancelTouches() {
+  std::vector<int> fingers;
+  for (const Touch& t : touches_)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) fingers.push_back(t.fingerId);
+  for (const Event& e : queued_)
+    if (e.phase == TouchPhase::Began && std::find(fingers.begin(), fingers.end(), e.finger) == fingers.end())
+      fingers.push_back(e.finger);
+  for (int finger : fingers) {
+    Vec2 where;
+    for (const Touch& t : touches_)
+      if (t.fingerId == finger) where = t.position;
+    for (const Event& e : queued_)
+      if (e.finger == finger) where = e.position;
+    FeedTouch(TouchPhase::Canceled, where, finger);
+  }
+  mouse_down_ = false;
+}
+
+void Input::FeedScreen(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  ScreenOrientation orientation =
+      width > height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  if (width != width_ || height != height_ || orientation != orientation_) screen_changed_ = true;
+  width_ = width;
+  height_ = height;
+  orientation_ = orientation;
+}
+
+void Input::FeedOrientation(ScreenOrientation orientation) {
+  if (orientation != orientation_) screen_changed_ = true;
+  orientation_ = orientation;
+}
+
+void Input::OnFrameStart() {
+  // Fingers that ended last frame are gone; the others are stationary until an event moves them.
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  std::vector<int> began_now;
+  while (!queued_.empty()) {
+    Event e = queued_.front();
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+    bool began_this_frame = std::find(began_now.begin(), began_now.end(), e.finger) != began_now.end();
+    if (e.phase == TouchPhase::Began) {
+      if (it != touches_.end()) break;  // the finger is still down: the new contact waits a frame
+      touches_.push_back({e.finger, e.position, {}, TouchPhase::Began});
+      began_now.push_back(e.finger);
+    } else if (it == touches_.end()) {
+      // a move or end for a finger that never began is dropped
+    } else if (began_this_frame) {
+      // A contact shows where it began for one whole frame (a quick swipe must start on the ball it
+      // touched); its moves and its end arrive from the next frame on.
+      break;
+    } else {
+      it->deltaPosition = it->deltaPosition + (e.position - it->position);
+      it->position = e.position;
+      it->phase = e.phase == TouchPhase::Stationary ? TouchPhase::Moved : e.phase;
+    }
+    queued_.pop_front();
+  }
+  back_pressed_ = back_queued_;
+  back_queued_ = false;
+  if (screen_changed_) {
+    screen_changed_ = false;
+    OnScreenChanged.Raise();
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,442 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/object_path.h"
+#include "platform/input/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_graphic.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
+namespace vx {
+namespace {
+
+constexpr float kDragThresholdUnits = 10;  // canvas units a finger moves before it scrolls
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+template <class T>
+T* EnabledComponent(const GameObject& o) {
+  for (T* c : o.GetComponents<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+bool HasCanvasAbove(const GameObject& o) {
+  for (Transform* t = o.transform().parent(); t != nullptr; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+struct UiSystem::Frame {
+  Vec2 origin;  // pixels of the parent rectangle's lower-left corner
+  Vec2 ppu;     // pixels per unit in the parent's space
+  Vec2 size;    // parent size in units
+  Rect clip;
+  float alpha = 1;
+  bool blocked = false;
+  bool appearing = false;
+  bool active = true;
+  const Canvas* canvas = nullptr;
+};
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::~UiSystem() = default;
+
+// --- layout ------------------------------------------------------------------------------------
+
+void UiSystem::ForceRebuildLayout() { Rebuild(); }
+
+void UiSystem::EnsureLayout() {
+  if (in_layout_) return;
+  const Input& input = engine_.System<Input>();
+  Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  if (dirty_ || screen.x != laid_out_screen_.x || screen.y != laid_out_screen_.y) Rebuild();
+}
+
+void UiSystem::Rebuild() {
+  if (in_layout_) return;
+  in_layout_ = true;
+  nodes_.clear();
+  order_.clear();
+  content_scroll_.clear();
+  viewports_.clear();
+  const Input& input = engine_.System<Input>();
+  Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  laid_out_screen_ = screen;
+
+  std::vector<Canvas*> roots;
+  for (Canvas* c : engine_.FindObjectsOfType<Canvas>(true))
+    if (!HasCanvasAbove(c->gameObject())) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+
+  for (Canvas* canvas : roots) {
+    GameObject& o = canvas->gameObject();
+    Rect px = canvas->PixelRectFor(screen);
+    float f = canvas->ScaleFactorFor({px.width, px.height});
+    UiNode node;
+    node.screen = px;
+    node.size = {px.width / f, px.height / f};
+    node.pixelsPerUnit = {f, f};
+    node.clip = px;
+    node.active = o.activeInHierarchy() && canvas->enabled();
+    node.canvas = canvas;
+    if (Panel* panel = o.GetComponent<Panel>()) {
+      node.alpha = panel->alpha();
+      node.blocked = panel->IsHiding();
+      node.appearing = panel->state() == Panel::State::Showing;
+    }
+    nodes_[&o] = node;
+    if (node.active) order_.push_back(&o);
+    Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.appearing, node.active, canvas};
+    for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
+  }
+  in_layout_ = false;
+  dirty_ = false;
+}
+
+void UiSystem::Visit(GameObject& o, const Frame& parent) {
+  if (o.IsDestroying()) return;
+  UiNode node;
+  node.active = parent.active && o.activeSelf();
+  node.canvas = parent.canvas;
+  RectTransform* rt = EnabledComponent<RectTransform>(o);
+  Vec3 scale3 = o.transform().localScale();
+  Vec2 scale{scale3.x, scale3.y};
+
+  Rect local;
+  Vec2 raw_origin;  // where the rectangle's own lower-left corner maps to (before mirroring)
+  auto place = [&] {
+    local = rt ? rt->LocalRectIn(parent.size) : Rect{0, 0, parent.size.x, parent.size.y};
+    Vec2 pivot = rt ? rt->pivot() : Vec2{0.5f, 0.5f};
+    Vec2 pivot_point{local.x + local.width * pivot.x, local.y + local.height * pivot.y};
+    Vec2 corner{pivot_point.x - local.width * pivot.x * scale.x, pivot_point.y - local.height * pivot.y * scale.y};
+    Vec2 origin{parent.origin.x + corner.x * parent.ppu.x, parent.origin.y + corner.y * parent.ppu.y};
+    raw_origin = origin;
+    node.pixelsPerUnit = {parent.ppu.x * scale.x, parent.ppu.y * scale.y};
+    node.size = {local.width, local.height};
+    float w = local.width * node.pixelsPerUnit.x, h = local.height * node.pixelsPerUnit.y;
+    node.screen = {w >= 0 ? origin.x : origin.x + w, h >= 0 ? origin.y : origin.y + h, std::abs(w), std::abs(h)};
+  };
+  place();
+
+  if (node.active && rt) {
+    // A grid that sizes its element to its cells does so before the element is placed.
+    if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o); grid && (grid->fitWidth() || grid->fitHeight())) {
+      Vec2 preferred = grid->PreferredSize(static_cast<int>(grid->Cells().size()), local.width);
+      Vec2 delta = rt->sizeDelta();
+      Vec2 span{(rt->anchorMax().x - rt->anchorMin().x) * parent.size.x,
+                (rt->anchorMax().y - rt->anchorMin().y) * parent.size.y};
+      if (grid->fitWidth()) delta.x = preferred.x - span.x;
+      if (grid->fitHeight()) delta.y = preferred.y - span.y;
+      rt->SetSizeDelta(delta);
+      place();
+    }
+    // A scroll view's content goes where the scroll position says.
+    if (auto it = content_scroll_.find(rt); it != content_scroll_.end()) {
+      ScrollRect* scroll = it->second;
+      RectTransform* viewport = scroll->viewport();
+      auto vn = viewport ? nodes_.find(&viewport->gameObject()) : nodes_.end();
+      if (vn != nodes_.end()) {
+        Rect view = vn->second.screen, content = node.screen;
+        Vec2 shift{0, 0};
+        if (scroll->horizontal()) {
+          float range = content.width - view.width;
+          float want = range > 0 ? view.x - scroll->horizontalNormalizedPosition() * range : view.x;
+          shift.x = want - content.x;
+        }
+        if (scroll->vertical()) {
+          float range = content.height - view.height;
+          float want = range > 0 ? view.y - scroll->verticalNormalizedPosition() * range
+                                 : view.y + view.height - content.height;  // short content sits at the top
+          shift.y = want - content.y;
+        }
+        if ((shift.x != 0 || shift.y != 0) && parent.ppu.x != 0 && parent.ppu.y != 0) {
+          Vec2 p = rt->anchoredPosition();
+          rt->SetAnchoredPosition({p.x + shift.x / parent.ppu.x, p.y + shift.y / parent.ppu.y});
+          place();
+        }
+      }
+    }
+  }
+
+  node.alpha = parent.alpha;
+  node.blocked = parent.blocked;
+  node.appearing = parent.appearing;
+  if (Panel* panel = o.GetComponent<Panel>()) {
+    node.alpha *= panel->alpha();
+    node.blocked = node.blocked || panel->IsHiding();
+    node.appearing = node.appearing || panel->state() == Panel::State::Showing;
+  }
+  node.clip = parent.clip;
+  Rect child_clip = node.clip;
+  if (node.active) {
+    if (ScrollRect* scroll = EnabledComponent<ScrollRect>(o)) {
+      if (RectTransform* content = scroll->content()) content_scroll_[content] = scroll;
+      if (RectTransform* viewport = scroll->viewport()) viewports_.insert(viewport);
+    }
+    if (rt && viewports_.count(rt)) child_clip = Intersect(child_clip, node.screen);
+    if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o)) grid->Arrange(node.size);
+    if (Slider* slider = EnabledComponent<Slider>(o)) slider->UpdateVisuals();
+    order_.push_back(&o);
+  }
+  nodes_[&o] = node;
+  Frame frame{raw_origin, node.pixelsPerUnit, node.size, child_clip, node.alpha, node.blocked, node.appearing,
+              node.active, parent.canvas};
+  for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
+}
+
+const UiNode* UiSystem::NodeOf(const GameObject& object) {
+  EnsureLayout();
+  auto it = nodes_.find(&object);
+  return it == nodes_.end() ? nullptr : &it->second;
+}
+
+Rect UiSystem::ScreenRectOf(const GameObject& object) {
+  const UiNode* n = NodeOf(object);
+  return n ? n->screen : Rect{};
+}
+
+Vec2 UiSystem::SizeOf(const GameObject& object) {
+  const UiNode* n = NodeOf(object);
+  return n ? n->size : Vec2{};
+}
+
+bool UiSystem::IsShown(const GameObject& object) {
+  const UiNode* n = NodeOf(object);
+  return n && n->active && (n->alpha > 0 || n->appearing) && object.activeInHierarchy();
+}
+
+bool UiSystem::IsUsable(const GameObject& object) {
+  const UiNode* n = NodeOf(object);
+  return n && n->active && !n->blocked && object.activeInHierarchy();
+}
+
+// --- drawing -----------------------------------------------------------------------------------
+
+std::vector<UiDrawItem> UiSystem::DrawList() {
+  EnsureLayout();
+  std::unordered_map<const UiGraphic*, Color> tints;
+  for (GameObject* o : order_)
+    for (Selectable* s : o->GetComponents<Selectable>())
+      if (s->enabled())
+        if (UiGraphic* g = s->targetGraphic()) tints[g] = s->tint();
+  std::vector<UiDrawItem> items;
+  for (GameObject* o : order_) {
+    const UiNode& node = nodes_[o];
+    for (UiGraphic* g : o->GetComponents<UiGraphic>()) {
+      if (!g->enabled()) continue;
+      UiDrawItem item;
+      if (dynamic_cast<Text*>(g)) item.kind = UiDrawItem::Kind::Text;
+      else if (dynamic_cast<RawImage*>(g)) item.kind = UiDrawItem::Kind::RawImage;
+      else item.kind = UiDrawItem::Kind::Image;
+      item.graphic = g;
+      item.screen = node.screen;
+      item.clip = node.clip;
+      item.pixelsPerUnit = node.pixelsPerUnit;
+      Color c = g->color();
+      if (auto it = tints.find(g); it != tints.end()) c = Multiply(c, it->second);
+      c.a *= node.alpha;
+      item.color = c;
+      item.canvasSortOrder = node.canvas ? node.canvas->sortOrder() : 0;
+      items.push_back(item);
+    }
+  }
+  return items;
+}
+
+// --- hit testing -------------------------------------------------------------------------------
+
+GameObject* UiSystem::HitTest(Vec2 p) {
+  EnsureLayout();
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    GameObject* o = *it;
+    const UiNode& node = nodes_[o];
+    if (!node.active || node.blocked || !node.screen.Contains(p) || !node.clip.Contains(p)) continue;
+    bool target = false;
+    for (UiGraphic* g : o->GetComponents<UiGraphic>())
+      if (g->enabled() && g->raycastTarget()) target = true;
+    if (!target && (EnabledComponent<Selectable>(*o) || EnabledComponent<ScrollRect>(*o))) target = true;
+    if (target) return o;
+  }
+  return nullptr;
+}
+
+Selectable* UiSystem::HandlerOf(GameObject* hit) {
+  for (GameObject* o = hit; o != nullptr; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+    if (Selectable* s = EnabledComponent<Selectable>(*o)) return s;
+  return nullptr;
+}
+
+ScrollRect* UiSystem::ScrollOf(GameObject* hit) {
+  for (GameObject* o = hit; o != nullptr; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
+    if (ScrollRect* s = EnabledComponent<ScrollRect>(*o)) return s;
+  return nullptr;
+}
+
+Selectable* UiSystem::InteractableAt(Vec2 p) {
+  Selectable* s = HandlerOf(HitTest(p));
+  return s && s->IsInteractable() ? s : nullptr;
+}
+
+void UiSystem::HandleTouches() {
+  const std::vector<Touch> touches = engine_.System<Input>().GetTouches();  // a copy: handlers may feed input
+  for (const Touch& t : touches) {
+    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    switch (t.phase) {
+      case TouchPhase::Began: {
+        if (press != presses_.end()) {
+          if (Selectable* old = press->target.get()) old->pressed_ = false;
+          presses_.erase(press);
+        }
+        Press p;
+        p.finger = t.fingerId;
+        p.start = p.last = t.position;
+        GameObject* hit = HitTest(t.position);
+        Selectable* target = HandlerOf(hit);
+        if (target && !target->IsInteractable()) target = nullptr;  // the touch stops there, unused
+        if (InputField* field = focused_field_.get(); field && field != target) SetFocusedField(nullptr);
+        p.target = target;
+        p.scroll = ScrollOf(hit);
+        if (hit)
+          if (const UiNode* n = NodeOf(*hit)) p.threshold = kDragThresholdUnits * std::abs(n->pixelsPerUnit.y);
+        presses_.push_back(p);
+        if (target) {
+          target->pressed_ = true;
+          target->OnPointerDown(t.position);
+        }
+        break;
+      }
+      case TouchPhase::Moved: {
+        if (press == presses_.end()) break;
+        Vec2 delta = t.position - press->last;
+        press->last = t.position;
+        Selectable* target = press->target.get();
+        if (press->dragging) {
+          if (ScrollRect* s = press->scroll.get()) s->ScrollByPixels(delta);
+        } else if (target && dynamic_cast<Slider*>(target)) {
+          if (target->IsInteractable()) target->OnPointerDrag(t.position);
+        } else if (press->scroll && Vec2::Distance(press->start, t.position) > press->threshold) {
+          // The finger is scrolling, not pressing: the press is dropped.
+          press->dragging = true;
+          if (target) target->pressed_ = false;
+          press->target = nullptr;
+          if (ScrollRect* s = press->scroll.get()) s->ScrollByPixels(t.position - press->start);
+        }
+        break;
+      }
+      case TouchPhase::Stationary: break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled: {
+        if (press == presses_.end()) break;
+        Press p = *press;
+        presses_.erase(press);
+        Selectable* target = p.target.get();
+        if (!target) break;
+        target->pressed_ = false;
+        if (t.phase == TouchPhase::Ended && !p.dragging && target->IsInteractable() &&
+            HandlerOf(HitTest(t.position)) == target)
+          target->OnClick();
+        MarkDirty();
+        break;
+      }
+    }
+  }
+}
+
+InputField* UiSystem::focusedField() const { return focused_field_.get(); }
+
+void UiSystem::SetFocusedField(InputField* field) {
+  InputField* previous = focused_field_.get();
+  if (previous == field) return;
+  focused_field_ = field;
+  if (previous) previous->EndEdit();
+}
+
+// --- actions -----------------------------------------------------------------------------------
+
+void UiSystem::RegisterAction(std::string name, Action action) { actions_[std::move(name)] = std::move(action); }
+
+void UiSystem::UnregisterAction(std::string_view name) {
+  if (auto it = actions_.find(name); it != actions_.end()) actions_.erase(it);
+}
+
+bool UiSystem::HasAction(std::string_view name) const { return actions_.find(name) != actions_.end(); }
+
+bool UiSystem::RunAction(std::string_view command, Component& sender) {
+  size_t colon = command.find(':');
+  std::string_view name = command.substr(0, colon);
+  std::string_view argument = colon == std::string_view::npos ? std::string_view{} : command.substr(colon + 1);
+  auto it = actions_.find(name);
+  if (it == actions_.end()) {
+    Log::Warning(sender.typeName() + " on " + sender.gameObject().Path() + ": no action named '" + std::string(name) +
+                 "'");
+    return false;
+  }
+  Action action = it->second;  // a copy: the action may register others
+  action(sender, argument);
+  return true;
+}
+
+// --- elements by path --------------------------------------------------------------------------
+
+std::vector<GameObject*> UiSystem::FindElements(std::string_view path) const {
+  std::vector<GameObject*> roots;
+  for (GameObject* o : engine_.Objects(true))
+    if (o->transform().parent() == nullptr) roots.push_back(o);
+  return ObjectPath::FindAll(roots, path, true);
+}
+
+GameObject* UiSystem::FindElement(std::string_view path, std::string* error) const {
+  std::vector<GameObject*> found = FindElements(path);
+  if (found.size() == 1) return found.front();
+  if (error) {
+    *error = found.empty() ? "no element matches '" + std::string(path) + "'"
+                           : "'" + std::string(path) + "' is ambiguous: " + ObjectPath::Describe(found);
+  }
+  return nullptr;
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+void UiSystem::OnInput() {
+  dirty_ = true;  // objects may have moved, appeared or gone since the last layout
+  EnsureLayout();
+  HandleTouches();
+}
+
+void UiSystem::OnLateUpdate() {
+  dirty_ = true;
+  EnsureLayout();
+}
+
+void UiSystem::OnObjectDestroyed(GameObject&) {
+  // Results hold object pointers: drop them all; the next read lays out the live objects again.
+  nodes_.clear();
+  order_.clear();
+  content_scroll_.clear();
+  viewports_.clear();
+  dirty_ = true;
+}
+
+}  // namespace vx

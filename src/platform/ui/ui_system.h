@@ -1,0 +1,146 @@
+#pragma once
+// The interface's layout, drawing model, hit testing and named actions.
+// Sections: layout results, drawing, hit testing, actions, elements by path, the frame.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace vx {
+
+class Canvas;
+class Component;
+class Engine;
+class GameObject;
+class InputField;
+class RectTransform;
+class ScrollRect;
+class Selectable;
+class UiGraphic;
+
+/// Where one object of an interface tree is, after the layout.
+struct UiNode {
+  Rect screen;             ///< pixels, origin bottom left
+  Vec2 size;               ///< the rectangle's size in canvas units
+  Vec2 pixelsPerUnit{1, 1};///< canvas scale times the scales of the object and its ancestors
+  Rect clip;               ///< pixels; nothing outside is drawn or hit (scroll viewports)
+  float alpha = 1;         ///< product of the fades of the panels above (and its own)
+  bool active = false;     ///< active in the hierarchy, on an enabled canvas
+  bool blocked = false;    ///< inside a panel on its way out: not hit
+  bool appearing = false;  ///< inside a panel that is fading in (shown, even at alpha 0)
+  const Canvas* canvas = nullptr;
+};
+
+/// One thing to draw, in drawing order (later on top).
+struct UiDrawItem {
+  enum class Kind { Image, RawImage, Text };
+  Kind kind = Kind::Image;
+  const UiGraphic* graphic = nullptr;  ///< UiImage, RawImage or Text: sprite, texture, fill, layout
+  Rect screen;                         ///< pixels
+  Rect clip;                           ///< pixels
+  Vec2 pixelsPerUnit{1, 1};            ///< to turn the text layout's units into pixels
+  Color color;                         ///< the graphic's colour × its button's tint × the panels' fade
+  int canvasSortOrder = 0;
+};
+
+/// The interface's engine system (engine.System<UiSystem>()). The layout is rebuilt every frame
+/// (before hit testing and before drawing), at once when a result is read after a change, and on
+/// request (ForceRebuildLayout).
+class UiSystem : public EngineSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  // --- layout results ----------------------------------------------------------------------
+  /// Something changed: the next read recomputes the layout.
+  void MarkDirty() {
+    if (!in_layout_) dirty_ = true;
+  }
+  /// Recomputes every canvas now ("force the layout to be rebuilt").
+  void ForceRebuildLayout();
+  /// Recomputes when something changed since the last layout.
+  void EnsureLayout();
+  /// The object's layout result; null when it is on no canvas.
+  const UiNode* NodeOf(const GameObject& object);
+  Rect ScreenRectOf(const GameObject& object);
+  Vec2 SizeOf(const GameObject& object);
+  /// Active, on a canvas and not faded out (a panel fading in counts as shown).
+  bool IsShown(const GameObject& object);
+  /// On a canvas, active and not in a panel that is hiding.
+  bool IsUsable(const GameObject& object);
+
+  // --- drawing -----------------------------------------------------------------------------
+  /// Everything a renderer draws this frame, bottom first.
+  std::vector<UiDrawItem> DrawList();
+
+  // --- hit testing -------------------------------------------------------------------------
+  /// The topmost object a touch at this pixel stops on (a graphic that is a raycast target, a
+  /// button, toggle, slider, field or scroll view), topmost canvas first; null for none.
+  GameObject* HitTest(Vec2 screen_point);
+  /// The element a touch on that object uses: the nearest enabled Selectable at or above it.
+  static Selectable* HandlerOf(GameObject* hit);
+  /// The interactable element a touch there would use (null when none or not interactable).
+  Selectable* InteractableAt(Vec2 screen_point);
+
+  /// The text field the keyboard types into (the last one tapped), or null. Focusing another one,
+  /// or a touch anywhere else, ends the edit of the previous one.
+  InputField* focusedField() const;
+  void SetFocusedField(InputField* field);
+
+  // --- actions -----------------------------------------------------------------------------
+  /// What a button's data-file action runs: the sender and the text after ':' ("" when none).
+  using Action = std::function<void(Component& sender, std::string_view argument)>;
+  /// Names an action for data files ("MenuManager.UtilityButtonPressed"); replaces an earlier one.
+  void RegisterAction(std::string name, Action action);
+  void UnregisterAction(std::string_view name);
+  bool HasAction(std::string_view name) const;
+  /// Runs "Name" or "Name:argument"; false (with a warning naming the sender) when unknown.
+  bool RunAction(std::string_view command, Component& sender);
+
+  // --- elements by path --------------------------------------------------------------------
+  /// Every live object the path matches (levels may be skipped, see ObjectPath), inactive ones too.
+  std::vector<GameObject*> FindElements(std::string_view path) const;
+  /// The one object the path matches; null with the reason (none, or the list of matches).
+  GameObject* FindElement(std::string_view path, std::string* error = nullptr) const;
+
+  // --- the frame ---------------------------------------------------------------------------
+  void OnInput() override;
+  void OnLateUpdate() override;
+  void OnObjectDestroyed(GameObject& object) override;
+
+ private:
+  struct Frame;
+  struct Press {
+    int finger = 0;
+    Ref<Selectable> target;
+    Ref<ScrollRect> scroll;
+    Vec2 start, last;
+    float threshold = 10;
+    bool dragging = false;
+  };
+  void Rebuild();
+  void Visit(GameObject& object, const Frame& parent);
+  void HandleTouches();
+  static ScrollRect* ScrollOf(GameObject* hit);
+
+  Engine& engine_;
+  bool dirty_ = true;
+  bool in_layout_ = false;
+  Vec2 laid_out_screen_{-1, -1};
+  std::unordered_map<const GameObject*, UiNode> nodes_;
+  std::vector<GameObject*> order_;  // drawing order of the objects on canvases
+  std::unordered_map<const RectTransform*, ScrollRect*> content_scroll_;
+  std::unordered_set<const RectTransform*> viewports_;
+  std::vector<Press> presses_;
+  Ref<InputField> focused_field_;
+  std::map<std::string, Action, std::less<>> actions_;
+};
+
+}  // namespace vx

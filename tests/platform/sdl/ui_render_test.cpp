@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/gl_texture_cache.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/texture.h"
+#include "platform/sdl/render_fixture.h"
+#include "platform/sdl/sdl_screen.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/render_texture_view.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_system.h"
+
+namespace vx {
+namespace {
+
+// The interface over the 3D view, on a 300 x 400 screen with a canvas of the same size.
+class UiRenderTest : public test::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    if (IsSkipped()) return;
+    AddCamera({0, 6, -4}, {0, 0, 0})->SetBackgroundColor({0, 0, 0, 1});
+  }
+  Rect RectOf(std::string_view path) {
+    GameObject* o = engine->System<UiSystem>().FindElement(path);
+    return o ? engine->System<UiSystem>().ScreenRectOf(*o) : Rect{};
+  }
+  static std::string Canvas(std::string_view children) {
+    return std::string(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas", "referenceResolution": [300, 400]}], "children": [)") +
+           std::string(children) + "]}]}";
+  }
+};
+
+TEST_F(UiRenderTest, ImagesDrawTheirColourInTheirRectangle) {
+  Load(Canvas(R"({"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [100, 60]},
+                   {"type": "Image", "color": [0, 1, 0, 1]}]})"));
+  Frames(1);
+  Image frame = Snapshot();
+  EXPECT_TRUE(test::Near(PixelAt(frame, {150, 200}), {0, 1, 0, 1}, 0.02f));
+  EXPECT_TRUE(test::Near(PixelAt(frame, {150, 240}), {0, 0, 0, 1}, 0.02f));  // above it
+}
+
+TEST_F(UiRenderTest, TextDrawsGlyphsInsideItsBox) {
+  Load(Canvas(R"({"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [280, 80]},
+                   {"type": "Text", "text": "Hello <b>world</b>", "fontSize": 40, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]})"));
+  Frames(1);
+  Image frame = Snapshot();
+  const Rect box = RectOf("Label");
+  int lit = 0, outside = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const Color c = PixelAt(frame, {static_cast<float>(x), static_cast<float>(y)});
+      if (c.r < 0.5f) continue;
+      if (box.Contains({static_cast<float>(x), static_cast<float>(y)})) ++lit;
+      else ++outside;
+    }
+  EXPECT_GT(lit, 300);  // the strokes of eleven letters at 40 px
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(UiRenderTest, SpritesComeFromTheGeneratedArt) {
+  Load(Canvas(R"({"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [128, 128]},
+                   {"type": "Image", "sprite": "Sprites/Info"}]})"));
+  Frames(1);
+  Image frame = Snapshot();
+  // The information sign: blue disc, white letter in the middle.
+  const Color disc = PixelAt(frame, {150 - 40, 200});
+  EXPECT_GT(disc.b, 0.6f) << test::Describe(disc);
+  EXPECT_LT(disc.r, 0.4f) << test::Describe(disc);
+  EXPECT_TRUE(test::Near(PixelAt(frame, {150, 200 - 10}), {1, 1, 1, 1}, 0.05f));
+}
+
+TEST_F(UiRenderTest, SlicedPanelsKeepTheirRoundCorners) {
+  Load(Canvas(R"({"name": "Panel", "components": [{"type": "RectTransform", "sizeDelta": [260, 120]},
+                   {"type": "Image", "sprite": "Sprites/UI/PanelFlat", "color": [1, 0.5, 0, 1]}]})"));
+  Frames(1);
+  Image frame = Snapshot();
+  const Rect r = RectOf("Panel");
+  // The rounded corner leaves its very corner empty, the edge's middle and the centre are filled.
+  EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 1, r.y + 1}), {0, 0, 0, 1}, 0.05f));
+  EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 2, r.y + r.height / 2}), {1, 0.5f, 0, 1}, 0.05f));
+  EXPECT_TRUE(test::Near(PixelAt(frame, r.Center()), {1, 0.5f, 0, 1}, 0.05f));
+  // Stretched instead of sliced, the corner would have grown far past 30 units.
+  EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 40, r.y + 3}), {1, 0.5f, 0, 1}, 0.05f));
+}
+
+TEST_F(UiRenderTest, PicturesNotDrawnForAWhileLeaveTheGpuAndComeBackWhenShown) {
+  Load(Canvas(R"({"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [128, 128]},
+                   {"type": "Image", "sprite": "Sprites/Info"}]})"));
+  Frames(1);
+  const GlTextureCache& textures = device->screen().renderer().textures();
+  EXPECT_EQ(textures.residentResources(), 1u);
+  GameObject* icon = engine->System<UiSystem>().FindElement("Icon");
+  ASSERT_NE(icon, nullptr);
+  icon->SetActive(false);
+  Frames(static_cast<int>(GlTextureCache::kIdleFrames) - 5);
+  EXPECT_EQ(textures.residentResources(), 1u) << "a short pause keeps it";
+  Frames(10);
+  EXPECT_EQ(textures.residentResources(), 0u);
+  icon->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(textures.residentResources(), 1u);
+  const Color disc = PixelAt(Snapshot(), {150 - 40, 200});
+  EXPECT_GT(disc.b, 0.6f) << "drawn again from the file: " << test::Describe(disc);
+}
+
+TEST_F(UiRenderTest, FilledImagesShowOnlyTheirPart) {
+  Load(Canvas(R"({"name": "Gauge", "components": [{"type": "RectTransform", "sizeDelta": [200, 40]},
+                   {"type": "Image", "color": [1, 0, 0, 1], "fillMethod": "Horizontal", "fillAmount": 0.25}]})"));
+  // The image's "type" field shares its name with the data files' component key: set it here.
+  engine->Find("Gauge")->GetComponent<UiImage>()->SetType(UiImage::Type::Filled);
+  Frames(1);
+  Image frame = Snapshot();
+  const Rect r = RectOf("Gauge");
+  EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 20, r.y + 20}), {1, 0, 0, 1}, 0.02f));
+  EXPECT_TRUE(test::Near(PixelAt(frame, {r.x + 100, r.y + 20}), {0, 0, 0, 1}, 0.02f));
+}
+
+TEST_F(UiRenderTest, ACameraRenderedIntoATextureShowsInARawImage) {
+  // The small table view: a second camera looks at a yellow floor and renders into "TableView".
+  AddShape(MeshRenderer::Shape::Plane, {1, 0.9f, 0.1f, 1}, {0, 0, 100}, {50, 1, 50});
+  Load(R"({"objects": [
+    {"name": "ViewCamera", "position": [0, 10, 100], "rotation": [90, 0, 0],
+     "components": [{"type": "Camera", "targetTexture": "TableView", "targetTextureSize": [64, 64], "depth": -5}]},
+    {"name": "UI", "components": [{"type": "Canvas", "referenceResolution": [300, 400]}], "children": [
+      {"name": "View", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]}, {"type": "RawImage"},
+                                      {"type": "RenderTextureView", "renderTexture": "TableView", "size": [64, 64]}]}]}]})");
+  Frames(2);
+  Image frame = Snapshot();
+  const Color shown = PixelAt(frame, {150, 200});
+  EXPECT_GT(shown.r, 0.6f) << test::Describe(shown);
+  EXPECT_GT(shown.g, 0.5f) << test::Describe(shown);
+  EXPECT_LT(shown.b, 0.3f) << test::Describe(shown);
+  // The render texture holds the pixels too, and the image's picture follows them.
+  auto* view = engine->Find("View")->GetComponent<RenderTextureView>();
+  ASSERT_NE(view->renderTexture(), nullptr);
+  EXPECT_EQ(view->renderTexture()->pixels().size(), 64u * 64u * 4u);
+  EXPECT_TRUE(engine->Find("View")->GetComponent<RawImage>()->HasPicture());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,100 @@
+#include "platform/services/system_launcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/file_system.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace vx {
+namespace {
+
+TEST(SystemLauncherTest, AllowsOnlyWebMailAndStoreAddresses) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://play.example/store/apps/details?id=com.example.game", true},
+      {"http://example.org/", true},
+      {"HTTPS://example.org", true},
+      {"mailto:support@example.org?subject=Hi", true},
+      {"market://details?id=com.example.game", true},
+      {"itms-apps://itunes.example/app/id123", true},
+      {"itms-appss://apps.example/app/id123", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"--help", false},
+      {"ftp://example.org/file", false},
+      {"https:", false},
+      {"https://", false},
+      {"https:///path", false},
+      {"mailto:", false},
+      {"", false},
+      {"https://example.org/\nsecond line", false},
+      {"https://example.org/\x1b[2J", false},
+      {"https://example.org/\x7f", false},
+  };
+  for (const auto& [url, allowed] : cases) EXPECT_EQ(SystemLauncher::IsAllowed(url), allowed) << url;
+}
+
+class SystemLauncherRunTest : public ::testing::Test {
+ protected:
+  SystemLauncherRunTest() {
+    // A stand-in opener that writes its arguments, one a line, and nothing else.
+    opener = dir / "fake-open";
+    FileSystem::WriteTextAtomic(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
+                                        "mv \"$0.args.tmp\" \"$0.args\"\n");
+    ::chmod(opener.c_str(), 0755);
+    args = opener;
+    args += ".args";
+  }
+  // The arguments the opener received, once it has run (a few seconds at most).
+  std::optional<std::string> WaitForArgs() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto text = FileSystem::ReadText(args)) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+  test::TempDir dir;
+  std::filesystem::path opener;
+  std::filesystem::path args;
+};
+
+TEST_F(SystemLauncherRunTest, PassesTheAddressAsOneArgumentWithoutAShell) {
+  const std::string url = "https://example.org/?q=$(touch pwned)&x=`touch pwned`;touch pwned |x' \"y";
+  SystemLauncher launcher(opener.string());
+  ASSERT_TRUE(launcher.Open(url));
+  EXPECT_EQ(WaitForArgs(), url + "\n");
+  EXPECT_FALSE(FileSystem::Exists(dir / "pwned"));
+  EXPECT_FALSE(FileSystem::Exists(std::filesystem::current_path() / "pwned"));
+  // The finished opener is reaped without waiting on it.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (launcher.ReapFinished() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(launcher.ReapFinished(), 0u);
+}
+
+TEST_F(SystemLauncherRunTest, ARefusedAddressStartsNothing) {
+  SystemLauncher launcher(opener.string());
+  test::LogCapture log;
+  EXPECT_FALSE(launcher.Open("file:///etc/passwd"));
+  EXPECT_TRUE(log.Contains("file:///etc/passwd"));
+  EXPECT_EQ(launcher.ReapFinished(), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(FileSystem::Exists(args));
+}
+
+TEST_F(SystemLauncherRunTest, AMissingOpenerIsReported) {
+  SystemLauncher launcher((dir / "no-such-opener").string());
+  test::LogCapture log;
+  EXPECT_FALSE(launcher.Open("https://example.org/"));
+  EXPECT_TRUE(log.Contains("no-such-opener"));
+}
+
+}  // namespace
+}  // namespace vx
