@@ -46,8 +46,11 @@ constexpr std::string_view kActionPrefix = "MenuController.";
 constexpr double kRetryButtonDelay = 0.5;
 constexpr double kResultButtonsDelay = 0.5;
 constexpr double kStarDelays[3] = {0.2, 0.8, 1.2};
-constexpr ColorEnum kButtonColors[4] = {ColorEnum::Blue, ColorEnum::Yellow, ColorEnum::Green, ColorEnum::Red};
-constexpr std::string_view kButtonNames[4] = {"Blue", "Yellow", "Green", "Red"};
+// White last: the neutral balls have a button of their own, or a player who switched colour could
+// never get them back. White balls are never sold (no coin badge, no "+M").
+constexpr ColorEnum kButtonColors[MenuController::kColorButtons] = {ColorEnum::Blue, ColorEnum::Yellow, ColorEnum::Green,
+                                                                    ColorEnum::Red, ColorEnum::NoColor};
+constexpr std::string_view kButtonNames[MenuController::kColorButtons] = {"Blue", "Yellow", "Green", "Red", "White"};
 constexpr Color kGaugeOrange{1.0f, 0.4f, 0.0f, 1.0f};
 
 // Every name a button's data file may use, "MenuController.<name>".
@@ -89,7 +92,7 @@ void MenuController::Bind(FieldBinder& b) {
   b.Field("LevelRestartButton", level_restart_button_);
   b.Field("RotateToLeft", rotate_to_left_);
   b.Field("RotateToRight", rotate_to_right_);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kColorButtons; ++i) {
     std::string name(kButtonNames[i]);
     b.Field(name + "Button", color_buttons_[i]);
     b.Field(name + "Text", color_texts_[i]);
@@ -355,11 +358,12 @@ void MenuController::UpdateColorButtons(const TableController& table) {
   if (unique == 0)
     if (const LevelItem* level = CurrentLevelItem()) unique = level->UniqueNum();
   bool first_level = unique == GameController::kFirstLevel;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kColorButtons; ++i) {
     ColorEnum color = kButtonColors[i];
     int maximum = table.MaxBalls(color);
     int remaining = table.Balls(color);
     bool used = maximum > 0;
+    bool sold = !first_level && color != ColorEnum::NoColor;
     if (Button* button = color_buttons_[i].get()) {
       button->SetInteractable(used);
       // Blue stays on screen, greyed, so the row never looks empty.
@@ -367,9 +371,9 @@ void MenuController::UpdateColorButtons(const TableController& table) {
     }
     if (Text* text = color_texts_[i].get()) {
       text->gameObject().SetActive(used);
-      text->SetText(ColorCountText(maximum, remaining, first_level));
+      text->SetText(ColorCountText(maximum, remaining, !sold));
     }
-    SetActive(color_coins_[i], !first_level && used && remaining == 0);
+    SetActive(color_coins_[i], sold && used && remaining == 0);
   }
 }
 

@@ -50,6 +50,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   static constexpr std::string_view kBuyBallsPanel = "BuyBalls";
   static constexpr std::string_view kQuickInfoTemplate = "QuickGameInfoPanel";
   static constexpr float kQuickInfoSeconds = 2.5f;
+  /// Colour buttons: Blue, Yellow, Green, Red, then White (the neutral balls).
+  static constexpr int kColorButtons = 5;
   /// The picture a completed level is shared with, in the temporary folder.
   static constexpr std::string_view kShareFileName = "VdxLevelShare.png";
   /// The "network" value of the share analytics event: the device's own share sheet (the same
@@ -163,6 +165,7 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   /// "{coins} coin{s} to get {numBalls} extra balls!" in the language (s from 2 coins on).
   static std::string BuyBallsText(int32_t coins, int32_t numBalls, InterfaceLanguage language);
   /// A colour button's count: n, or "+M" when n is 0 outside the first level; empty when M is 0.
+  /// `firstLevel` stands for any case where no purchase is offered (the first level, white balls).
   static std::string ColorCountText(int32_t maximum, int32_t remaining, bool firstLevel);
   /// The gauge fill for a force: (force − 10) / 50, clamped to 0..1.
   static float GaugeFill(float force);
@@ -222,9 +225,9 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   Ref<GameObject> playing_panel_;
   Ref<GameObject> retry_button_, level_restart_button_;
   Ref<GameObject> rotate_to_left_, rotate_to_right_;
-  Ref<Button> color_buttons_[4];
-  Ref<Text> color_texts_[4];
-  Ref<GameObject> color_coins_[4];
+  Ref<Button> color_buttons_[kColorButtons];
+  Ref<Text> color_texts_[kColorButtons];
+  Ref<GameObject> color_coins_[kColorButtons];
   Ref<Text> level_title_text_, score_text_;
   Ref<GameObject> stars_container_, star1_, star2_, star3_;
   Ref<Text> coins_balance_text_;

@@ -190,6 +190,36 @@ TEST_F(HudInGameTest, RestartConfirmationYesReloadsTheLevel) {
   EXPECT_EQ(TimeScale(), 1.0f);
 }
 
+TEST_F(HudInGameTest, WhiteButtonBringsTheWhiteBallsBackAfterAColourSwitch) {
+  // Level 3 has white and red balls: a player who picks red must be able to go back to white.
+  UnlockUpTo(10103);
+  PlayLevel(10103);
+  ASSERT_GT(Table().MaxBalls(ColorEnum::NoColor), 0);
+  ASSERT_GT(Table().MaxBalls(ColorEnum::Red), 0);
+  EXPECT_TRUE(Active("WhiteButton"));
+  EXPECT_EQ(TextOf("WhiteText"), std::to_string(Table().Balls(ColorEnum::NoColor)));
+  Click("RedButton");
+  EXPECT_EQ(Balls().CurrentColor(), ColorEnum::Red);
+  ASSERT_NE(Balls().Ball(), nullptr);
+  EXPECT_EQ(Balls().Ball()->GetComponent<BallAI>()->Color, ColorEnum::Red);
+  Click("WhiteButton");
+  EXPECT_EQ(Balls().CurrentColor(), ColorEnum::NoColor);
+  ASSERT_NE(Balls().Ball(), nullptr);
+  EXPECT_EQ(Balls().Ball()->GetComponent<BallAI>()->Color, ColorEnum::NoColor);
+  // White balls are never sold: when they run out the button shows 0 and no coin badge.
+  const int white = Table().Balls(ColorEnum::NoColor);
+  for (int i = 0; i < white; ++i) {
+    for (int f = 0; f < 90 && !Balls().BallCreated(); ++f) Frames(1);
+    Click("WhiteButton");
+    Gc().ShootDirect();
+    Advance(1.1);
+  }
+  EXPECT_EQ(Table().Balls(ColorEnum::NoColor), 0);
+  EXPECT_EQ(TextOf("WhiteText"), "0");
+  EXPECT_FALSE(Active("WhiteButtonCoins"));
+  EXPECT_TRUE(Active("RedButton"));
+}
+
 TEST_F(HudInGameTest, PanelCommandsReachTheGame) {
   UnlockUpTo(10102);
   PlayLevel(10102);
