@@ -41,8 +41,12 @@ void BallController::OnDestroy() { InputHelper::Reset(); }
 
 void BallController::Update() {
   GameController* game = GameController::Instance();
-  if (game != nullptr && !game->InGameModePlay()) return;
-  if (!is_shooting_) return;
+  // A swipe never spans a pause or a direct shot: its end would go unseen, and a later tap
+  // anywhere would finish it.
+  if ((game != nullptr && !game->InGameModePlay()) || !is_shooting_) {
+    input_started_ = false;
+    return;
+  }
   HandleTouches();
 }
 
@@ -104,6 +108,7 @@ void BallController::CreateBall(ColorEnum color) {
 
   in_shot_ = false;
   is_shooting_ = true;
+  input_started_ = false;
   fp_ = lp_ = mp_ = Vec2{};
   InputHelper::Reset();
 
@@ -163,10 +168,12 @@ void BallController::HandleTouches() {
   for (const Touch& touch : InputHelper::GetTouches(engine())) {
     switch (touch.phase) {
       case TouchPhase::Began:
-        if (RayHitsBall(touch.position)) {
+        // A new finger off the ball ends a swipe still in progress (one whose end was lost):
+        // only a swipe that starts on the ball shoots.
+        input_started_ = RayHitsBall(touch.position);
+        if (input_started_) {
           fp_ = lp_ = touch.position;
           mp_list_.clear();
-          input_started_ = true;
         }
         break;
       case TouchPhase::Moved:
@@ -183,7 +190,10 @@ void BallController::HandleTouches() {
         break;
       }
       case TouchPhase::Canceled:
-        break;  // the swipe stays in progress
+        // The system took the finger away (window focus lost, a gesture of the system): the swipe
+        // is dropped, without a shot.
+        input_started_ = false;
+        break;
     }
   }
 }

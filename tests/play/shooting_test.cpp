@@ -2,6 +2,8 @@
 // the screen distances, choosing colours.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "play/play_fixture.h"
 
 namespace vx::test {
@@ -45,6 +47,51 @@ TEST_F(ShootingTest, SwipesThatDoNotCountLeaveTheBallWaiting) {
   Swipe(at, {at.x, at.y + 0.05f * 1024 + 8});
   EXPECT_EQ(shots, 1);
   EXPECT_FALSE(Balls().BallCreated());
+}
+
+TEST_F(ShootingTest, ASwipeWhoseEndWasLostDoesNotShootOnTheNextTap) {
+  // The next tap lands high up the screen (the small table view, a button): were the lost swipe
+  // still in progress, its release there would be a long upward swipe.
+  Input& input = engine.System<Input>();
+  const Vec2 at = BallScreen();
+  const Vec2 elsewhere{at.x + 40, at.y + 500};
+  struct Case {
+    const char* what;
+    std::function<void()> lose_the_end;
+  } cases[] = {
+      {"the system cancels the finger",
+       [&] {
+         input.FeedTouch(TouchPhase::Canceled, {at.x, at.y + 100});
+         Frames(1);
+       }},
+      {"the finger lifts while the game is paused",
+       [&] {
+         game().PauseGame();
+         Frames(1);
+         input.FeedTouch(TouchPhase::Ended, {at.x, at.y + 100});
+         Frames(1);
+         game().ResumeLevel();
+         Advance(0.5);
+       }},
+  };
+  for (const auto& c : cases) {
+    input.FeedTouch(TouchPhase::Began, at);
+    Frames(1);
+    input.FeedTouch(TouchPhase::Moved, {at.x, at.y + 60});
+    Frames(1);
+    ASSERT_TRUE(Balls().InputStarted()) << c.what;
+    c.lose_the_end();
+    input.FeedTouch(TouchPhase::Began, elsewhere);
+    Frames(1);
+    input.FeedTouch(TouchPhase::Ended, elsewhere);
+    Frames(1);
+    EXPECT_EQ(shots, 0) << c.what;
+    EXPECT_TRUE(Balls().BallCreated()) << c.what;
+    EXPECT_EQ(Table().BlueBalls(), 5) << c.what;
+  }
+  // A real swipe from the ball still shoots.
+  Swipe(at, {at.x, at.y + 400});
+  EXPECT_EQ(shots, 1);
 }
 
 TEST_F(ShootingTest, SwipeThrowsTheBallTowardTheAimPointAndCountsTheShot) {
