@@ -100,6 +100,7 @@ void GameController::SetupFirstHalf() {
   hits_ = 0;
   tries_ = 0;
   is_level_finished_ = false;
+  level_lost_ = false;
   abandoned_ = false;
   hits_mode_ = level_info_.LevelMode == LevelModeEnum::MaxHits;
   if (MenuController* hud = Hud()) hud->SetupLevelPre(level_info_);
@@ -167,7 +168,11 @@ void GameController::OnGameResumed() {
     SetState(States::Playing);
     engine().time().SetTimeScale(1);
   }
-  if (MenuController* hud = Hud()) hud->ShowPlayingMenu();
+  MenuController* hud = Hud();
+  if (hud) hud->ShowPlayingMenu();
+  // A lost level (out of time, no hits) whose retry message was closed stays over: the playing
+  // panel offers the retry button, the way on besides the pause menu.
+  if (level_lost_ && hud) hud->ShowRetryButton();
 }
 
 void GameController::OnLevelAbandoned() {
@@ -250,12 +255,14 @@ void GameController::TimeOut() {
   engine().time().SetTimeScale(0);
   if (!hits_mode_) {
     SetState(States::Idle);
+    level_lost_ = true;
     ShowRetry(RetryReason::TimeOut);
   } else if (hits_ > 0) {
     SetState(States::Finished);
     engine().scheduler().After(this, kSetupStepDelay, [this] { Completion(); });
   } else {
     SetState(States::Idle);
+    level_lost_ = true;
     ShowRetry(RetryReason::NoHits);
   }
 }
@@ -370,6 +377,8 @@ void GameController::OnForceChanged(float force) {
 }
 
 void GameController::ShootDirect() {
+  // Like swipes, only while the level is played: not after a time-out, a win or a wrong ball.
+  if (!InGameModePlay()) return;
   if (BallController* balls = BallController::Instance()) balls->ShootDirect();
 }
 

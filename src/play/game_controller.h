@@ -146,6 +146,7 @@ class GameController : public Component, public SingleInstance<GameController> {
   States cur_state_ = States::Idle;
   bool is_level_finished_ = false;
   bool abandoned_ = false;  // until the next setup
+  bool level_lost_ = false;  // out of time or without hits: only a retry goes on (until the next setup)
   LevelInfo level_info_;
   LevelItem* current_level_ = nullptr;
   Ref<GameObject> table_object_;

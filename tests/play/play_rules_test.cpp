@@ -2,6 +2,7 @@
 // the last ball, buying balls, time-outs, pauses; with real physics for the balls that drop.
 #include <gtest/gtest.h>
 
+#include "platform/ui/button.h"
 #include "play/play_fixture.h"
 #include "support/log_capture.h"
 
@@ -54,9 +55,12 @@ TEST_F(PlayRulesTest, FirstLevelPlaysOnlyAfterTheHelpPanel) {
   Advance(0.5);
   EXPECT_EQ(Gc().CurState(), States::Playing);
   EXPECT_EQ(TimeScale(), 1.0f);
-  // Its colours never offer extra balls, even when they run out.
+  // Its colours never offer extra balls, even when they run out. (Its hole lies straight ahead:
+  // each ball is taken off the table before it can win the level.)
   for (int i = 0; i < 10; ++i) {
-    ASSERT_NE(ShootAway(), nullptr) << "shot " << i;
+    BallAI* ball = ShootAway();
+    ASSERT_NE(ball, nullptr) << "shot " << i;
+    DropAt(*ball, {0, -30, 0});
     Advance(1.1);
   }
   EXPECT_EQ(Table().BlueBalls(), 0);
@@ -189,6 +193,44 @@ TEST_F(PlayRulesTest, TimeOutByMode) {
   EXPECT_TRUE(IsVisible("RetryMsg"));
   EXPECT_EQ(TextOf("RetryTitleText"), "Out of time");
   EXPECT_EQ(Level(10102)->Score(), 0);
+}
+
+TEST_F(PlayRulesTest, ClosingTheOutOfTimeMessageLeavesTheRetryButtonAndNoShots) {
+  Start(10102);
+  Gc().TimeOut();
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("RetryMsg"));
+  std::string error;
+  GameObject* close = ui().FindElement("RetryMsg/CloseButton", &error);
+  ASSERT_NE(close, nullptr) << error;
+  close->GetComponent<Button>()->Click();
+  Advance(1.0);
+  EXPECT_FALSE(IsVisible("RetryMsg"));
+  EXPECT_TRUE(Active("PlayingPanel/RetryButton")) << "the way on after a lost level";
+  // The direct-shot button spends nothing on a level that is over.
+  const int balls = Table().RemainingBalls(), tries = Gc().Tries();
+  Gc().ShootDirect();
+  EXPECT_EQ(Table().RemainingBalls(), balls);
+  EXPECT_EQ(Gc().Tries(), tries);
+  ui().FindElement("PlayingPanel/RetryButton")->GetComponent<Button>()->Click();
+  for (int i = 0; i < 60 * 5 && !(Gc().CurState() == States::Playing && !Gc().IsLevelFinished()); ++i) Frames(1);
+  Advance(0.5);  // the loading panel's hide animation ends: the last panel closed resumes the game
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(PlayRulesTest, NoDirectShotOnceTheLevelIsWon) {
+  Start(10102);
+  Gc().winlevel();
+  Advance(0.5);
+  ASSERT_TRUE(Gc().IsLevelFinished());
+  const int balls = Table().RemainingBalls();
+  Gc().ShootDirect();
+  EXPECT_EQ(Table().RemainingBalls(), balls);
+  // Closing the completed message of a won level shows no retry button.
+  Hud()->LevelCompletedMsgClosePressed();
+  Advance(1.0);
+  EXPECT_FALSE(Active("PlayingPanel/RetryButton"));
 }
 
 TEST_F(PlayRulesTest, MaxHitsWithoutHitsAtTheEndOfItsTimeIsRetried) {
