@@ -172,7 +172,7 @@ void GameController::OnGameResumed() {
   if (hud) hud->ShowPlayingMenu();
   // A lost level (out of time, no hits) whose retry message was closed stays over: the playing
   // panel offers the retry button, the way on besides the pause menu.
-  if (level_lost_ && hud) hud->ShowRetryButton();
+  if ((level_lost_ || OutOfBalls()) && hud) hud->ShowRetryButton();
 }
 
 void GameController::OnLevelAbandoned() {
@@ -351,6 +351,8 @@ void GameController::BuyBallsConfirmed(ColorEnum color, int count) {
   }
   if (!store->CanBuyBooster(kBallsBooster)) {
     if (FlowMenus* menus = FlowMenus::Get()) menus->ShowNoEnoughCoins();
+    // With no ball left at all, the level can only be played again: offer it at once.
+    if (OutOfBalls()) ShowRetry(RetryReason::NoMoreBalls);
     return;
   }
   if (!store->BuyBooster(kBallsBooster)) return;
@@ -379,7 +381,37 @@ void GameController::OnForceChanged(float force) {
 void GameController::ShootDirect() {
   // Like swipes, only while the level is played: not after a time-out, a win or a wrong ball.
   if (!InGameModePlay()) return;
-  if (BallController* balls = BallController::Instance()) balls->ShootDirect();
+  BallController* balls = BallController::Instance();
+  if (balls == nullptr) return;
+  if (!balls->BallCreated() && OutOfBalls()) {
+    // The shoot button pressed with every ball gone: say so, and show the way on.
+    TellOutOfBalls();
+    return;
+  }
+  balls->ShootDirect();
+}
+
+bool GameController::OutOfBalls() const {
+  TableController* table = CurTableController();
+  BallController* balls = BallController::Instance();
+  return table != nullptr && table->RemainingBalls() <= 0 && (balls == nullptr || !balls->BallCreated());
+}
+
+void GameController::TellOutOfBalls() {
+  StoreManager* store = StoreManager::Instance();
+  MenuController* hud = Hud();
+  if (hud == nullptr) return;
+  // Outside the first level, with coins to pay, the colour buttons sell more balls; otherwise
+  // only a restart goes on: the retry message says why and offers it.
+  const bool can_buy = current_level_ != nullptr && current_level_->UniqueNum() > kFirstLevel && store != nullptr &&
+                       store->CanBuyBooster(kBallsBooster);
+  if (can_buy) {
+    hud->ShowQuickMessage(std::string(Localized(hud->Language(), "No more balls: a colour button buys more.",
+                                                "Plus de balles: un bouton de couleur en achète.",
+                                                "No quedan bolas: un botón de color compra más.")));
+  } else {
+    ShowRetry(RetryReason::NoMoreBalls);
+  }
 }
 
 }  // namespace vx

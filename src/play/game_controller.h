@@ -142,6 +142,10 @@ class GameController : public Component, public SingleInstance<GameController> {
   void Completion();
   void ShowRetry(RetryReason reason);
   void PlayBuyBallsClip();
+  /// Every ball of the table is spent and none waits.
+  bool OutOfBalls() const;
+  /// Tells the player the balls are gone and what is left to do (buy with a colour, or retry).
+  void TellOutOfBalls();
 
   States cur_state_ = States::Idle;
   bool is_level_finished_ = false;

@@ -124,6 +124,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void OnScreenChanged();
   /// Rewrites the title, score and label texts in the interface language.
   void RefreshTexts();
+  /// The interface language: the menu manager's, English without one.
+  InterfaceLanguage Language() const;
 
   // --- dialogs -----------------------------------------------------------------------------------
   /// Retry message: title and sound by reason; a restart confirmation still open is dropped.
@@ -189,7 +191,6 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   int32_t pendingNumberOfBallsToBuy() const { return pending_number_of_balls_to_buy_; }
 
  private:
-  InterfaceLanguage Language() const;
   void WriteTimer();
   void SetTimerColor(const Color& color);
   void SetTimerVisible(bool on);

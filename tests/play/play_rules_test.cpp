@@ -183,6 +183,54 @@ TEST_F(PlayRulesTest, BuyingWithoutCoinsWhileTheServerAnswersShowsNotEnoughCoins
   EXPECT_EQ(Table().BlueBalls(), 0);
 }
 
+TEST_F(PlayRulesTest, OutOfBallsTheShootButtonSaysWhyAndTheWayOn) {
+  Start(10102);
+  store().SetCoinsBalance(0);
+  auto spend_every_ball = [this] {
+    while (Table().RemainingBalls() > 0) {
+      if (!Balls().BallCreated()) Gc().CreateBall(Table().BlueBalls() > 0 ? ColorEnum::Blue : ColorEnum::Yellow);
+      ASSERT_NE(ShootAway(), nullptr);
+      Advance(1.1);
+    }
+  };
+  spend_every_ball();
+  // No coins: the retry message says "No more balls!" and offers the restart.
+  ui().FindElement("ShootButton")->GetComponent<Button>()->Click();
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TextOf("RetryTitleText"), "No more balls!");
+  // Closed without retrying, the playing panel keeps the retry button.
+  ui().FindElement("RetryMsg/CloseButton")->GetComponent<Button>()->Click();
+  Advance(1.0);
+  EXPECT_TRUE(Active("PlayingPanel/RetryButton"));
+  // With coins, a quick message points to the colour buttons, which sell more balls.
+  store().SetCoinsBalance(3);
+  ui().FindElement("ShootButton")->GetComponent<Button>()->Click();
+  Frames(1);
+  EXPECT_FALSE(IsVisible("RetryMsg"));
+  const auto notices = panels().LiveNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].message, "No more balls: a colour button buys more.");
+}
+
+TEST_F(PlayRulesTest, OutOfBallsAndRefusedForWantOfCoinsOffersTheRetry) {
+  Start(10102);
+  store().SetCoinsBalance(0);
+  store().SetIsStoreAvailable(true);  // the server answers: the offer is made, then refused
+  while (Table().RemainingBalls() > 0) {
+    if (!Balls().BallCreated()) Gc().CreateBall(Table().BlueBalls() > 0 ? ColorEnum::Blue : ColorEnum::Yellow);
+    ASSERT_NE(ShootAway(), nullptr);
+    Advance(1.1);
+  }
+  ui().FindElement("BlueButton")->GetComponent<Button>()->Click();
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("BuyBalls"));
+  Hud()->BuyBallsYesButtonPressed();
+  Advance(0.5);
+  EXPECT_TRUE(IsVisible("RetryMsg"));
+  EXPECT_EQ(TextOf("RetryTitleText"), "No more balls!");
+}
+
 TEST_F(PlayRulesTest, TimeOutByMode) {
   // Arcade with a limit of its own: the retry panel with "Out of time", the game frozen.
   Start(10102);
