@@ -458,14 +458,18 @@ void MenuManager::hideAllActivePanels() {
 }
 
 void MenuManager::CloseButtonPressedOnPanel(const PanelElement& element) {
-  if (Panels().BackKeyUnlocked()) return;
   const std::string& name = element.name;
+  // Showing the pause menu resets the back-key lock to 0, so the lock cannot gate its own close
+  // button: it closes whatever the lock.
+  if (name == "GamePausedMenu") {
+    HideGamePausedMenu();
+    return;
+  }
+  if (Panels().BackKeyUnlocked()) return;
   if (name == "InvitableFriendsPanel") {
     CloseInvitableFriendsPanel();
   } else if (name == "PodiumPanel") {
     ClosePodiumPanel();
-  } else if (name == "GamePausedMenu") {
-    HideGamePausedMenu();
   } else if (name.size() == 5 && name.starts_with("Help") && name[4] >= '1' && name[4] <= '5') {
     HideHelp(name);
   } else {

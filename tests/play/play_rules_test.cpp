@@ -360,6 +360,20 @@ TEST_F(PlayRulesTest, PauseFreezesAndAbandonLeaves) {
   EXPECT_EQ(GameController::Instance(), nullptr);
 }
 
+TEST_F(PlayRulesTest, ThePauseMenusCloseButtonResumesTheLevel) {
+  Start(10102);
+  ui().FindElement("PauseButton")->GetComponent<Button>()->Click();
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("GamePausedMenu"));
+  ASSERT_EQ(TimeScale(), 0.0f);
+  ui().FindElement("GamePausedMenu/CloseButton")->GetComponent<Button>()->Click();
+  Advance(0.5);
+  EXPECT_FALSE(IsVisible("GamePausedMenu"));
+  EXPECT_FALSE(IsVisible("Background"));
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_EQ(TimeScale(), 1.0f);
+}
+
 TEST_F(PlayRulesTest, RestartSetsTheLevelUpAgain) {
   Start(10102);
   ShootAway();
