@@ -380,6 +380,9 @@ void GameManager::OnSceneLoaded(const std::string& scene) {
   if (critical_stop_) return;
   FlowMenus* menus = Menus();
   if (scene == kMainScene && game_initialized_) {
+    // Back from a level: whatever froze it (a pause, a lost level, the loading panel opening
+    // over it) must not freeze the menus.
+    engine().time().SetTimeScale(1);
     if (menus) {
       menus->SetupLevelsMenu(*worlds_list_);
       menus->SetActiveLevelMenu(current_level_);

@@ -358,6 +358,17 @@ TEST_F(PlayRulesTest, PauseFreezesAndAbandonLeaves) {
   for (int i = 0; i < 300 && !IsVisible("MainMenu"); ++i) Frames(1);
   EXPECT_TRUE(IsVisible("MainMenu"));
   EXPECT_EQ(GameController::Instance(), nullptr);
+  EXPECT_EQ(TimeScale(), 1.0f) << "the main menu runs";
+}
+
+TEST_F(PlayRulesTest, TheMainMenuRunsAfterALostLevelIsLeft) {
+  Start(10102);
+  Gc().TimeOut();  // frozen, with the retry message
+  Advance(0.5);
+  ui().FindElement("RetryHomeButton")->GetComponent<Button>()->Click();
+  for (int i = 0; i < 300 && !IsVisible("MainMenu"); ++i) Frames(1);
+  ASSERT_TRUE(IsVisible("MainMenu"));
+  EXPECT_EQ(TimeScale(), 1.0f);
 }
 
 TEST_F(PlayRulesTest, ThePauseMenusCloseButtonResumesTheLevel) {
