@@ -28,6 +28,8 @@ class UserSession {
   virtual void HideInvitableFriends() = 0;
   virtual void InvitableFriendsSelectAll(bool value) = 0;
   virtual void InvitableFriendsSearch(const std::string& search) = 0;
+  /// The invitable-friends panel's invite button (the selected friends get the game's request).
+  virtual void InviteSelectedFriends() {}
 
  private:
   static inline UserSession* current_ = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/panel_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -108,6 +109,11 @@ void MenuManager::Start() {
   open_panels_.clear();
   SetActive(quit_button_on_main_, true);
   SetActive(rate_us_button_on_main_, true);
+  // The invitable friends' search field reports each change of its text.
+  for (GameObject* o : engine().Objects(true))
+    if (o->name() == "InvitableSearchField")
+      if (auto* field = o->GetComponent<InputField>())
+        field->onValueChanged.AddListener([this](const std::string& text) { InvitableFriendsSearch(text); });
   updateLoginInformation();
 }
 
@@ -155,6 +161,7 @@ void MenuManager::SetLanguage() {
 // --- main and pause menus --------------------------------------------------------------------------
 
 void MenuManager::ShowMainMenu() {
+  covered_menus_.clear();
   Panels().ResetBackKeyLock();
   ShowPanel("Background");
   ShowPanel("MainMenu");
@@ -167,6 +174,7 @@ void MenuManager::HideMainMenu() {
 }
 
 void MenuManager::ShowGamePausedMenu() {
+  covered_menus_.clear();
   Panels().ClearBackHistory();
   Panels().ResetBackKeyLock();
   ShowPanel("Background");
@@ -429,6 +437,33 @@ void MenuManager::InvitableFriendsSelectAllChanged(bool value) {
   if (UserSession* session = UserSession::Get()) session->InvitableFriendsSelectAll(value);
 }
 
+void MenuManager::InviteSelectedFriends() {
+  if (UserSession* session = UserSession::Get()) session->InviteSelectedFriends();
+}
+
+void MenuManager::ShowPanelOverMenus(const std::string& name) {
+  if (name.empty()) return;
+  if (IsPanelOpen("GamePausedMenu")) {
+    covered_menus_[name] = "GamePausedMenu";
+    ShowPanel(name);
+    HidePanel("GamePausedMenu");
+    return;
+  }
+  ShowPanel(name);
+}
+
+void MenuManager::CloseLevelsPanel() {
+  const bool covers_a_menu = covered_menus_.contains("LevelsPanel");
+  HidePanel("LevelsPanel");
+  if (!covers_a_menu) {
+    ShowPanel("MainMenu");
+    return;
+  }
+  // Shown again at once (not at the end of the hide animation), as the main menu would be.
+  ShowPanel(covered_menus_["LevelsPanel"]);
+  covered_menus_.erase("LevelsPanel");
+}
+
 void MenuManager::InvitableFriendsSearch(const std::string& search) {
   // The select-all toggle of the panel goes off with the friends' panel content (online issue).
   if (UserSession* session = UserSession::Get()) session->InvitableFriendsSearch(search);
@@ -443,6 +478,11 @@ void MenuManager::PanelIsActivated(const PanelElement& element) {
 
 void MenuManager::PanelWasDeactivated(const PanelElement& element) {
   if (auto it = open_panels_.find(element.name); it != open_panels_.end()) open_panels_.erase(it);
+  if (auto it = covered_menus_.find(element.name); it != covered_menus_.end()) {
+    const std::string menu = it->second;
+    covered_menus_.erase(it);
+    ShowPanel(menu);
+  }
   if (UserSession* session = UserSession::Get()) {
     if (element.name == "PodiumPanel") session->HidePodium();
     if (element.name == "InvitableFriendsPanel") session->HideInvitableFriends();
@@ -451,6 +491,7 @@ void MenuManager::PanelWasDeactivated(const PanelElement& element) {
 }
 
 void MenuManager::hideAllActivePanels() {
+  covered_menus_.clear();  // nothing comes back over the loading panel
   PanelService& panels = Panels();
   for (Panel* panel : panels.VisiblePanels()) panels.HidePanel(*panel);
   open_panels_.clear();
@@ -599,6 +640,9 @@ void MenuManager::RegisterActions() {
   add("OpenDataURL", [this](Component&, std::string_view) { OpenDataURL(); });
   add("ShowPodiumPanel", [this](Component&, std::string_view) { ShowPodiumPanel(); });
   add("ShowInvitableFriendsPanel", [this](Component&, std::string_view) { ShowInvitableFriendsPanel(); });
+  add("InviteSelectedFriends", [this](Component&, std::string_view) { InviteSelectedFriends(); });
+  add("ShowPanelOverMenus", [this](Component&, std::string_view arg) { ShowPanelOverMenus(std::string(arg)); });
+  add("CloseLevelsPanel", [this](Component&, std::string_view) { CloseLevelsPanel(); });
 }
 
 void MenuManager::UnregisterActions() {
@@ -606,7 +650,8 @@ void MenuManager::UnregisterActions() {
   if (ui == nullptr) return;
   for (std::string_view name : {"UtilityButtonPressed", "CloseButtonPressedOnPanel", "ShowHelp", "HideHelp", "HideMsgBox",
                                 "HideErrorMessage", "HideQuickMessage", "ResumeLevel", "RestartLevel", "NextLevel",
-                                "PrevLevel", "AbandonLevel", "OpenDataURL", "ShowPodiumPanel", "ShowInvitableFriendsPanel"})
+                                "PrevLevel", "AbandonLevel", "OpenDataURL", "ShowPodiumPanel", "ShowInvitableFriendsPanel",
+                                "InviteSelectedFriends", "ShowPanelOverMenus", "CloseLevelsPanel"})
     ui->UnregisterAction(std::string(kActionPrefix) + std::string(name));
 }
 

@@ -134,6 +134,13 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowInvitableFriendsPanel();
   void InvitableFriendsSelectAllChanged(bool value);
   void InvitableFriendsSearch(const std::string& search);
+  /// The invitable-friends panel's invite button: the user manager sends the invitations.
+  void InviteSelectedFriends();
+  /// Shows a panel from the pause menu's own buttons (settings, levels): the pause menu would
+  /// hide it, so the pause menu is hidden meanwhile and comes back when that panel closes.
+  void ShowPanelOverMenus(const std::string& name);
+  /// The levels panel's back button: back to the pause menu it was opened from, else the main menu.
+  void CloseLevelsPanel();
 
   // --- panel reports and buttons -------------------------------------------------------------------
   /// A panel became visible: into the open-panel table; raises OnPanelWasActivatedEvent.
@@ -196,6 +203,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool restore_main_menu_after_ = false;
   bool restore_game_paused_menu_after_ = false;
   bool restore_levels_panel_after_ = false;
+  // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
+  std::map<std::string, std::string, std::less<>> covered_menus_;
   std::vector<Subscription> subscriptions_;
 
   // Scene references, by panel.

@@ -4,6 +4,7 @@
 
 #include "catalogue/level_item.h"
 #include "flow/game_fixture.h"
+#include "menus/localized_texts.h"
 #include "platform/services/analytics.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
@@ -312,6 +313,77 @@ TEST_F(MenuManagerTest, ButtonsOfTheMainMenuRunTheirCommands) {
   EXPECT_EQ(panels().LiveNotices()[0].message, "Sign-in is not available in this version.");
   Element("MainMenu/QuitButtonOnMain")->GetComponent<Button>()->Click();
   EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(MenuManagerTest, EveryCaptionOfTheTextTablesHasItsPlaceInTheMainScene) {
+  menus().SetLanguage(InterfaceLanguage::Spanish);
+  std::vector<std::string> fields = {"CreditsText1", "LoginPanelMessageText"};
+  for (LocalizedTexts::Group group : LocalizedTexts::kAllGroups)
+    if (group != LocalizedTexts::Group::ShareSheet)  // the share sheet is made when a share opens
+      for (const LocalizedTexts::Caption& c : LocalizedTexts::Table(group)) fields.emplace_back(c.field);
+  for (const std::string& field : fields) {
+    const std::vector<GameObject*> elements = ui().FindElements(field);
+    ASSERT_FALSE(elements.empty()) << field << " has no text element";
+    const std::string_view spanish = LocalizedTexts::Get(field, InterfaceLanguage::Spanish);
+    if (spanish.empty()) continue;  // composed
+    for (GameObject* o : elements) EXPECT_EQ(o->GetComponent<Text>()->text(), spanish) << o->Path();
+  }
+}
+
+TEST_F(MenuManagerTest, CreditsPrivacyRateUsShareAndSocialPanelsOpenAndRunTheirCommands) {
+  auto click = [this](std::string_view path) {
+    GameObject* o = Element(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    o->GetComponent<Button>()->Click();
+    Settle();
+  };
+  struct Case {
+    const char* open;       // the button that opens the panel
+    const char* panel;
+    const char* command;    // a button of the panel
+    const char* url_part;  // what it opens (empty: no address; the test settings leave the hosts empty)
+  } cases[] = {
+      {"MainMenu/CreditsButton", "CreditsPanel", "CreditsPanel/PellamButton", "/index.php"},
+      {"MainMenu/CreditsButton", "CreditsPanel", "CreditsPanel/Banner1Button", "market://details?id="},
+      {"MainMenu/CreditsButton", "CreditsPanel", "CreditsPanel/Banner2Button", "market://details?id="},
+      {"MainMenu/PrivacyButton", "PrivacyPanel", "PrivacyPanel/PellamPrivacyButton", "/privacy.php"},
+      {"MainMenu/PrivacyButton", "PrivacyPanel", "PrivacyPanel/FacebookPrivacyButton", "/about/privacy"},
+      {"MainMenu/PrivacyButton", "PrivacyPanel", "PrivacyPanel/GooglePrivacyButton", "/privacy?hl=en"},
+      {"MainMenu/RateUsButtonOnMain", "RateUsPanel", "RateUsPanel/RateUsRateButton", "market://details?id="},
+      {"MainMenu/ShareButton", "ShareGamePanel", "ShareGamePanel/ShareShareButton", ""},
+  };
+  for (const Case& c : cases) {
+    click(c.open);
+    ASSERT_TRUE(IsVisible(c.panel)) << c.open;
+    const size_t urls = device.openedUrls().size();
+    click(c.command);
+    if (*c.url_part != 0) {
+      ASSERT_EQ(device.openedUrls().size(), urls + 1) << c.command;
+      EXPECT_NE(device.openedUrls().back().find(c.url_part), std::string::npos)
+          << c.command << ": " << device.openedUrls().back();
+    } else {
+      EXPECT_EQ(device.shares().size(), 1u) << c.command;
+    }
+    // Its close button closes it, back to the main menu.
+    click(std::string(c.panel) + "/CloseButton");
+    EXPECT_FALSE(IsVisible(c.panel)) << c.panel;
+    EXPECT_TRUE(IsVisible("MainMenu"));
+    EXPECT_TRUE(panels().BackKeyUnlocked()) << c.panel;
+  }
+  // The credits lead to the privacy panel; the share panel to the social one, which signs in.
+  click("MainMenu/CreditsButton");
+  click("CreditsPanel/PrivacyButton");
+  EXPECT_TRUE(IsVisible("PrivacyPanel"));
+  click("PrivacyPanel/CloseButton");
+  click("CreditsPanel/CloseButton");
+  EXPECT_FALSE(IsVisible("CreditsPanel"));
+  click("MainMenu/ShareButton");
+  click("ShareGamePanel/SocialButton");
+  ASSERT_TRUE(IsVisible("SocialPanel"));
+  click("SocialPanel/LoginButton");
+  ASSERT_FALSE(panels().LiveNotices().empty());
+  EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
 }
 
 }  // namespace

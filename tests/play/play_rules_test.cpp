@@ -2,6 +2,8 @@
 // the last ball, buying balls, time-outs, pauses; with real physics for the balls that drop.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/ui/button.h"
 #include "play/play_fixture.h"
 #include "support/log_capture.h"
@@ -383,6 +385,36 @@ TEST_F(PlayRulesTest, ThePauseMenusCloseButtonResumesTheLevel) {
   EXPECT_FALSE(IsVisible("Background"));
   EXPECT_EQ(Gc().CurState(), States::Playing);
   EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(PlayRulesTest, ThePauseMenusSettingsAndLevelsComeBackToIt) {
+  Start(10102);
+  auto click = [this](std::string_view path) {
+    GameObject* o = ui().FindElement(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    o->GetComponent<Button>()->Click();
+    Advance(0.5);
+  };
+  game().PauseGame();
+  Advance(0.5);
+  for (auto [button, panel, back] : {std::tuple{"SettingsButtonOnPlaying", "SettingsPanel", "SettingsCloseButton"},
+                                     std::tuple{"LevelsButtonOnPlaying", "LevelsPanel", "LevelsPanel/BackButton"}}) {
+    click(std::string("GamePausedMenu/") + button);
+    EXPECT_TRUE(IsVisible(panel)) << button;
+    EXPECT_FALSE(IsVisible("GamePausedMenu")) << "it would cover " << panel;
+    click(back);
+    EXPECT_FALSE(IsVisible(panel));
+    EXPECT_TRUE(IsVisible("GamePausedMenu")) << "back from " << panel;
+    EXPECT_FALSE(IsVisible("MainMenu"));
+    EXPECT_EQ(Gc().CurState(), States::Paused) << "still paused after " << panel;
+    EXPECT_EQ(TimeScale(), 0.0f);
+  }
+  click("GamePausedMenu/LoginButtonOnPlaying");
+  ASSERT_FALSE(panels().LiveNotices().empty());
+  EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
+  click("GamePausedMenu/ResumeButton");
+  EXPECT_EQ(Gc().CurState(), States::Playing);
 }
 
 TEST_F(PlayRulesTest, RestartSetsTheLevelUpAgain) {
