@@ -102,6 +102,9 @@ void MenuManager::Awake() {
   subscriptions_.emplace_back(panels.OnPanelVisible, [this](const PanelReport& r) { PanelIsActivated({r.name, r.category}); });
   subscriptions_.emplace_back(panels.OnPanelHidden, [this](const PanelReport& r) { PanelWasDeactivated({r.name, r.category}); });
   RegisterActions();
+  // An address the system took but could not open after all (the desktop's opener found no
+  // browser) is told the same way as one refused at once.
+  engine().device().SetOpenUrlFailedHandler([this](const std::string&) { ShowUrlNotOpened(); });
 }
 
 void MenuManager::Start() {
@@ -121,6 +124,7 @@ void MenuManager::OnDestroy() {
   if (Instance() != nullptr && Instance() != this) return;  // a duplicate: it set nothing up
   subscriptions_.clear();
   if (FlowMenus::Get() == this) FlowMenus::Set(nullptr);
+  engine().device().SetOpenUrlFailedHandler(nullptr);
   DataController::SetCriticalErrorHandler(nullptr);
   UnregisterActions();
 }
@@ -549,7 +553,17 @@ std::string MenuManager::LinkFor(std::string_view command) const {
 }
 
 void MenuManager::OpenUrl(const std::string& url) {
-  if (!engine().device().OpenUrl(url)) Log::Warning("MenuManager: the system could not open " + url);
+  if (engine().device().OpenUrl(url)) return;
+  Log::Warning("MenuManager: the system could not open " + url);
+  ShowUrlNotOpened();
+}
+
+void MenuManager::ShowUrlNotOpened() {
+  // Without a browser (or the store's application) the button would seem dead: say so.
+  ShowQuickMessage(std::string(Localized(language_, "The page could not be opened on this device.",
+                                         "La page n'a pas pu être ouverte sur cet appareil.",
+                                         "No se pudo abrir la página en este dispositivo.")),
+                   "Stop");
 }
 
 void MenuManager::UtilityButtonPressed(const std::string& param) {

@@ -191,6 +191,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);
+  void ShowUrlNotOpened();
   void SetActive(const Ref<GameObject>& object, bool on);
   void SetText(const Ref<Text>& text, const std::string& value);
   void RegisterActions();

@@ -386,5 +386,37 @@ TEST_F(MenuManagerTest, CreditsPrivacyRateUsShareAndSocialPanelsOpenAndRunTheirC
   EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
 }
 
+TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSo) {
+  device.SetOpenUrlFails(true);
+  struct Case {
+    InterfaceLanguage language;
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {InterfaceLanguage::English, "rateus", "The page could not be opened on this device."},
+      {InterfaceLanguage::French, "goToPellamPrivacy", "La page n'a pas pu être ouverte sur cet appareil."},
+      {InterfaceLanguage::Spanish, "goToGooglePrivacy", "No se pudo abrir la página en este dispositivo."},
+  };
+  for (const Case& c : cases) {
+    menus().SetLanguage(c.language);
+    menus().UtilityButtonPressed(c.command);
+    Settle();
+    const auto notices = panels().LiveNotices();
+    ASSERT_EQ(notices.size(), 1u) << c.command;
+    EXPECT_EQ(notices[0].message, c.message);
+    menus().HideQuickMessage();
+    Advance(3);
+  }
+  // An address that opens says nothing, until the system tells it could not open it after all.
+  device.SetOpenUrlFails(false);
+  menus().UtilityButtonPressed("rateus");
+  Settle();
+  EXPECT_TRUE(panels().LiveNotices().empty());
+  device.FailOpenedUrl(device.openedUrls().back());
+  Settle();
+  ASSERT_EQ(panels().LiveNotices().size(), 1u);
+  EXPECT_EQ(panels().LiveNotices()[0].message, "No se pudo abrir la página en este dispositivo.");
+}
+
 }  // namespace
 }  // namespace vx::test

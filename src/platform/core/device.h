@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,20 @@ class Device {
   virtual void Render(Engine&) {}
   /// True when a frame can be rendered (a window or offscreen context exists).
   virtual bool CanRender() const { return false; }
+
+  /// Told (on the main thread, while the device pumps its events) of an address OpenUrl accepted
+  /// that the system could not open after all (no browser or store application).
+  void SetOpenUrlFailedHandler(std::function<void(const std::string& url)> handler) {
+    open_url_failed_ = std::move(handler);
+  }
+
+ protected:
+  void ReportOpenUrlFailed(const std::string& url) {
+    if (open_url_failed_) open_url_failed_(url);
+  }
+
+ private:
+  std::function<void(const std::string& url)> open_url_failed_;
 };
 
 }  // namespace vx

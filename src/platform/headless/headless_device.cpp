@@ -7,7 +7,7 @@ namespace vx {
 bool HeadlessDevice::OpenUrl(std::string_view url) {
   opened_urls_.emplace_back(url);
   Log::Info("open address: " + std::string(url));
-  return true;
+  return !open_url_fails_;
 }
 
 bool HeadlessDevice::Share(const ShareRequest& request) {

@@ -18,11 +18,16 @@ class HeadlessDevice : public Device {
   bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
 
   const std::vector<std::string>& openedUrls() const { return opened_urls_; }
+  /// Makes later OpenUrl calls fail (still recorded), as on a machine with no browser.
+  void SetOpenUrlFails(bool fails) { open_url_fails_ = fails; }
+  /// An address taken earlier turns out not to open (as the desktop's opener tells it later).
+  void FailOpenedUrl(const std::string& url) { ReportOpenUrlFailed(url); }
   const std::vector<ShareRequest>& shares() const { return shares_; }
   const std::vector<std::filesystem::path>& captures() const { return captures_; }
 
  private:
   std::vector<std::string> opened_urls_;
+  bool open_url_fails_ = false;
   std::vector<ShareRequest> shares_;
   std::vector<std::filesystem::path> captures_;
 };

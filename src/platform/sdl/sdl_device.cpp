@@ -55,6 +55,8 @@ void SdlDevice::FeedSizes(Input& input) {
 }
 
 void SdlDevice::PumpEvents(Input& input) {
+  if (launcher_)
+    for (const std::string& url : launcher_->TakeFailures()) ReportOpenUrlFailed(url);
   if (screen_->window().offscreen()) FeedSizes(input);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -73,9 +75,11 @@ bool SdlDevice::OpenUrl(std::string_view url) {
   constexpr std::string_view kFile = "file://";
   bool local_folder = url.substr(0, kFile.size()) == kFile &&
                       std::filesystem::is_directory(std::filesystem::path(std::string(url.substr(kFile.size()))));
-  if (!local_folder && !SystemLauncher::IsAllowed(url)) {
-    Log::Warning("refused to open the address " + std::string(url));
-    return false;
+  if (!local_folder) {
+    // Started and followed ourselves: the opener's failure (no browser, no store application)
+    // comes back through PumpEvents as a failed address.
+    if (!launcher_) launcher_ = std::make_unique<SystemLauncher>();
+    return launcher_->Open(url);
   }
   if (SDL_OpenURL(std::string(url).c_str()) != 0) {
     Log::Warning("could not open " + std::string(url) + ": " + SDL_GetError());

@@ -9,6 +9,8 @@
 
 namespace vx {
 
+class SystemLauncher;
+
 class SdlAudioOutput;
 
 /// The desktop device: an SDL window with the GL renderer, SDL2_mixer sound, mouse, touch and
@@ -54,6 +56,8 @@ class SdlDevice : public Device {
   SdlInputMapper mapper_;
   Engine* engine_ = nullptr;
   std::function<bool(const ShareRequest&)> share_sheet_;
+  // Web and store addresses: SDL_OpenURL answers success even when no browser opens.
+  std::unique_ptr<SystemLauncher> launcher_;
   int fed_w_ = 0, fed_h_ = 0;
 };
 

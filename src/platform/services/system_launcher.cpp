@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -79,18 +80,32 @@ bool SystemLauncher::Open(std::string_view url) {
     Log::Warning("could not start " + opener_ + " to open " + address + ": " + std::strerror(err));
     return false;
   }
-  running_.push_back(pid);
+  running_.push_back({pid, address, std::chrono::steady_clock::now()});
   return true;
 }
 
 std::size_t SystemLauncher::ReapFinished() {
-  std::erase_if(running_, [](pid_t pid) {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(running_, [this, now](const Running& opener) {
     int status = 0;
-    pid_t r = ::waitpid(pid, &status, WNOHANG);
+    pid_t r = ::waitpid(opener.pid, &status, WNOHANG);
+    if (r == opener.pid) {
+      const bool failed = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+      if (failed && now - opener.started <= kFailureWindow) {
+        Log::Warning(opener_ + " could not open " + opener.url);
+        failures_.push_back(opener.url);
+      }
+      return true;
+    }
     // ECHILD: someone else reaped it (or SIGCHLD is ignored); either way it is gone.
-    return r == pid || (r < 0 && errno != EINTR);
+    return r < 0 && errno != EINTR;
   });
   return running_.size();
+}
+
+std::vector<std::string> SystemLauncher::TakeFailures() {
+  ReapFinished();
+  return std::exchange(failures_, {});
 }
 
 }  // namespace vx

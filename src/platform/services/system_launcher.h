@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,22 @@ class SystemLauncher {
   static bool IsAllowed(std::string_view url);
   /// Collects openers that have ended (never blocks); returns how many are still running.
   std::size_t ReapFinished();
+  /// Addresses whose opener ended in failure (xdg-open finds no browser or store application:
+  /// it exits with a non-zero status) within `kFailureWindow` of being started, since the last
+  /// call. An opener that runs the browser itself may end much later, whatever its status: that
+  /// says nothing about the address.
+  std::vector<std::string> TakeFailures();
+  static constexpr std::chrono::seconds kFailureWindow{10};
 
  private:
+  struct Running {
+    pid_t pid;
+    std::string url;
+    std::chrono::steady_clock::time_point started;
+  };
   std::string opener_;
-  std::vector<pid_t> running_;
+  std::vector<Running> running_;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace vx

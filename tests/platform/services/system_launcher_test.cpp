@@ -96,5 +96,21 @@ TEST_F(SystemLauncherRunTest, AMissingOpenerIsReported) {
   EXPECT_TRUE(log.Contains("no-such-opener"));
 }
 
+TEST_F(SystemLauncherRunTest, AnOpenerThatFailsSoonIsReportedWithItsAddress) {
+  // "false" stands for xdg-open finding no browser (it exits with a non-zero status); "true" for
+  // one that opened the page.
+  for (auto [opener, fails] : {std::pair{"false", true}, std::pair{"true", false}}) {
+    SystemLauncher launcher(opener);
+    ASSERT_TRUE(launcher.Open("https://example.org/page")) << opener;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (launcher.ReapFinished() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::vector<std::string> failures = launcher.TakeFailures();
+    EXPECT_EQ(failures, fails ? std::vector<std::string>{"https://example.org/page"} : std::vector<std::string>{})
+        << opener;
+    EXPECT_TRUE(launcher.TakeFailures().empty()) << "told once";
+  }
+}
+
 }  // namespace
 }  // namespace vx
