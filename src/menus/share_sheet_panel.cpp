@@ -32,7 +32,13 @@ InterfaceLanguage CurrentLanguage() {
   return menus ? menus->Language() : InterfaceLanguage::English;
 }
 
-void Notify(std::string_view message) {
+// The sheet's own notice, in the sheet's canvas above the dialog (the menus' quick message lies in
+// a lower canvas, behind the sheet); the menus' quick message when the prefab has none.
+void Notify(Engine& engine, std::string_view message) {
+  PanelService& panels = engine.System<PanelService>();
+  if (panels.PushNotice(std::string(ShareSheetPanel::kNoticeTemplate), ShareSheetPanel::kNoticeSeconds, false, "",
+                        std::string(message), "Sprites/Info"))
+    return;
   if (MenuManager* menus = MenuManager::Instance()) menus->ShowQuickMessage(std::string(message));
 }
 }  // namespace
@@ -80,6 +86,12 @@ void ShareSheetPanel::Awake() {
   if (close_button_) close_button_->onClick.AddListener([self] {
       if (self) self->Close();
     });
+  gameObject().VisitTree([this](GameObject& o) {
+    if (o.name() == "ShareSheetNoticeCloseArea")
+      if (Button* area = o.GetComponent<Button>())
+        area->onClick.AddListener([this] { engine().System<PanelService>().DismissNotice(kNoticeTemplate); });
+    return true;
+  });
 }
 
 void ShareSheetPanel::WriteCaptions() {
@@ -124,7 +136,7 @@ void ShareSheetPanel::FitPicture(int width, int height) {
 bool ShareSheetPanel::CopyText() {
   const bool copied = Clipboard() && Clipboard()(request_.text);
   if (!copied) Log::Warning("Share sheet: no clipboard on this device; the text was not copied");
-  Notify(LocalizedTexts::TextCopied(CurrentLanguage(), copied));
+  Notify(engine(), LocalizedTexts::TextCopied(CurrentLanguage(), copied));
   return copied;
 }
 

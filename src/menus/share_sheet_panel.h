@@ -24,6 +24,9 @@ class ShareSheetPanel : public Component {
   static constexpr std::string_view kTypeName = "ShareSheetPanel";
   static constexpr std::string_view kPrefab = "Prefabs/UI/SharePanel";
   static constexpr std::string_view kPanelName = "SharePanel";
+  /// The sheet's own notice template (drawn above the sheet) and how long a notice stays.
+  static constexpr std::string_view kNoticeTemplate = "ShareSheetNotice";
+  static constexpr float kNoticeSeconds = 2.5f;
 
   /// Writes a text to the system clipboard; true when it did. The desktop device installs one.
   using ClipboardWriter = std::function<bool(std::string_view text)>;

@@ -273,6 +273,23 @@ TEST_F(ShareTest, DesktopShareSheetShowsTheRequestAndOffersCopyAndFolder) {
   });
   TapCentre("SharePanel/CopyTextButton");
   EXPECT_EQ(clipboard, "Vendrix rocks!");
+  // The notice is the sheet's own, drawn over the sheet (not behind it in a lower canvas).
+  Advance(0.3);
+  const auto notices = panels().LiveNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].templateName, "ShareSheetNotice");
+  EXPECT_EQ(notices[0].message, "Text copied");
+  const auto draw = ui().DrawList();
+  auto index_of = [&draw](const UiGraphic* graphic) {
+    for (size_t i = 0; i < draw.size(); ++i)
+      if (draw[i].graphic == graphic) return static_cast<long>(i);
+    return -1L;
+  };
+  const long message = index_of(Get<Text>("ShareSheetNoticeMessage"));
+  const long copy_caption = index_of(Get<Text>("ShareSheetCopyText"));
+  ASSERT_GE(message, 0);
+  ASSERT_GE(copy_caption, 0);
+  EXPECT_GT(message, copy_caption) << "drawn after (over) the sheet";
   TapCentre("SharePanel/OpenFolderButton");
   ASSERT_FALSE(device.openedUrls().empty());
   EXPECT_EQ(device.openedUrls().back(), "file://" + std::filesystem::absolute(picture).parent_path().string());
