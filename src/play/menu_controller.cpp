@@ -121,6 +121,7 @@ void MenuController::Bind(FieldBinder& b) {
   b.Field("RetryTitleText", retry_title_text_);
   b.Field("RetryButtonText", retry_button_text_);
   b.Field("AbandonButtonText", abandon_button_text_);
+  b.Field("ConfirmMsgText", confirm_msg_text_);
   b.Field("TimeoutSound", timeout_sound_);
   b.Field("NoMoreBallsSound", no_more_balls_sound_);
   b.Field("NoHitsSound", no_hits_sound_);
@@ -518,6 +519,9 @@ void MenuController::RefreshTexts() {
   SetText(level_completed_share_text_, std::string(Localized(lang, "Share", "Partager", "Compartir")));
   SetText(retry_button_text_, std::string(Localized(lang, "Retry", "Réessayer", "Reintentar")));
   SetText(abandon_button_text_, std::string(Localized(lang, "Home", "Accueil", "Inicio")));
+  // Ours: the restart confirmation's question (its buttons are pictures).
+  SetText(confirm_msg_text_,
+          std::string(Localized(lang, "Restart the level?", "Recommencer le niveau?", "¿Reiniciar el nivel?")));
   // The default title stands until a reason writes its own; a refresh while the message is open
   // must not turn "Wrong color" back into "Out of time".
   SetText(retry_title_text_, RetryTitle(retry_reason_set_ ? retry_reason_ : RetryReason::TimeOut, lang));

@@ -244,6 +244,7 @@ class MenuController : public Component, public SingleInstance<MenuController> {
 
   // Scene parts of the dialogs.
   Ref<Text> retry_title_text_, retry_button_text_, abandon_button_text_;
+  Ref<Text> confirm_msg_text_;
   std::string timeout_sound_, no_more_balls_sound_, no_hits_sound_, penalties_sound_;
   Ref<Text> level_completed_title_text_, level_completed_score_text_, level_completed_hits_text_,
       level_completed_tries_text_;

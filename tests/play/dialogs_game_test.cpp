@@ -182,6 +182,10 @@ TEST_F(HudInGameTest, RestartConfirmationYesReloadsTheLevel) {
   Click("LevelRestartButton");
   EXPECT_TRUE(IsVisible("ConfirmMsg"));
   EXPECT_EQ(TimeScale(), 0.0f);
+  // The dialog asks its question, in the interface language.
+  EXPECT_EQ(TextOf("ConfirmMsg/ConfirmMsgText"), "Restart the level?");
+  menus().SetLanguage(InterfaceLanguage::Spanish);
+  EXPECT_EQ(TextOf("ConfirmMsg/ConfirmMsgText"), "¿Reiniciar el nivel?");
   Advance(0.5);
   Click("RestartLevelYesButton");
   EXPECT_FALSE(IsVisible("ConfirmMsg"));
