@@ -20,11 +20,15 @@
 #include "platform/core/field_binder.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/panel_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -105,6 +109,11 @@ void MenuManager::Awake() {
   // An address the system took but could not open after all (the desktop's opener found no
   // browser) is told the same way as one refused at once.
   engine().device().SetOpenUrlFailedHandler([this](const std::string&) { ShowUrlNotOpened(); });
+  WantUpdate();
+}
+
+void MenuManager::Update() {
+  if (engine().System<Input>().EscapeKeyPressed()) EscapePressed();
 }
 
 void MenuManager::Start() {
@@ -466,6 +475,48 @@ void MenuManager::CloseLevelsPanel() {
   // Shown again at once (not at the end of the hide animation), as the main menu would be.
   ShowPanel(covered_menus_["LevelsPanel"]);
   covered_menus_.erase("LevelsPanel");
+}
+
+void MenuManager::EscapePressed() {
+  PanelService& panels = Panels();
+  Panel* top = nullptr;
+  for (Panel* panel : panels.VisiblePanels())
+    if (!panel->isNoticeTemplate()) top = panel;  // shown last: on top
+  const std::string name = top ? top->panelName() : std::string();
+  // Panels Escape leaves alone: the menu underneath everything, and those that wait or stop.
+  static constexpr std::string_view kKept[] = {"Background", "MainMenu", "LoadingPanel", "InfoPanel", "ErrorPanel"};
+  if (top != nullptr && std::find(std::begin(kKept), std::end(kKept), name) != std::end(kKept)) {
+    if (name != "Background") return;
+    top = nullptr;  // the pause menu's backdrop alone (on its way between panels): as no panel
+  }
+  if (top == nullptr) {
+    // Nothing open over a level being played: Escape pauses it.
+    GameManager* game = GameManager::Instance();
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart")
+      game->PauseGame();
+    return;
+  }
+  if (name == "GamePausedMenu") {
+    ResumeLevel();
+    return;
+  }
+  // What the panel's own button for leaving it does, so every rule of that button holds.
+  static constexpr std::string_view kLeavingButtons[] = {"CloseButton", "BackButton", "SettingsCloseButton", "OkButton",
+                                                         "UnlockLevelNoButton"};
+  for (std::string_view button_name : kLeavingButtons) {
+    Button* found = nullptr;
+    top->gameObject().VisitTree([&](GameObject& o) {
+      if (found == nullptr && o.name() == button_name && o.activeInHierarchy())
+        if (Button* b = o.GetComponent<Button>(); b && b->interactable()) found = b;
+      return found == nullptr;
+    });
+    if (found != nullptr) {
+      found->Click();
+      return;
+    }
+  }
+  panels.HidePanel(*top);
 }
 
 void MenuManager::InvitableFriendsSearch(const std::string& search) {

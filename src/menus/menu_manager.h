@@ -58,6 +58,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  /// The desktop's Escape key.
+  void Update() override;
 
   // --- language ------------------------------------------------------------------------------------
   /// The current interface language.
@@ -141,6 +143,10 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowPanelOverMenus(const std::string& name);
   /// The levels panel's back button: back to the pause menu it was opened from, else the main menu.
   void CloseLevelsPanel();
+  /// The desktop's Escape key: closes the topmost panel as its own close (or back, OK, no) button
+  /// would, resumes from the pause menu, or pauses a level being played. Nothing over the main
+  /// menu alone, the loading, information and error panels.
+  void EscapePressed();
 
   // --- panel reports and buttons -------------------------------------------------------------------
   /// A panel became visible: into the open-panel table; raises OnPanelWasActivatedEvent.

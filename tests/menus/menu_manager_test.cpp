@@ -5,6 +5,7 @@
 #include "catalogue/level_item.h"
 #include "flow/game_fixture.h"
 #include "menus/localized_texts.h"
+#include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
@@ -416,6 +417,37 @@ TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSo) {
   Settle();
   ASSERT_EQ(panels().LiveNotices().size(), 1u);
   EXPECT_EQ(panels().LiveNotices()[0].message, "No se pudo abrir la página en este dispositivo.");
+}
+
+TEST_F(MenuManagerTest, EscapeOverTheMenusClosesTheTopmostPanel) {
+  auto escape = [this] {
+    engine.System<Input>().FeedEscapeKey();
+    Settle();
+  };
+  escape();
+  EXPECT_TRUE(IsVisible("MainMenu")) << "the main menu alone stays";
+  Element("MainMenu/CreditsButton")->GetComponent<Button>()->Click();
+  Settle();
+  Element("CreditsPanel/PrivacyButton")->GetComponent<Button>()->Click();
+  Settle();
+  ASSERT_TRUE(IsVisible("PrivacyPanel"));
+  escape();
+  EXPECT_FALSE(IsVisible("PrivacyPanel"));
+  EXPECT_TRUE(IsVisible("CreditsPanel")) << "one panel a press, the topmost";
+  escape();
+  EXPECT_FALSE(IsVisible("CreditsPanel"));
+  Element("MainMenu/PlayButton")->GetComponent<Button>()->Click();
+  Settle();
+  ASSERT_TRUE(IsVisible("LevelsPanel"));
+  escape();
+  EXPECT_FALSE(IsVisible("LevelsPanel"));
+  EXPECT_TRUE(IsVisible("MainMenu")) << "as its back button";
+  menus().ShowCoins4Free();
+  Settle();
+  escape();
+  EXPECT_FALSE(IsVisible("MsgBoxPanel"));
+  EXPECT_TRUE(panels().BackKeyUnlocked()) << "closed by its OK button, which gives the lock back";
+  EXPECT_FALSE(engine.quitRequested());
 }
 
 }  // namespace

@@ -417,6 +417,43 @@ TEST_F(PlayRulesTest, ThePauseMenusSettingsAndLevelsComeBackToIt) {
   EXPECT_EQ(Gc().CurState(), States::Playing);
 }
 
+TEST_F(PlayRulesTest, EscapeClosesTheTopmostPanelOrPausesNeverQuits) {
+  Start(10102);
+  auto escape = [this] {
+    engine.System<Input>().FeedEscapeKey();
+    Advance(0.5);
+  };
+  escape();
+  EXPECT_TRUE(IsVisible("GamePausedMenu")) << "nothing open: Escape pauses";
+  EXPECT_EQ(Gc().CurState(), States::Paused);
+  escape();
+  EXPECT_FALSE(IsVisible("GamePausedMenu"));
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  // A dialog closes as its own close button would close it.
+  Hud()->HideRetryButton();
+  ui().FindElement("LevelRestartButton")->GetComponent<Button>()->Click();
+  Advance(0.5);
+  ASSERT_TRUE(IsVisible("ConfirmMsg"));
+  escape();
+  EXPECT_FALSE(IsVisible("ConfirmMsg"));
+  EXPECT_EQ(TimeScale(), 1.0f) << "as its no button";
+  // Help over the pause menu: Escape closes the help and the pause menu comes back.
+  game().PauseGame();
+  Advance(0.5);
+  menus().ShowHelp();
+  Advance(0.5);
+  escape();
+  EXPECT_FALSE(IsVisible("Help1"));
+  EXPECT_TRUE(IsVisible("GamePausedMenu"));
+  escape();
+  EXPECT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_FALSE(engine.quitRequested()) << "Escape never quits the game";
+  // The phone's back key keeps its meaning.
+  engine.System<Input>().FeedBackKey();
+  Frames(1);
+  EXPECT_TRUE(engine.quitRequested());
+}
+
 TEST_F(PlayRulesTest, RestartSetsTheLevelUpAgain) {
   Start(10102);
   ShootAway();

@@ -93,6 +93,13 @@ void InputCommands::Register(ConsoleContext& ctx) {
     return Console::Ok(TimeAnswer(engine));
   });
 
+  console.Register("escape", "", [&ctx, &engine](const Console::Args& args) {
+    if (!args.empty()) return Console::Fail("usage: escape");
+    engine.System<Input>().FeedEscapeKey();
+    ctx.run_frames(1);
+    return Console::Ok(TimeAnswer(engine));
+  });
+
   console.Register("where", "PATH", [&engine](const Console::Args& args) {
     if (args.size() != 1 || args[0].empty()) return Console::Fail("usage: where PATH");
     std::vector<GameObject*> roots;

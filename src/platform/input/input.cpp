@@ -87,6 +87,8 @@ void Input::OnFrameStart() {
   }
   back_pressed_ = back_queued_;
   back_queued_ = false;
+  escape_pressed_ = escape_queued_;
+  escape_queued_ = false;
   if (screen_changed_) {
     screen_changed_ = false;
     OnScreenChanged.Raise();

@@ -34,8 +34,10 @@ class Input : public EngineSystem {
   /// This frame's touches, in finger order of first contact.
   const std::vector<Touch>& GetTouches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
-  /// True in the frame the back key was pressed.
+  /// True in the frame the back key was pressed (the phone's back key).
   bool BackKeyPressed() const { return back_pressed_; }
+  /// True in the frame the desktop keyboard's Escape key was pressed.
+  bool EscapeKeyPressed() const { return escape_pressed_; }
 
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
@@ -47,6 +49,7 @@ class Input : public EngineSystem {
   /// A finger event; events of one frame are applied at the next input phase.
   void FeedTouch(TouchPhase phase, Vec2 position, int finger_id = 0);
   void FeedBackKey() { back_queued_ = true; }
+  void FeedEscapeKey() { escape_queued_ = true; }
   /// New screen size; the orientation follows from it unless set explicitly after.
   void FeedScreen(int width, int height);
   void FeedOrientation(ScreenOrientation orientation);
@@ -72,6 +75,7 @@ class Input : public EngineSystem {
   std::deque<Event> queued_;
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
+  bool escape_queued_ = false, escape_pressed_ = false;
   bool mouse_down_ = false;
   int width_ = 768, height_ = 1024;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;

@@ -72,8 +72,13 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& event, Input& inp
     }
     case SDL_KEYDOWN:
       if (event.key.repeat != 0) return Result::Ignored;
-      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+      // The phone's back key (SDL's AC Back) keeps its meaning; Escape is the desktop's own key.
+      if (event.key.keysym.sym == SDLK_AC_BACK) {
         input.FeedBackKey();
+        return Result::Handled;
+      }
+      if (event.key.keysym.sym == SDLK_ESCAPE) {
+        input.FeedEscapeKey();
         return Result::Handled;
       }
       return Result::Ignored;

@@ -11,8 +11,8 @@ namespace vx {
 class Input;
 
 /// Turns SDL events into the engine's input: the left mouse button as the mouse finger (press,
-/// drag, release as Began, Moved, Ended), touch-screen fingers as fingers 1 and up, Escape and the
-/// Android back key as the back key, display rotations as orientation changes (the device feeds
+/// drag, release as Began, Moved, Ended), touch-screen fingers as fingers 1 and up, the Android
+/// back key as the back key, Escape as the desktop's escape key, display rotations as orientation changes (the device feeds
 /// window size changes itself, from the drawable size). Positions become
 /// drawable pixels with the origin at the bottom left.
 class SdlInputMapper {

@@ -128,17 +128,20 @@ TEST_F(InputMappingTest, TouchScreenFingersAreFingersOfTheirOwn) {
   EXPECT_EQ(touches()[1].phase, TouchPhase::Stationary);
 }
 
-TEST_F(InputMappingTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
-  for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
-    PushKey(key);
+TEST_F(InputMappingTest, TheAndroidBackKeyIsTheBackKeyAndEscapeIsItsOwnKey) {
+  struct Case {
+    SDL_Keycode key;
+    bool back, escape;
+  } cases[] = {{SDLK_AC_BACK, true, false}, {SDLK_ESCAPE, false, true}, {SDLK_SPACE, false, false}};
+  for (const Case& c : cases) {
+    PushKey(c.key);
     Frame();
-    EXPECT_TRUE(engine->System<Input>().BackKeyPressed()) << SDL_GetKeyName(key);
+    EXPECT_EQ(engine->System<Input>().BackKeyPressed(), c.back) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(engine->System<Input>().EscapeKeyPressed(), c.escape) << SDL_GetKeyName(c.key);
     Frame();
     EXPECT_FALSE(engine->System<Input>().BackKeyPressed());
+    EXPECT_FALSE(engine->System<Input>().EscapeKeyPressed());
   }
-  PushKey(SDLK_SPACE);
-  Frame();
-  EXPECT_FALSE(engine->System<Input>().BackKeyPressed());
 }
 
 TEST_F(InputMappingTest, TheWindowsCloseRequestEndsTheGame) {
