@@ -101,8 +101,9 @@ int GameApp::RunConsole() {
 }
 
 int GameApp::Run() {
+  // Built before the first frame (it is small), so the window shows it from its first frame.
   if (Resources::Locate("Scenes/" + std::string(GameRegistry::kStartScene), ".json"))
-    engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
+    engine_->scenes().LoadScene(GameRegistry::kStartScene);
   else
     Log::Warning("no start scene " + std::string(GameRegistry::kStartScene) + " in " + Resources::Root().string());
   if (!startup_error_.empty()) {

@@ -43,6 +43,14 @@ std::vector<json> RunScript(const TempDir& dir, const std::string& script) {
   return answers;
 }
 
+TEST(FlowConsoleTest, TheStartSceneIsThereBeforeTheFirstFrame) {
+  TempDir dir;
+  auto answers = RunScript(dir, "scene\nget StartingText\nquit\n");
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0]["scene"], "GameStart");
+  EXPECT_EQ(answers[1]["visible"], true);
+}
+
 TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   TempDir dir;
   auto first = RunScript(dir, "advance 8\npanels\nstate\ncoins 25\nquit\n");

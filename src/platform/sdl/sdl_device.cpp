@@ -20,7 +20,9 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   std::unique_ptr<SdlDevice> device(new SdlDevice());
   device->screen_ = SdlScreen::Open(options.window, error);
   if (!device->screen_) return nullptr;
-  if (options.audio) device->audio_ = std::make_unique<SdlAudioOutput>();
+  // The sound device opens after the first frame is on screen: opening it can take a while (a
+  // sound server that does not answer), and the window would stay blank meanwhile.
+  device->audio_wanted_ = options.audio;
   Log::Info("window: " + device->screen_->window().description());
   return device;
 }
@@ -33,7 +35,6 @@ void SdlDevice::Attach(Engine& engine) {
   engine_ = &engine;
   // Created first, so that it sees each body's pose before the physics step moves it.
   engine.System<RenderInterpolation>();
-  if (audio_ && audio_->IsOpen()) engine.System<AudioMixer>().SetOutput(audio_.get());
   FeedSizes(engine.System<Input>());
 }
 
@@ -112,6 +113,13 @@ void SdlDevice::Render(Engine& engine) {
     return;
   }
   screen_->Render(engine);
+  OpenAudioOnce();
+}
+
+void SdlDevice::OpenAudioOnce() {
+  if (!audio_wanted_ || audio_ || engine_ == nullptr) return;
+  audio_ = std::make_unique<SdlAudioOutput>();
+  if (audio_->IsOpen()) engine_->System<AudioMixer>().SetOutput(audio_.get());
 }
 
 int SdlDevice::RunMainLoop() {

@@ -51,6 +51,9 @@ class SdlDevice : public Device {
  private:
   SdlDevice() = default;
   void FeedSizes(Input& input);
+  /// Opens the sound device (after the first frame was shown) and hands it to the mixer.
+  void OpenAudioOnce();
+  bool audio_wanted_ = false;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlAudioOutput> audio_;
   SdlInputMapper mapper_;
