@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <cctype>
 #include <cmath>
 
@@ -10,15 +12,35 @@
 #include "platform/core/log.h"
 
 namespace vx {
+namespace {
+
+extern "C" void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints its own errors to stderr (nine lines on a machine without a sound
+// card) before SDL reports one of them; the game's own warning says what matters. Its printer is
+// replaced when the library is there (SDL loads the same copy); nothing happens without it.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (alsa == nullptr) return true;
+    using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Printer)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&DropAlsaMessage);
+    return true;  // the library stays loaded, with its quiet printer
+  }();
+  (void)done;
+}
+
+}  // namespace
 
 SdlAudioOutput::SdlAudioOutput() {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Warning(std::string("no sound: SDL audio could not start: ") + SDL_GetError());
+    Log::Warning(std::string("no sound: SDL audio could not start (") + SDL_GetError() + "); the game runs silent");
     return;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Warning(std::string("no sound: the audio device could not be opened: ") + Mix_GetError());
+    Log::Warning(std::string("no sound: no audio device could be opened (") + Mix_GetError() + "); the game runs silent");
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

@@ -1,7 +1,12 @@
 #include <SDL2/SDL_mixer.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/audio/audio_clip.h"
@@ -38,6 +43,36 @@ std::string ToneWav() {
   for (std::uint32_t i = 0; i < n; ++i)
     wav += le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate))));
   return wav;
+}
+
+TEST(SdlAudioOutputNoDeviceTest, WithoutASoundCardOneClearLineAndNothingFromTheSoundLibrary) {
+  // The real driver on this machine (the other tests use the dummy one), with stderr caught.
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  test::TempDir dir;
+  const std::filesystem::path err = dir.path() / "stderr.txt";
+  std::fflush(stderr);
+  const int kept = dup(2);
+  const int file = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  bool opened = false;
+  {
+    SdlAudioOutput output;
+    opened = output.IsOpen();
+  }
+  std::fflush(stderr);
+  dup2(kept, 2);
+  ::close(kept);
+  ::close(file);
+  if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+  else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  if (opened) GTEST_SKIP() << "this machine has a sound card";
+  const std::string text = FileSystem::ReadText(err).value_or("");
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(text.find("no sound"), std::string::npos) << text;
 }
 
 class SdlAudioOutputTest : public ::testing::Test {
