@@ -6,7 +6,35 @@ namespace vx {
 
 const char* AppOptions::Usage() {
   return "usage: vendrix [--headless] [--render] [--gles] [--script FILE|-] [--data-dir DIR]\n"
-         "               [--system-language CODE] [--settings FILE] [--screen WxH]\n";
+         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--help]\n";
+}
+
+const std::vector<AppOptions::OptionHelp>& AppOptions::OptionList() {
+  static const std::vector<OptionHelp> options = {
+      {"--headless", "", "run on the test device: no window, no sound, a manual clock"},
+      {"--render", "", "with --headless: draw offscreen frames, so the console's screenshot works"},
+      {"--gles", "", "ask for an OpenGL ES 3.0 context instead of desktop OpenGL"},
+      {"--script", "FILE|-", "run the automation console from FILE, or from standard input with -"},
+      {"--data-dir", "DIR", "keep the player's data in DIR (default $XDG_DATA_HOME/vendrix; also VENDRIX_DATA_DIR)"},
+      {"--system-language", "CODE", "stand in for the system language (en, fr, es, ...)"},
+      {"--settings", "FILE", "read settings from the JSON object in FILE, over assets/Settings/settings.json"},
+      {"--screen", "WxH", "window or screen size in pixels (default 768x1024)"},
+      {"--help", "", "print this help and exit (also -h)"},
+  };
+  return options;
+}
+
+std::string AppOptions::Help() {
+  std::string text = Usage();
+  text += "\nVendrix: shoot coloured balls into the holes of their colour.\n\noptions:\n";
+  for (const OptionHelp& o : OptionList()) {
+    std::string head = std::string("  ") + o.name + (*o.value ? std::string(" ") + o.value : std::string());
+    if (head.size() < 26) head.resize(26, ' ');
+    else head += "  ";
+    text += head + o.meaning + "\n";
+  }
+  text += "\nKeys: Escape closes the topmost panel or pauses a level; the Android back key quits.\n";
+  return text;
 }
 
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error) {

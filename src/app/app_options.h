@@ -19,7 +19,18 @@ struct AppOptions {
 
   /// Parses argv; on a bad option answers nullopt and sets error.
   static std::optional<AppOptions> Parse(const std::vector<std::string>& args, std::string& error);
+  /// The one-line synopsis (shown after a bad option).
   static const char* Usage();
+  /// `--help`: the synopsis, then every option with one line of meaning.
+  static std::string Help();
+
+  /// One option as `--help` lists it: its name, its value's name (empty for a flag), its meaning.
+  struct OptionHelp {
+    const char* name;
+    const char* value;
+    const char* meaning;
+  };
+  static const std::vector<OptionHelp>& OptionList();
 };
 
 }  // namespace vx

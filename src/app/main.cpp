@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = vx::AppOptions::Parse(args, error);
   if (!options) {
-    std::cerr << "vendrix: " << error << "\n" << vx::AppOptions::Usage();
+    std::cerr << "vendrix: " << error << "\n" << vx::AppOptions::Usage() << "Run vendrix --help for the options.\n";
     return 2;
   }
   if (options->help) {
-    std::cout << vx::AppOptions::Usage();
+    std::cout << vx::AppOptions::Help();
     return 0;
   }
   vx::GameApp app(std::move(*options));

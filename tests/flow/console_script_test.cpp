@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_options.h"
 #include "platform/core/file_system.h"
 #include "support/temp_dir.h"
 
@@ -41,6 +42,34 @@ std::vector<json> RunScript(const TempDir& dir, const std::string& script) {
   int status = pclose(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   return answers;
+}
+
+TEST(FlowConsoleTest, HelpListsEveryOptionWithItsMeaningAndEachOneParses) {
+  TempDir dir;
+  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --help 2>/dev/null";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string help;
+  for (int c; (c = std::fgetc(out)) != EOF;) help += static_cast<char>(c);
+  const int status = pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_FALSE(AppOptions::OptionList().empty());
+  for (const AppOptions::OptionHelp& o : AppOptions::OptionList()) {
+    // One line per option: its name, its value and its meaning together.
+    const std::string head = std::string("  ") + o.name + (*o.value ? std::string(" ") + o.value : std::string());
+    const size_t at = help.find(head);
+    ASSERT_NE(at, std::string::npos) << o.name << " in:\n" << help;
+    const std::string line = help.substr(at, help.find('\n', at) - at);
+    EXPECT_NE(line.find(o.meaning), std::string::npos) << line;
+    EXPECT_GT(std::string(o.meaning).size(), 10u) << o.name;
+    // The option is one the program takes.
+    std::vector<std::string> args{o.name};
+    if (*o.value) args.push_back(std::string(o.name) == "--screen" ? "800x600" : "x");
+    std::string error;
+    EXPECT_TRUE(AppOptions::Parse(args, error).has_value()) << o.name << ": " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(AppOptions::Parse({"--no-such-option"}, error).has_value());
 }
 
 TEST(FlowConsoleTest, TheStartSceneIsThereBeforeTheFirstFrame) {
