@@ -172,7 +172,7 @@ header_mid = -(HEADER_TOP + HEADER_H / 2)
 panel_children = [
     # round, like the in-game pause button
     obj("BackButton", [rt((0,1),(0,1), pos=(MARGIN, -HEADER_TOP), size=(HEADER_H, HEADER_H), pivot=(0,1)), image("Sprites/UI/Circle", BLUE),
-                       {"type": "PanelButton", "clickSound": "Button", "hidePanels": ["LevelsPanel"], "showPanels": ["MainMenu"]}],
+                       {"type": "PanelButton", "clickSound": "Button", "actions": ["MenuManager.CloseLevelsPanel"]}],
         [obj("BackButtonIcon", [rt(pos=(0, 3), size=(36, 36)), image("Sprites/Icons/Back", raycast=False, preserveAspect=True)])]),
     obj("LevelsTitleText", [rt((0,1),(1,1), pos=(0, -HEADER_TOP), size=(-440, HEADER_H), pivot=(0.5,1)), text("Levels", 44, wrap=False, font=BOLD)]),
     # the balance in a pill: the coin, then the number centred in the rest
@@ -221,9 +221,9 @@ write("LevelsPanel", {"object": obj("LevelMenus", [stretch(), menus, {"type": "S
 
 VEIL = "#000000A6"
 
-def caption_button(name, caption, label, pos, size, color, comps, anchor=(0.5,0), font_size=32):
+def caption_button(name, caption, label, pos, size, color, comps, anchor=(0.5,0), font_size=32, wrap=False):
     return obj(name, [rt(anchor, anchor, pos=pos, size=size), image("Sprites/UI/Button", color)] + comps,
-               [obj(caption, [stretch(8, 6, 8, 0), text(label, font_size, wrap=False, font=BOLD)])])
+               [obj(caption, [stretch(8, 6, 8, 0), text(label, font_size, wrap=wrap, font=BOLD)])])
 
 write("UnlockLevelPanel", {"object": obj("UnlockLevelPanel", [stretch(), image(color=VEIL), {"type": "Panel"}], [
     obj("Window", [rt(size=(600, 460)), image("Sprites/UI/Panel", "#FFFFFFFF")], [
@@ -238,7 +238,21 @@ write("UnlockLevelPanel", {"object": obj("UnlockLevelPanel", [stretch(), image(c
 
 # --- the desktop share sheet --------------------------------------------------------------------
 
-write("SharePanel", {"object": obj("ShareSheetCanvas", [stretch(), {"type": "Canvas", "sortOrder": 90},
+# The sheet's own notice ("Text copied"), after the sheet so that it is drawn over it.
+with open(os.path.join(OUT, "QuickMessagePanel.json"), encoding="utf-8") as f:
+    _notice = json.dumps(json.load(f)["object"])
+for old_name, new_name in (('"QuickMessagePanel', '"ShareSheetNotice'), ('"Icon"', '"ShareSheetNoticeIcon"'),
+                           ('"Title"', '"ShareSheetNoticeTitle"'), ('"Message"', '"ShareSheetNoticeMessage"'),
+                           ('"CloseArea"', '"ShareSheetNoticeCloseArea"'), ('ShareSheetNotice/Icon', 'ShareSheetNotice/ShareSheetNoticeIcon'),
+                           ('ShareSheetNotice/Title', 'ShareSheetNotice/ShareSheetNoticeTitle'),
+                           ('ShareSheetNotice/Message', 'ShareSheetNotice/ShareSheetNoticeMessage')):
+    _notice = _notice.replace(old_name, new_name)
+share_notice = json.loads(_notice)
+for _child in share_notice["children"]:
+    for _c in _child["components"]:
+        if _c["type"] == "Button": _c.pop("actions", None)  # the sheet wires its close area itself
+
+write("SharePanel", {"object": obj("ShareSheetCanvas", [stretch(), {"type": "Canvas", "sortOrder": 90, "screenMatchMode": "Expand"},
     {"type": "ShareSheetPanel", "Panel": ref("SharePanel"), "Picture": ref("SharePicture"), "Subject": ref("ShareSheetSubject"),
      "Message": ref("ShareSheetMessage"), "CopyButton": ref("CopyTextButton"), "FolderButton": ref("OpenFolderButton"),
      "CloseButton": ref("SharePanel/CloseButton")}], [
@@ -250,10 +264,10 @@ write("SharePanel", {"object": obj("ShareSheetCanvas", [stretch(), {"type": "Can
             obj("SharePictureFrame", [rt((0.5,1),(0.5,1), pos=(0, -148), size=(344, 344), pivot=(0.5,1)), image("Sprites/UI/PanelFlat", "#E6ECF3FF", raycast=False)]),
             obj("SharePicture", [rt((0.5,1),(0.5,1), pos=(0, -160), size=(320, 320), pivot=(0.5,1)), {"type": "RawImage", "raycastTarget": False}]),
             obj("ShareSheetMessage", [rt((0,0),(1,0), pos=(0, 196), size=(-72, 96)), text("", 26, color=DARK, wrap=True)]),
-            caption_button("CopyTextButton", "ShareSheetCopyText", "Copy text", (-208, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24),
-            caption_button("OpenFolderButton", "ShareSheetFolderText", "Open folder", (0, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24),
-            caption_button("CloseButton", "ShareSheetCloseText", "Close", (208, 78), (196, 80), RED, [{"type": "Button"}], font_size=24),
-        ])], active=False)])})
+            caption_button("CopyTextButton", "ShareSheetCopyText", "Copy text", (-208, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24, wrap=True),
+            caption_button("OpenFolderButton", "ShareSheetFolderText", "Open folder", (0, 78), (196, 80), BLUE, [{"type": "Button"}], font_size=24, wrap=True),
+            caption_button("CloseButton", "ShareSheetCloseText", "Close", (208, 78), (196, 80), RED, [{"type": "Button"}], font_size=24, wrap=True),
+        ])], active=False), share_notice])})
 
 # --- the settings panel: the language toggles ---------------------------------------------------
 # The chosen language reads at a glance: its check is on and a gold ring (a child of the check, so
