@@ -77,7 +77,7 @@ TEST_F(MainSceneCaptionsTest, MenusAndHelpFitPortraitTallAndLandscapeScreens) {
     engine.System<Input>().FeedScreen(screen.width, screen.height);
     Advance(0.5);
     for (const char* path : {"MainMenu/PlayButton", "MainMenu/QuitButtonOnMain", "MainMenu/PrivacyButton",
-                             "Help1/CloseButton", "Help1/NextButton"}) {
+                             "MainMenu/CreditsButton", "MainMenu/ShareButton", "Help1/CloseButton", "Help1/NextButton"}) {
       GameObject* o = Element(path);
       ASSERT_NE(o, nullptr) << path;
       const Rect r = ui().ScreenRectOf(*o);
