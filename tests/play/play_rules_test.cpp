@@ -393,6 +393,10 @@ TEST_F(PlayRulesTest, ThePauseMenusSettingsAndLevelsComeBackToIt) {
     GameObject* o = ui().FindElement(path);
     ASSERT_NE(o, nullptr) << path;
     ASSERT_TRUE(o->activeInHierarchy()) << path;
+    // A player's tap: the button must be the one under the finger, not covered by another panel.
+    GameObject* hit = ui().HitTest(ui().ScreenRectOf(*o).Center());
+    ASSERT_EQ(UiSystem::HandlerOf(hit), static_cast<Selectable*>(o->GetComponent<Button>()))
+        << path << " is covered by " << (hit ? hit->Path() : std::string("nothing"));
     o->GetComponent<Button>()->Click();
     Advance(0.5);
   };
