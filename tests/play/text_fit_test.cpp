@@ -88,6 +88,18 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInTheThreeLanguages) {
     menus().HideInfoPanel();
     menus().ShowUnlock(Level(10103));
     check("unlock");
+    // The notices with the longest texts the game composes.
+    device.SetOpenUrlFails(true);
+    menus().UtilityButtonPressed("rateus");
+    Advance(0.3);
+    EXPECT_EQ(panels().LiveNotices().size(), 1u);
+    check("link not opened");
+    menus().HideQuickMessage();
+    Advance(0.5);
+    device.SetOpenUrlFails(false);
+    menus().ShowStoreIsOfflineMessage();
+    check("store offline");
+    menus().HideMsgBox();
     std::string list;
     for (const std::string& m : misfits) list += "\n  " + m;
     EXPECT_TRUE(misfits.empty()) << LanguageCode(language) << ":" << list;
