@@ -134,8 +134,8 @@ void GameController::OnLevelSetupCompleted() {
   BallController* balls = BallController::Instance();
   if (balls != nullptr && !balls->BallCreated()) {
     balls->CreateBallCurrentColor();
-    // A table without balls of the starting colour (blue) starts with the first colour it has:
-    // otherwise a table of white balls only would never get a ball (no button picks white).
+    // A table without balls of the starting colour (blue) starts with the first colour it has,
+    // rather than with no ball until the player picks a colour.
     TableController* table = CurTableController();
     for (ColorEnum color : kAllColors) {
       if (balls->BallCreated() || table == nullptr) break;
