@@ -54,7 +54,10 @@ class RecordingServer {
         changed_.notify_all();
         if (auto it = responders_.find(r.endpoint); it != responders_.end()) responder = it->second;
         // A held endpoint answers only once released (or when the server stops).
-        changed_.wait(lock, [&] { return stopping_ || !held_.contains(r.endpoint); });
+        changed_.wait(lock, [&] {
+          auto it = held_.find(r.endpoint);
+          return stopping_ || it == held_.end() || r.body.find(it->second) == std::string::npos;
+        });
       }
       Answer a = responder ? responder(r) : Answer{};
       res.status = a.status;
@@ -91,9 +94,10 @@ class RecordingServer {
   void Respond(const std::string& endpoint, int status, std::string body) {
     Respond(endpoint, [status, body](const Recorded&) { return Answer{status, body}; });
   }
-  void Hold(const std::string& endpoint) {
+  /// Holds back the answers of an endpoint (only of the requests whose body holds `body_part`).
+  void Hold(const std::string& endpoint, const std::string& body_part = "") {
     std::lock_guard lock(mutex_);
-    held_[endpoint] = true;
+    held_[endpoint] = body_part;
   }
   void Release(const std::string& endpoint) {
     std::lock_guard lock(mutex_);
@@ -124,7 +128,7 @@ class RecordingServer {
   std::condition_variable changed_;
   std::vector<Recorded> received_;
   std::map<std::string, Responder> responders_;
-  std::map<std::string, bool> held_;
+  std::map<std::string, std::string> held_;
   int answered_ = 0;
   bool stopping_ = false;
 };

@@ -52,6 +52,7 @@ TEST_F(UserManagerTest, LevelScoreUploadSignsTheEightValuesRunTogether) {
 TEST_F(UserManagerTest, FriendsTextIsEscapedOnceInsideAndOnceMoreInTheBody) {
   SignIn();
   users().saveFriendsInfoWWW({FBFriend("7", "Bo \"B\" Ray")});
+  Settle();  // one after the other: requests in flight together arrive in any order
   users().saveFriendsInfoWWW({});
   Settle();
   auto sent = server.Received("savefriendsinfo");
@@ -111,23 +112,19 @@ TEST_F(UserManagerTest, FriendsScoresFollowNextPageAndOnlyTheLastPageMarksTheTri
         {"friendId":"99","score":1,"stars":1,"tries":1,"hits":0}]})"};
     return RecordingServer::Answer{200, R"({"nextpage":0,"items":[{"friendId":"8","score":"100","stars":1,"tries":4,"hits":2}]})"};
   });
-  server.Hold("queryfriendsscores");
+  server.Hold("queryfriendsscores", R"("offset":40)");
   users().ShowPodium(1, 1, 3);
-  ASSERT_TRUE(AwaitReceived(2));
   EXPECT_EQ(view.shown, 1);
-  server.Release("queryfriendsscores");
-  // First page handled: the second is asked for at offset 40; nothing is loaded or shown yet.
-  for (int i = 0; i < 500 && server.Received("queryfriendsscores").size() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Frames(1);
-    if (server.Received("queryfriendsscores").size() < 2) {
-      EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
-    }
-  }
+  // The first page was handled when the second is asked for, at offset 40; nothing is loaded or
+  // shown while that one is out.
+  ASSERT_TRUE(AwaitReceived(3));
   auto pages = server.Received("queryfriendsscores");
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].body, R"({"id":"42","world":1,"episode":1,"level":3,"limit":20,"offset":40})");
+  Frames(2);
+  EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
   EXPECT_TRUE(view.fills.empty());
+  server.Release("queryfriendsscores");
   SettleAll();
   EXPECT_TRUE(users().podiumManager().IsLoaded(1, 1, 3));
   ASSERT_EQ(view.fills.size(), 1u);
