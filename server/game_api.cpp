@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -112,7 +113,16 @@ class Fields {
     return s;
   }
 
-  std::string Id(const char* key = "id") const { return Text(key, 1, kMaxIdBytes); }
+  // Ids (social-network user ids, device identifiers) are digits and letters in practice; anything
+  // else is refused rather than stored.
+  std::string Identifier(const char* key, size_t min_bytes, size_t max_bytes) const {
+    std::string s = Text(key, min_bytes, max_bytes);
+    for (char c : s)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+        throw BadRequest(std::string("\"") + key + "\" may hold only letters, digits, '.', '_' and '-'");
+    return s;
+  }
+  std::string Id(const char* key = "id") const { return Identifier(key, 1, kMaxIdBytes); }
 
   LevelKey Level(bool totals_allowed) const {
     LevelKey k;
@@ -258,16 +268,16 @@ ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text)
       return {200, json{{"nextpage", next}, {"items", std::move(items)}}.dump()};
     }
     if (endpoint == "savebalance") {
-      std::string device = f.Text("id", 1, kMaxDeviceIdBytes);
-      std::string user = f.Text("userId", 0, kMaxIdBytes);
+      std::string device = f.Identifier("id", 1, kMaxDeviceIdBytes);
+      std::string user = f.Identifier("userId", 0, kMaxIdBytes);
       Balance b{f.Int("balance", 0, kMaxBalance), f.Int("unlocked", 0, kMaxUnlocked)};
       f.CheckSignature(key_, device + user + std::to_string(b.balance) + std::to_string(b.unlocked));
       store_.SaveBalance(device, user, b);
       return {200, Ok()};
     }
     if (endpoint == "querybalance") {
-      std::string device = f.Text("id", 1, kMaxDeviceIdBytes);
-      f.Text("userId", 0, kMaxIdBytes);
+      std::string device = f.Identifier("id", 1, kMaxDeviceIdBytes);
+      f.Identifier("userId", 0, kMaxIdBytes);
       Balance b = store_.QueryBalance(device);
       return {200, json{{"balance", b.balance}, {"unlocked", b.unlocked}}.dump()};
     }

@@ -147,6 +147,7 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
   http.set_payload_max_length(static_cast<size_t>(settings.body_limit));
   http.set_keep_alive_max_count(static_cast<size_t>(settings.keep_alive_max));
   http.set_keep_alive_timeout(settings.keep_alive_timeout);
+  http.set_tcp_nodelay(true);
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
   impl_->Routes();
