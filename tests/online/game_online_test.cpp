@@ -144,6 +144,18 @@ TEST_F(GameOnlineTest, AWonLevelIsUploadedWhileSignedIn) {
   EXPECT_EQ(Bodies("savelevelscoreinfo"),
             std::vector<std::string>{R"({"id":"42","world":1,"episode":1,"level":1,"score":480,"stars":3,"tries":2,"hits":1,"hash":")" +
                                      HmacSha256::Hex(TestSettings().signing_key, "42111480321") + "\"}"});
+  // Back to the main scene: its new copy of the manager leaves at once, the first one stays
+  // registered everywhere with its player.
+  UserManager* first = &users();
+  game().AbandonLevel();
+  for (int i = 0; i < 600 && engine.scenes().activeSceneName() != "MainScene"; ++i) Frames(1);
+  Advance(0.5);
+  ASSERT_EQ(engine.scenes().activeSceneName(), "MainScene");
+  EXPECT_EQ(UserManager::Instance(), first);
+  EXPECT_EQ(UserSession::Get(), static_cast<UserSession*>(first));
+  EXPECT_EQ(StoreManager::Server(), static_cast<StoreServer*>(first));
+  EXPECT_EQ(DataManager::Instance().progressServer(), static_cast<ProgressServer*>(first));
+  EXPECT_TRUE(first->IsLoggedIn());
 }
 
 }  // namespace
