@@ -176,6 +176,7 @@ TEST_F(UserManagerTest, PodiumWhileNobodyIsSignedInShowsThePanelAndAsksNothing) 
 
 TEST_F(UserManagerTest, BalanceRequestsGoSignedInOrNotWithTheDeviceId) {
   const std::string device = engine.System<Services>().deviceId();
+  server.Respond("ping", 500, "");  // a good ping would start a balance query of its own
   users().SaveBalance(15, 10105);
   users().QueryBalance();
   users().Ping();
