@@ -105,9 +105,13 @@ void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& frien
   SetSignedInUser(me, friends);
   if (!IsLoggedIn()) return;
   saveUserInfoWWW();
+  // The friends as listed (each once, the player left out), as a friend page uploads them.
   std::vector<FBFriend> others;
-  for (const auto& [id, f] : friends_)
-    if (id != *me_id_) others.push_back(f);
+  for (const FBFriend& f : friends) {
+    bool seen = f.Id().empty() || f.Id() == *me_id_;
+    for (const FBFriend& o : others) seen = seen || o.Id() == f.Id();
+    if (!seen) others.push_back(friends_.at(f.Id()));
+  }
   saveFriendsInfoWWW(others);
   getHighestLevels();
 }

@@ -82,13 +82,15 @@ TEST_F(GameOnlineTest, SignInEndsOnMyHighestLevelAndMergesLocalResults) {
   }
   game().WorldsList().ProcessProgress();
   server_.Respond("querymyhl", 200, "{}");  // the server knows nothing of this player yet
-  users().LogInAs(FBFriend("42", "Ann"), {FBFriend("7", "Bo \"B\"")});
+  // Friends go up as listed, each once, the player not among them.
+  users().LogInAs(FBFriend("42", "Ann"), {FBFriend("7", "Bo \"B\""), FBFriend("42", "Ann"), FBFriend("5", "Cy"), FBFriend("7", "Bo")});
   Settle();
   EXPECT_EQ(logins_completed, 1);
   EXPECT_EQ(engine.System<Services>().prefs().GetInt("UserLoggedIn", -1), 1);
   EXPECT_EQ(Bodies("querymyhl"), std::vector<std::string>{R"({"id":"42"})"});
   ASSERT_EQ(Bodies("savefriendsinfo").size(), 1u);
-  EXPECT_NE(Bodies("savefriendsinfo")[0].find(R"(\"name\":\"Bo \\\"B\\\"\")"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(Bodies("savefriendsinfo")[0])["friends"].get<std::string>(),
+            R"([{"id":"7","name":"Bo \"B\""},{"id":"5","name":"Cy"}])");
   // The merge uploads the three results; the last becomes the highest level after 2 s.
   std::vector<std::string> uploads = Bodies("savelevelscoreinfo");
   std::sort(uploads.begin(), uploads.end());
