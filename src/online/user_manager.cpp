@@ -1,6 +1,7 @@
 #include "online/user_manager.h"
 
 #include <charconv>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -136,11 +137,27 @@ bool UserManager::SameSession(uint64_t session, std::string_view endpoint) const
 // --- transport -----------------------------------------------------------------------------------
 
 void UserManager::Send(const std::string& endpoint, const std::optional<std::string>& body, Handler handler) {
-  std::string url = base_url_ + endpoint;
+  SendAttempt(base_url_ + endpoint, endpoint, body, std::make_shared<Handler>(std::move(handler)), 0);
+}
+
+void UserManager::SendAttempt(const std::string& url, const std::string& endpoint, const std::optional<std::string>& body,
+                              std::shared_ptr<Handler> handler, int attempt) {
   ++sent_[endpoint];
   Ref<UserManager> self(this);
-  auto done = [self, handler = std::move(handler)](HttpResponse response) {
-    if (UserManager* manager = self.get()) handler(*manager, response);
+  auto done = [self, url, endpoint, body, handler, attempt](HttpResponse response) {
+    UserManager* manager = self.get();
+    if (manager == nullptr) return;
+    // "Too many requests": the server refused this one for now (the merge uploads a burst). The
+    // same request goes again a little later, a few times, instead of being lost.
+    if (response.status == 429 && attempt < kBusyRetries) {
+      double wait = kBusyWait * (attempt + 1);
+      Log::Info("UserManager: \"" + endpoint + "\" refused for now (HTTP 429); sent again in " + std::to_string(wait) + " s");
+      manager->engine().scheduler().After(manager, wait, [manager, url, endpoint, body, handler, attempt] {
+        manager->SendAttempt(url, endpoint, body, handler, attempt + 1);
+      });
+      return;
+    }
+    (*handler)(*manager, response);
   };
   HttpClient& http = engine().System<Services>().http();
   if (body)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ class UserManager : public Component,
   static constexpr size_t kSecretSize = 19;
   /// Delay between the last page of friends' highest levels and the menus' refresh.
   static constexpr double kHighestLevelsRefreshDelay = 1.0;
+  /// A request the server refuses with "too many requests" (HTTP 429) is sent again this many
+  /// times, after 1, 2, 3 × kBusyWait seconds, before it counts as failed.
+  static constexpr int kBusyRetries = 3;
+  static constexpr double kBusyWait = 1.0;
 
   // Endpoint names under the base URL.
   const std::string saveUserInfoURL = "saveuserinfo";
@@ -140,6 +145,8 @@ class UserManager : public Component,
  private:
   using Handler = std::function<void(UserManager&, const HttpResponse&)>;
   void Send(const std::string& endpoint, const std::optional<std::string>& body, Handler handler);
+  void SendAttempt(const std::string& url, const std::string& endpoint, const std::optional<std::string>& body,
+                   std::shared_ptr<Handler> handler, int attempt);
   bool CanSend() const { return !base_url_.empty(); }
   bool CanSendForPlayer() const { return CanSend() && IsLoggedIn(); }
   /// True when the answer belongs to the session that is still signed in (else dropped).

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include "catalogue/episode_item.h"
@@ -303,6 +305,36 @@ TEST_F(UserManagerTest, AServerThatNeverAnswersLeavesTheGameRunning) {
   EXPECT_EQ(http().PendingCount(), 0u);
   EXPECT_EQ(store().ScheduledPings(), 1);
   server.Release("ping");
+}
+
+TEST_F(UserManagerTest, RequestsRefusedAsTooManyAreSentAgainAFewTimes) {
+  SignIn();
+  std::atomic<int> refusals{2};
+  server.Respond("savelevelscoreinfo", [&](const Recorded&) {
+    return refusals-- > 0 ? RecordingServer::Answer{429, "slow down"} : RecordingServer::Answer{200, "{}"};
+  });
+  DetachedLevel d(154, 3, 2, 0);
+  users().SaveLevelScore(d.level);
+  Settle();
+  EXPECT_EQ(server.Received("savelevelscoreinfo").size(), 1u);
+  Advance(1.0);  // 1 s, then 2 s later the third try
+  Settle();
+  Advance(2.0);
+  Settle();
+  auto sent = server.Received("savelevelscoreinfo");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].body, sent[0].body);  // the same request, values as they were at the start
+  ASSERT_NE(users().podiumManager().podium().FindScore("42", 1, 1, 3), nullptr);
+  // A server that keeps refusing: three more tries, then the failure.
+  server.Respond("ping", 429, "slow down");
+  users().Ping();
+  for (int i = 0; i < 4; ++i) {
+    Settle();
+    Advance(3.0);
+  }
+  Settle();
+  EXPECT_EQ(server.Received("ping").size(), 4u);
+  EXPECT_EQ(store().ScheduledPings(), 1);
 }
 
 TEST_F(UserManagerTest, NothingIsSentWithoutABaseUrlAndPlayerRequestsNeedASignIn) {
