@@ -2,7 +2,12 @@
 // a bounded time and reports throughput, latency and errors, then checks the stored rows.
 //
 //   vendrix-server-load --port P --phase write|query --clients 500 --seconds 30 [--server-cores N]
+//                       [--rate R]
 //
+// Without --rate every client sends its next request as soon as its answer arrives (closed loop:
+// the throughput the server can give). With --rate each client sends R requests a second on a
+// fixed schedule and latency counts from the scheduled moment, so a server that falls behind is
+// charged for the wait too (the latency players see at that load).
 // "write" sends signed savelevelscoreinfo uploads with rising scores and afterwards reads every
 // level it wrote back through querymyscore: the stored score must be the best one accepted.
 // "query" first gives every client's player 45 friends, then sends queryfriendsscores.
@@ -34,6 +39,7 @@ struct Options {
   int clients = 500;
   double seconds = 30;
   int server_cores = 1;
+  double rate = 0;  // requests a second per client; 0: closed loop
   std::string key = "bM3YNPw5K0VPVSAWfDB";
   std::string label;
 };
@@ -102,11 +108,20 @@ int Run(const Options& o) {
       std::string id = Player(c);
       std::string query = ordered_json{{"id", id}, {"world", 1}, {"episode", 1}, {"level", 1},
                                        {"limit", 20}, {"offset", 0}}.dump();
+      // Paced clients start spread over one period, so the offered load is even.
+      Clock::time_point first = Clock::now();
+      if (o.rate > 0) first += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                           (static_cast<double>(c) / o.clients) / o.rate));
       for (int n = 0; !stop.load(std::memory_order_relaxed); ++n) {
         int episode = 1 + (n / 20) % 4, level = 1 + n % 20, score = 1000 + n;
         std::string body = o.phase == "write" ? ScoreBody(o, id, episode, level, score).dump() : query;
         const char* path = o.phase == "write" ? "/vdx/savelevelscoreinfo" : "/vdx/queryfriendsscores";
         Clock::time_point start = Clock::now();
+        if (o.rate > 0) {
+          start = first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(n / o.rate));
+          std::this_thread::sleep_until(start);
+          if (stop.load(std::memory_order_relaxed)) break;
+        }
         auto r = client->Post(path, body, "application/json");
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         result.micros.push_back(static_cast<uint32_t>(micros));
@@ -147,9 +162,9 @@ int Run(const Options& o) {
         if (!answer.is_object() || answer.value("score", -1) != score) ++lost;
       }
   }
-  std::printf("%s phase=%s clients=%d seconds=%.1f requests=%zu req/s=%.0f server_cores=%d req/s/core=%.0f "
+  std::printf("%s phase=%s clients=%d rate/client=%s seconds=%.1f requests=%zu req/s=%.0f server_cores=%d req/s/core=%.0f "
               "p50_ms=%.2f p99_ms=%.2f errors=%llu rows_checked=%llu rows_lost=%llu\n",
-              o.label.c_str(), o.phase.c_str(), o.clients, elapsed, all.size(), rate, o.server_cores,
+              o.label.c_str(), o.phase.c_str(), o.clients, o.rate > 0 ? std::to_string(o.rate).c_str() : "max", elapsed, all.size(), rate, o.server_cores,
               rate / o.server_cores, pct(0.50), pct(0.99), static_cast<unsigned long long>(errors),
               static_cast<unsigned long long>(checked), static_cast<unsigned long long>(lost));
   return errors == 0 && lost == 0 ? 0 : 3;
@@ -167,6 +182,7 @@ int main(int argc, char** argv) {
     else if (k == "--seconds") o.seconds = std::min(300.0, std::max(0.1, std::atof(v.c_str())));
     else if (k == "--server-cores") o.server_cores = std::max(1, std::atoi(v.c_str()));
     else if (k == "--key") o.key = v;
+    else if (k == "--rate") o.rate = std::max(0.0, std::atof(v.c_str()));
     else if (k == "--label") o.label = v;
     else {
       std::fprintf(stderr, "server-load: unknown option %s\n", k.c_str());
