@@ -3,10 +3,9 @@
 #include <pqxx/pqxx>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
+#include "server/connection_pool.h"
 #include "server/queries.h"
 #include "server/schema.h"
 
@@ -43,65 +42,41 @@ std::unique_ptr<pqxx::connection> Connect(const std::string& connection) {
 }  // namespace
 
 struct PostgresStore::Impl {
-  std::string connection;
-  std::mutex mutex;
-  std::condition_variable free;
-  std::vector<std::unique_ptr<pqxx::connection>> idle;
-  int open = 0;
-  int limit = 1;
+  std::unique_ptr<ConnectionPool<pqxx::connection>> pool;
 
   // Runs `work` with a pooled connection; a connection found broken is dropped (the next request
   // opens a fresh one) and every libpqxx failure becomes a StoreError.
   template <typename F>
   auto With(F&& work) {
     std::unique_ptr<pqxx::connection> c;
-    {
-      std::unique_lock lock(mutex);
-      free.wait(lock, [&] { return !idle.empty() || open < limit; });
-      if (!idle.empty()) {
-        c = std::move(idle.back());
-        idle.pop_back();
-      } else {
-        ++open;
-      }
-    }
-    bool keep = true;
     try {
-      if (!c) c = Connect(connection);
+      c = pool->Borrow();  // a failed connect has already freed its slot
+    } catch (const std::exception& e) {
+      throw StoreError(std::string("postgresql: cannot connect: ") + e.what());
+    }
+    try {
       if constexpr (std::is_void_v<decltype(work(*c))>) {
         work(*c);
-        Return(std::move(c), keep);
+        pool->Release(std::move(c));
       } else {
         auto result = work(*c);
-        Return(std::move(c), keep);
+        pool->Release(std::move(c));
         return result;
       }
     } catch (const pqxx::broken_connection& e) {
-      keep = false;
-      Return(std::move(c), keep);
+      pool->Release(nullptr);
       throw StoreError(std::string("postgresql: connection lost: ") + e.what());
     } catch (const std::exception& e) {
-      keep = c && c->is_open();
-      Return(std::move(c), keep);
+      if (c && !c->is_open()) c.reset();
+      pool->Release(std::move(c));
       throw StoreError(std::string("postgresql: ") + e.what());
     }
-  }
-
-  void Return(std::unique_ptr<pqxx::connection> c, bool keep) {
-    {
-      std::lock_guard lock(mutex);
-      if (keep && c)
-        idle.push_back(std::move(c));
-      else
-        --open;
-    }
-    free.notify_one();
   }
 };
 
 PostgresStore::PostgresStore(const std::string& connection, int pool_size) : impl_(std::make_unique<Impl>()) {
-  impl_->connection = connection;
-  impl_->limit = pool_size < 1 ? 1 : pool_size;
+  impl_->pool = std::make_unique<ConnectionPool<pqxx::connection>>(
+      pool_size, [connection] { return Connect(connection); });
   // Migrations run on a connection of their own: the pool's connections prepare statements that
   // need the schema.
   try {

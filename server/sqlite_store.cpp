@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "server/connection_pool.h"
 #include "server/queries.h"
 #include "server/schema.h"
 
@@ -219,45 +220,15 @@ struct SqliteStore::Impl {
     }
   }
 
-  std::mutex pool_mutex;
-  std::condition_variable pool_free;
-  std::vector<std::unique_ptr<Connection>> readers;  // idle reader connections
-  int reader_count = 0;
-  int reader_limit = 1;
+  std::unique_ptr<ConnectionPool<Connection>> readers;
 
   // A reader connection borrowed for one query; returned to the pool at the end of the scope.
   class Reader {
    public:
-    explicit Reader(Impl& impl) : impl_(impl) {
-      std::unique_lock lock(impl_.pool_mutex);
-      for (;;) {
-        if (!impl_.readers.empty()) {
-          connection_ = std::move(impl_.readers.back());
-          impl_.readers.pop_back();
-          return;
-        }
-        if (impl_.reader_count < impl_.reader_limit) {
-          ++impl_.reader_count;
-          lock.unlock();
-          try {
-            connection_ = std::make_unique<Connection>(impl_.path);
-          } catch (...) {
-            std::lock_guard relock(impl_.pool_mutex);
-            --impl_.reader_count;
-            throw;
-          }
-          return;
-        }
-        impl_.pool_free.wait(lock);
-      }
-    }
-    ~Reader() {
-      {
-        std::lock_guard lock(impl_.pool_mutex);
-        impl_.readers.push_back(std::move(connection_));
-      }
-      impl_.pool_free.notify_one();
-    }
+    explicit Reader(Impl& impl) : impl_(impl), connection_(impl.readers->Borrow()) {}
+    ~Reader() { impl_.readers->Release(std::move(connection_)); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
     Connection& operator*() { return *connection_; }
 
    private:
@@ -268,7 +239,8 @@ struct SqliteStore::Impl {
 
 SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
-  impl_->reader_limit = readers < 1 ? 1 : readers;
+  impl_->readers = std::make_unique<ConnectionPool<Connection>>(
+      readers, [path] { return std::make_unique<Connection>(path); });
   impl_->writer = std::make_unique<Connection>(path);
   Connection& db = *impl_->writer;
   db.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
