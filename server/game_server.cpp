@@ -1,6 +1,7 @@
 #include "server/game_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <filesystem>
@@ -44,6 +45,7 @@ struct GameServer::Impl {
   std::atomic<bool> stop_requested{false};
   std::atomic<bool> run_entered{false};
   std::atomic<bool> run_exited{false};
+  int listen_socket = -1;
 
   explicit Impl(const ServerSettings& s)
       : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {}
@@ -148,6 +150,11 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
   http.set_keep_alive_max_count(static_cast<size_t>(settings.keep_alive_max));
   http.set_keep_alive_timeout(settings.keep_alive_timeout);
   http.set_tcp_nodelay(true);
+  // Remember the listening socket, to raise its backlog once it listens (below).
+  http.set_socket_options([impl = impl_.get()](socket_t sock) {
+    httplib::default_socket_options(sock);
+    impl->listen_socket = sock;
+  });
   http.set_read_timeout(5, 0);
   http.set_write_timeout(5, 0);
   impl_->Routes();
@@ -157,12 +164,17 @@ GameServer::~GameServer() = default;
 
 int GameServer::Bind() {
   httplib::Server& http = impl_->http;
+  int port = -1;
   if (impl_->settings.port == 0) {
-    int port = http.bind_to_any_port(impl_->settings.listen);
+    port = http.bind_to_any_port(impl_->settings.listen);
     if (port > 0) impl_->settings.port = port;
-    return port > 0 ? port : -1;
+  } else if (http.bind_to_port(impl_->settings.listen, impl_->settings.port)) {
+    port = impl_->settings.port;
   }
-  return http.bind_to_port(impl_->settings.listen, impl_->settings.port) ? impl_->settings.port : -1;
+  // The library listens with a backlog of 5: hundreds of clients connecting at once would see
+  // their connections dropped and retried a second later. Listening again only raises the backlog.
+  if (port > 0 && impl_->listen_socket >= 0) ::listen(impl_->listen_socket, SOMAXCONN);
+  return port > 0 ? port : -1;
 }
 
 void GameServer::Run() {

@@ -3,10 +3,9 @@
 #include <pqxx/pqxx>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
+#include "server/connection_pool.h"
 #include "server/queries.h"
 #include "server/schema.h"
 
@@ -26,14 +25,12 @@ struct Named {
 };
 constexpr Named kStatements[] = {
     {"upsert_user", sql::kUpsertUser},       {"upsert_friend", sql::kUpsertFriend},
-    {"upsert_level", sql::kUpsertLevel},     {"sum_episode", sql::kSumEpisode},
-    {"sum_world", sql::kSumWorld},           {"put_total", sql::kPutTotal},
     {"upsert_highest", sql::kUpsertHighest}, {"my_score", sql::kMyScore},
     {"friends_scores", sql::kFriendsScores}, {"my_highest", sql::kMyHighest},
     {"friends_highest", sql::kFriendsHighest}, {"upsert_balance", sql::kUpsertBalance},
     {"append_ledger", sql::kAppendLedger},   {"query_balance", sql::kQueryBalance},
     {"counts", sql::kCounts},
-    {"lock_player", "SELECT pg_advisory_xact_lock(hashtext($1))"},
+    {"save_level", "SELECT vdx_save_level($1, $2, $3, $4, $5, $6, $7, $8)"},
 };
 
 std::unique_ptr<pqxx::connection> Connect(const std::string& connection) {
@@ -45,66 +42,45 @@ std::unique_ptr<pqxx::connection> Connect(const std::string& connection) {
 }  // namespace
 
 struct PostgresStore::Impl {
-  std::string connection;
-  std::mutex mutex;
-  std::condition_variable free;
-  std::vector<std::unique_ptr<pqxx::connection>> idle;
-  int open = 0;
-  int limit = 1;
+  std::unique_ptr<ConnectionPool<pqxx::connection>> pool;
 
   // Runs `work` with a pooled connection; a connection found broken is dropped (the next request
   // opens a fresh one) and every libpqxx failure becomes a StoreError.
   template <typename F>
   auto With(F&& work) {
     std::unique_ptr<pqxx::connection> c;
-    {
-      std::unique_lock lock(mutex);
-      free.wait(lock, [&] { return !idle.empty() || open < limit; });
-      if (!idle.empty()) {
-        c = std::move(idle.back());
-        idle.pop_back();
-      } else {
-        ++open;
-      }
-    }
-    bool keep = true;
     try {
-      if (!c) c = Connect(connection);
+      c = pool->Borrow();  // a failed connect has already freed its slot
+    } catch (const std::exception& e) {
+      throw StoreError(std::string("postgresql: cannot connect: ") + e.what());
+    }
+    try {
       if constexpr (std::is_void_v<decltype(work(*c))>) {
         work(*c);
-        Return(std::move(c), keep);
+        pool->Release(std::move(c));
       } else {
         auto result = work(*c);
-        Return(std::move(c), keep);
+        pool->Release(std::move(c));
         return result;
       }
     } catch (const pqxx::broken_connection& e) {
-      keep = false;
-      Return(std::move(c), keep);
+      pool->Release(nullptr);
       throw StoreError(std::string("postgresql: connection lost: ") + e.what());
     } catch (const std::exception& e) {
-      keep = c && c->is_open();
-      Return(std::move(c), keep);
+      if (c && !c->is_open()) c.reset();
+      pool->Release(std::move(c));
       throw StoreError(std::string("postgresql: ") + e.what());
     }
-  }
-
-  void Return(std::unique_ptr<pqxx::connection> c, bool keep) {
-    {
-      std::lock_guard lock(mutex);
-      if (keep && c)
-        idle.push_back(std::move(c));
-      else
-        --open;
-    }
-    free.notify_one();
   }
 };
 
 PostgresStore::PostgresStore(const std::string& connection, int pool_size) : impl_(std::make_unique<Impl>()) {
-  impl_->connection = connection;
-  impl_->limit = pool_size < 1 ? 1 : pool_size;
-  impl_->With([](pqxx::connection& c) {
+  impl_->pool = std::make_unique<ConnectionPool<pqxx::connection>>(
+      pool_size, [connection] { return Connect(connection); });
+  // Migrations run on a connection of their own: the pool's connections prepare statements that
+  // need the schema.
+  try {
+    pqxx::connection c(connection);
     pqxx::work tx(c);
     tx.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")");
     tx.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
@@ -116,7 +92,9 @@ PostgresStore::PostgresStore(const std::string& connection, int pool_size) : imp
               std::to_string(NowSeconds()) + ")");
     }
     tx.commit();
-  });
+  } catch (const std::exception& e) {
+    throw StoreError(std::string("postgresql: cannot open the database or apply the migrations: ") + e.what());
+  }
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -139,21 +117,11 @@ void PostgresStore::SaveFriends(const std::string& id, const std::vector<FriendE
 
 void PostgresStore::SaveLevelScore(const std::string& id, const LevelKey& level, const LevelResult& result) {
   impl_->With([&](pqxx::connection& c) {
-    pqxx::work tx(c);
-    // Two instances saving two levels of one player at once would each sum without the other's row.
-    tx.exec_prepared("lock_player", id);
-    tx.exec_prepared("upsert_level", id, level.world, level.episode, level.level, result.score, result.stars,
+    // One statement in autocommit is one transaction: the function writes the level and both
+    // totals under the player's lock, or nothing.
+    pqxx::nontransaction tx(c);
+    tx.exec_prepared("save_level", id, level.world, level.episode, level.level, result.score, result.stars,
                      result.tries, result.hits);
-    auto totals = [](const pqxx::row& r) {
-      return Totals(r[0].as<int64_t>(), r[1].as<int64_t>(), r[2].as<int64_t>(), r[3].as<int64_t>(),
-                    r[4].as<int64_t>());
-    };
-    LevelResult episode = totals(tx.exec_prepared1("sum_episode", id, level.world, level.episode));
-    tx.exec_prepared("put_total", id, level.world, level.episode, 0, episode.score, episode.stars, episode.tries,
-                     episode.hits);
-    LevelResult world = totals(tx.exec_prepared1("sum_world", id, level.world));
-    tx.exec_prepared("put_total", id, level.world, 0, 0, world.score, world.stars, world.tries, world.hits);
-    tx.commit();
   });
 }
 

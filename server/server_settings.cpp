@@ -29,7 +29,7 @@ constexpr Entry kEntries[] = {
     {"signing_key", Kind::kText, "request signing key shared with the game (no default)"},
     {"key_file", Kind::kText, "file holding the signing key; wins over signing_key"},
     {"mode", Kind::kText, "development or production; production refuses the development key (development)"},
-    {"threads", Kind::kInt, "request threads; each keep-alive client holds one while connected (64)"},
+    {"threads", Kind::kInt, "request threads; each keep-alive client holds one while connected (256)"},
     {"db_pool", Kind::kInt, "database connections at most (16)"},
     {"body_limit", Kind::kInt, "largest request body in bytes (65536)"},
     {"rate_limit", Kind::kNumber, "requests a second per client on average, 0 for no limit (20)"},

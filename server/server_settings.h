@@ -17,7 +17,7 @@ struct ServerSettings {
   std::string signing_key;            ///< the key shared with the game (a secret: never logged)
   std::string key_file;               ///< a file holding the key (trailing line breaks ignored); wins over signing_key
   std::string mode = "development";   ///< "development" or "production" (refuses the development key)
-  int threads = 64;                   ///< request threads; a keep-alive client holds one while connected
+  int threads = 256;                  ///< request threads; a keep-alive client holds one while connected
   int db_pool = 16;                   ///< database connections at most (SQLite: reader connections)
   int body_limit = 65536;             ///< largest request body in bytes (413 beyond)
   double rate_limit = 20;             ///< requests a second per client, on average (0: no limit)

@@ -4,10 +4,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <semaphore>
+#include <thread>
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "server/connection_pool.h"
 #include "server/queries.h"
 #include "server/schema.h"
 
@@ -141,48 +147,88 @@ class Transaction {
 }  // namespace
 
 struct SqliteStore::Impl {
+  // One write waiting for the writer thread.
+  struct WriteJob {
+    std::function<void(Connection&)> work;
+    std::exception_ptr error;
+    std::binary_semaphore done{0};
+  };
+
   std::string path;
-  std::mutex write_mutex;
   std::unique_ptr<Connection> writer;
-  std::mutex pool_mutex;
-  std::condition_variable pool_free;
-  std::vector<std::unique_ptr<Connection>> readers;  // idle reader connections
-  int reader_count = 0;
-  int reader_limit = 1;
+  std::mutex queue_mutex;
+  std::condition_variable queue_ready;
+  std::deque<WriteJob*> queue;
+  bool stopping = false;
+  std::thread writer_thread;
+
+  // Runs `work` on the writer connection inside a transaction shared with the writes queued
+  // beside it (group commit: one commit for many writes, in arrival order). Each write runs in a
+  // savepoint of its own, so a failing one is undone alone; it returns once the commit is done.
+  void Write(std::function<void(Connection&)> work) {
+    WriteJob job;
+    job.work = std::move(work);
+    {
+      std::lock_guard lock(queue_mutex);
+      queue.push_back(&job);
+    }
+    queue_ready.notify_one();
+    job.done.acquire();
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+  void WriterLoop() {
+    constexpr size_t kBatch = 256;
+    std::vector<WriteJob*> batch;
+    for (;;) {
+      {
+        std::unique_lock lock(queue_mutex);
+        queue_ready.wait(lock, [&] { return !queue.empty() || stopping; });
+        if (queue.empty()) return;  // stopping, and every queued write is done
+        while (!queue.empty() && batch.size() < kBatch) {
+          batch.push_back(queue.front());
+          queue.pop_front();
+        }
+      }
+      Connection& db = *writer;
+      try {
+        db.Exec("BEGIN IMMEDIATE");
+        for (WriteJob* job : batch) {
+          db.Exec("SAVEPOINT write");
+          try {
+            job->work(db);
+            db.Exec("RELEASE write");
+          } catch (...) {
+            job->error = std::current_exception();
+            db.Exec("ROLLBACK TO write");
+            db.Exec("RELEASE write");
+          }
+        }
+        db.Exec("COMMIT");
+      } catch (...) {
+        // The batch did not commit: none of its writes is kept, and each one says so.
+        std::exception_ptr failure = std::current_exception();
+        try {
+          db.Exec("ROLLBACK");
+        } catch (const StoreError&) {
+        }
+        for (WriteJob* job : batch)
+          if (!job->error) job->error = failure;
+      }
+      for (WriteJob* job : batch) job->done.release();
+      batch.clear();
+    }
+  }
+
+  std::unique_ptr<ConnectionPool<Connection>> readers;
 
   // A reader connection borrowed for one query; returned to the pool at the end of the scope.
   class Reader {
    public:
-    explicit Reader(Impl& impl) : impl_(impl) {
-      std::unique_lock lock(impl_.pool_mutex);
-      for (;;) {
-        if (!impl_.readers.empty()) {
-          connection_ = std::move(impl_.readers.back());
-          impl_.readers.pop_back();
-          return;
-        }
-        if (impl_.reader_count < impl_.reader_limit) {
-          ++impl_.reader_count;
-          lock.unlock();
-          try {
-            connection_ = std::make_unique<Connection>(impl_.path);
-          } catch (...) {
-            std::lock_guard relock(impl_.pool_mutex);
-            --impl_.reader_count;
-            throw;
-          }
-          return;
-        }
-        impl_.pool_free.wait(lock);
-      }
-    }
-    ~Reader() {
-      {
-        std::lock_guard lock(impl_.pool_mutex);
-        impl_.readers.push_back(std::move(connection_));
-      }
-      impl_.pool_free.notify_one();
-    }
+    explicit Reader(Impl& impl) : impl_(impl), connection_(impl.readers->Borrow()) {}
+    ~Reader() { impl_.readers->Release(std::move(connection_)); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
     Connection& operator*() { return *connection_; }
 
    private:
@@ -193,7 +239,8 @@ struct SqliteStore::Impl {
 
 SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make_unique<Impl>()) {
   impl_->path = path;
-  impl_->reader_limit = readers < 1 ? 1 : readers;
+  impl_->readers = std::make_unique<ConnectionPool<Connection>>(
+      readers, [path] { return std::make_unique<Connection>(path); });
   impl_->writer = std::make_unique<Connection>(path);
   Connection& db = *impl_->writer;
   db.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
@@ -210,60 +257,60 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
     s.Bind(int64_t{m.version}).Bind(NowSeconds()).Run();
   }
   tx.Commit();
+  impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(impl_->queue_mutex);
+    impl_->stopping = true;
+  }
+  impl_->queue_ready.notify_one();
+  impl_->writer_thread.join();
+}
 
 void SqliteStore::SaveUser(const std::string& id, const std::string& name, const std::string& email) {
-  std::lock_guard lock(impl_->write_mutex);
-  Connection& db = *impl_->writer;
-  Transaction tx(db);
-  Statement(db, sql::kUpsertUser).Bind(id).Bind(name).Bind(email).Bind(NowSeconds()).Run();
-  tx.Commit();
+  impl_->Write([&](Connection& db) {
+    Statement(db, sql::kUpsertUser).Bind(id).Bind(name).Bind(email).Bind(NowSeconds()).Run();
+  });
 }
 
 void SqliteStore::SaveFriends(const std::string& id, const std::vector<FriendEntry>& friends) {
-  std::lock_guard lock(impl_->write_mutex);
-  Connection& db = *impl_->writer;
-  Transaction tx(db);
-  for (const FriendEntry& f : friends) Statement(db, sql::kUpsertFriend).Bind(id).Bind(f.id).Bind(f.name).Run();
-  tx.Commit();
+  impl_->Write([&](Connection& db) {
+    for (const FriendEntry& f : friends) Statement(db, sql::kUpsertFriend).Bind(id).Bind(f.id).Bind(f.name).Run();
+  });
 }
 
 void SqliteStore::SaveLevelScore(const std::string& id, const LevelKey& level, const LevelResult& result) {
-  std::lock_guard lock(impl_->write_mutex);
-  Connection& db = *impl_->writer;
-  Transaction tx(db);
-  Statement(db, sql::kUpsertLevel)
-      .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level})
-      .Bind(result.score).Bind(result.stars).Bind(result.tries).Bind(result.hits)
-      .Run();
-  auto put_total = [&](std::string_view sum_sql, int episode) {
-    LevelResult total;
-    {
-      Statement sum(db, sum_sql);
-      sum.Bind(id).Bind(int64_t{level.world});
-      if (episode != 0) sum.Bind(int64_t{episode});
-      if (sum.Step()) total = Totals(sum.Int(0), sum.Int(1), sum.Int(2), sum.Int(3), sum.Int(4));
-    }
-    Statement(db, sql::kPutTotal)
-        .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{episode}).Bind(int64_t{0})
-        .Bind(total.score).Bind(total.stars).Bind(total.tries).Bind(total.hits)
+  impl_->Write([&](Connection& db) {
+    Statement(db, sql::kUpsertLevel)
+        .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level})
+        .Bind(result.score).Bind(result.stars).Bind(result.tries).Bind(result.hits)
         .Run();
-  };
-  put_total(sql::kSumEpisode, level.episode);
-  put_total(sql::kSumWorld, 0);
-  tx.Commit();
+    auto put_total = [&](std::string_view sum_sql, int episode) {
+      LevelResult total;
+      {
+        Statement sum(db, sum_sql);
+        sum.Bind(id).Bind(int64_t{level.world});
+        if (episode != 0) sum.Bind(int64_t{episode});
+        if (sum.Step()) total = Totals(sum.Int(0), sum.Int(1), sum.Int(2), sum.Int(3), sum.Int(4));
+      }
+      Statement(db, sql::kPutTotal)
+          .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{episode}).Bind(int64_t{0})
+          .Bind(total.score).Bind(total.stars).Bind(total.tries).Bind(total.hits)
+          .Run();
+    };
+    put_total(sql::kSumEpisode, level.episode);
+    put_total(sql::kSumWorld, 0);
+  });
 }
 
 void SqliteStore::SaveHighestLevel(const std::string& id, const LevelKey& level) {
-  std::lock_guard lock(impl_->write_mutex);
-  Connection& db = *impl_->writer;
-  Transaction tx(db);
-  Statement(db, sql::kUpsertHighest)
-      .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level})
-      .Run();
-  tx.Commit();
+  impl_->Write([&](Connection& db) {
+    Statement(db, sql::kUpsertHighest)
+        .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level})
+        .Run();
+  });
 }
 
 LevelResult SqliteStore::QueryMyScore(const std::string& id, const LevelKey& level) {
@@ -318,15 +365,13 @@ std::vector<FriendHighestLevel> SqliteStore::QueryFriendsHighestLevels(const std
 }
 
 void SqliteStore::SaveBalance(const std::string& device_id, const std::string& user_id, const Balance& balance) {
-  std::lock_guard lock(impl_->write_mutex);
-  Connection& db = *impl_->writer;
   int64_t now = NowSeconds();
-  Transaction tx(db);
-  Statement(db, sql::kUpsertBalance).Bind(device_id).Bind(user_id).Bind(balance.balance).Bind(balance.unlocked)
-      .Bind(now).Run();
-  Statement(db, sql::kAppendLedger).Bind(device_id).Bind(user_id).Bind(balance.balance).Bind(balance.unlocked)
-      .Bind(now).Run();
-  tx.Commit();
+  impl_->Write([&](Connection& db) {
+    Statement(db, sql::kUpsertBalance).Bind(device_id).Bind(user_id).Bind(balance.balance).Bind(balance.unlocked)
+        .Bind(now).Run();
+    Statement(db, sql::kAppendLedger).Bind(device_id).Bind(user_id).Bind(balance.balance).Bind(balance.unlocked)
+        .Bind(now).Run();
+  });
 }
 
 Balance SqliteStore::QueryBalance(const std::string& device_id) {

@@ -6,9 +6,10 @@
 
 namespace vxs {
 
-/// The embedded engine: one SQLite file in WAL mode. Writes go through one connection in turn
-/// (SQLite allows one writer at a time; taking turns in-process avoids its sleeping busy wait),
-/// reads through a pool of connections that run beside the writer.
+/// The embedded engine: one SQLite file in WAL mode. Writes are queued to one writer thread that
+/// commits them in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
+/// wait and shares one commit among the writes waiting together); reads go through a pool of
+/// connections that run beside the writer. A write returns once its group is committed.
 class SqliteStore : public Store {
  public:
   /// Opens (creating when missing) the file and applies the migrations. Throws StoreError.

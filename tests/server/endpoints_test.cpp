@@ -2,6 +2,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine_fixture.h"
@@ -165,6 +166,35 @@ TEST_P(EndpointsTest, RepeatedUploadsChangeNothingAndMarksNeverGoBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EndpointsTest, ::testing::Values("sqlite", "postgresql"), EngineName);
+
+}  // namespace
+}  // namespace vxs::test
+
+namespace vxs::test {
+namespace {
+
+// The database drops every connection of the server (a restart, a failover): the requests that
+// meet a dead connection answer 503 with nothing written, and the next ones open fresh connections.
+TEST(PostgresOutageTest, LostConnectionsAnswer503AndAreReplaced) {
+  PostgresCluster cluster;
+  ASSERT_EQ(cluster.error(), "");
+  std::string url = cluster.Url("outage");
+  TestServer server(url);
+  ASSERT_EQ(server.Call("savebalance", BalanceBody("dev", "", 1, 10101)).status, 200);
+  ASSERT_EQ(RunProgram({"/usr/bin/psql", url, "-qAtc",
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                        "AND datname = current_database()"},
+                       "/dev/null"),
+            0);
+  std::vector<int> statuses;
+  for (int i = 2; i <= 12; ++i) statuses.push_back(server.Call("savebalance", BalanceBody("dev", "", i, 10101)).status);
+  for (int s : statuses) EXPECT_TRUE(s == 200 || s == 503) << s;
+  EXPECT_EQ(statuses.back(), 200) << ::testing::PrintToString(statuses);
+  // Exactly the uploads answered 200 are in the ledger.
+  int64_t accepted = 1 + std::count(statuses.begin(), statuses.end(), 200);
+  EXPECT_EQ(server.store().Count().ledger, accepted);
+  EXPECT_EQ(server.http().Get("/healthz").status, 200);
+}
 
 }  // namespace
 }  // namespace vxs::test
