@@ -7,6 +7,8 @@
 #include "menus/level_menu_components.h"
 #include "menus/menu_commands.h"
 #include "menus/menu_components.h"
+#include "online/online_commands.h"
+#include "online/online_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/console/console_context.h"
 #include "platform/console/engine_commands.h"
@@ -35,6 +37,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterRenderComponents(engine.registry());
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());
+  RegisterOnlineComponents(engine.registry());
   RegisterMenuComponents(engine.registry());
   RegisterPhysicsComponents(engine.registry());
   RegisterMotionComponents(engine.registry());
@@ -45,6 +48,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   EngineCommands::Register(console);
   UiCommands::Register(console);
   FlowCommands::Register(console);
+  OnlineCommands::Register(console);
   InputCommands::Register(console);
   PlayCommands::Register(console);
 #ifdef VENDRIX_HAS_SDL

@@ -22,6 +22,8 @@ class UserSession {
   virtual bool IsLoggedIn() const = 0;
   virtual void LogOut() = 0;
   virtual void LogInWithFB() = 0;
+  /// Whether this build can sign in at all (the menus say so when it cannot).
+  virtual bool CanSignIn() const { return true; }
   /// The podium panel was hidden.
   virtual void HidePodium() = 0;
   /// The invitable-friends panel was hidden.

@@ -623,7 +623,7 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
   } else if (param == "logout") {
     if (UserSession* session = UserSession::Get()) session->LogOut();
   } else if (param == "loginFB") {
-    if (UserSession* session = UserSession::Get()) {
+    if (UserSession* session = UserSession::Get(); session && session->CanSignIn()) {
       session->LogInWithFB();
     } else {
       // This build has no social sign-in: say so rather than let the button do nothing.

@@ -88,8 +88,9 @@ TEST_F(StartupTest, ServerVerdictWithinFiveSecondsShowsTheMenuAtOnce) {
     void SaveBalance(int32_t, int32_t) override {}
   } server;
   server.engine = &engine;
-  StoreManager::SetServer(&server);
   StartGame();
+  RunUntil(0.05);
+  StoreManager::SetServer(&server);  // in place of the game-server client the main scene brings
   RunUntil(2.5);
   EXPECT_NEAR(When("+MainMenu"), 2.3, 3 * kFrame);
   EXPECT_TRUE(store().IsStoreAvailable());

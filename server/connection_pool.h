@@ -1,0 +1,84 @@
+#pragma once
+// A bounded pool of database connections handed out first come, first served: a thread that has to
+// wait gets the next connection returned before any thread that asked after it (a plain condition
+// variable lets late comers overtake, and under hundreds of clients some waited seconds).
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <vector>
+
+namespace vxs {
+
+template <typename Connection>
+class ConnectionPool {
+ public:
+  using Factory = std::function<std::unique_ptr<Connection>()>;
+
+  ConnectionPool(int limit, Factory factory) : limit_(limit < 1 ? 1 : limit), factory_(std::move(factory)) {}
+
+  /// A connection for the caller alone (opened when the pool is not full yet); waits in turn when
+  /// all are out. Throws what the factory throws.
+  std::unique_ptr<Connection> Borrow() {
+    Waiter waiter;
+    {
+      std::unique_lock lock(mutex_);
+      if (!idle_.empty() && waiters_.empty()) {
+        auto c = std::move(idle_.back());
+        idle_.pop_back();
+        return c;
+      }
+      if (open_ < limit_) {
+        ++open_;
+        lock.unlock();
+        try {
+          return factory_();
+        } catch (...) {
+          Release(nullptr);
+          throw;
+        }
+      }
+      waiters_.push_back(&waiter);
+    }
+    waiter.ready.acquire();
+    if (waiter.connection) return std::move(waiter.connection);
+    // A slot was freed (a broken connection dropped): open a fresh one in it.
+    try {
+      return factory_();
+    } catch (...) {
+      Release(nullptr);
+      throw;
+    }
+  }
+
+  /// Gives a connection back; a null one (broken, dropped) frees its slot.
+  void Release(std::unique_ptr<Connection> c) {
+    std::lock_guard lock(mutex_);
+    if (!waiters_.empty()) {
+      Waiter* next = waiters_.front();
+      waiters_.pop_front();
+      next->connection = std::move(c);  // null: the waiter opens its own in this slot
+      next->ready.release();
+      return;
+    }
+    if (c)
+      idle_.push_back(std::move(c));
+    else
+      --open_;
+  }
+
+ private:
+  struct Waiter {
+    std::binary_semaphore ready{0};
+    std::unique_ptr<Connection> connection;
+  };
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::deque<Waiter*> waiters_;
+  int open_ = 0;
+  int limit_;
+  Factory factory_;
+};
+
+}  // namespace vxs

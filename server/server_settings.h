@@ -1,0 +1,48 @@
+#pragma once
+// The server's settings. Sources, later ones winning: built-in defaults, a JSON file (--config),
+// environment variables (VENDRIX_SERVER_<KEY IN CAPITALS>), the command line (--key value or
+// --key=value). The signing key has no built-in value: it comes from a setting or a key file.
+#include <string>
+#include <vector>
+
+namespace vxs {
+
+struct ServerSettings {
+  std::string listen = "127.0.0.1";   ///< address to listen on
+  int port = 8470;                    ///< port (0: any free port)
+  std::string base_path = "/vdx/";    ///< path the game's endpoints live under (starts and ends with "/")
+  std::string public_url;             ///< the base URL the remote configuration hands out; default http://listen:port/base_path
+  std::string data_dir = "server-data";  ///< folder of the default SQLite file
+  std::string database;               ///< "sqlite:PATH" or "postgresql://..."; default sqlite:<data_dir>/vendrix.db
+  std::string signing_key;            ///< the key shared with the game (a secret: never logged)
+  std::string key_file;               ///< a file holding the key (trailing line breaks ignored); wins over signing_key
+  std::string mode = "development";   ///< "development" or "production" (refuses the development key)
+  int threads = 256;                  ///< request threads; a keep-alive client holds one while connected
+  int db_pool = 16;                   ///< database connections at most (SQLite: reader connections)
+  int body_limit = 65536;             ///< largest request body in bytes (413 beyond)
+  double rate_limit = 20;             ///< requests a second per client, on average (0: no limit)
+  double rate_burst = 60;             ///< requests a client may make at once
+  bool trust_proxy = false;           ///< take the client address from X-Forwarded-For (behind a load balancer)
+  int max_friends = 1000;             ///< friends in one "savefriendsinfo" page
+  int max_page = 100;                 ///< rows in one page of a friends' query
+  std::string access_log = "-";       ///< "-" standard output, "off", or a file
+  bool metrics = true;                ///< serve /metrics
+  int keep_alive_timeout = 5;         ///< seconds an idle keep-alive connection is kept
+  int keep_alive_max = 10000;         ///< requests on one connection before it is closed
+
+  /// Reads the sources. On a problem (unknown key, bad value, unreadable file, no key, the
+  /// development key in production) answers false with the reason in `error`. `help` is set
+  /// when --help was asked.
+  bool Load(int argc, const char* const* argv, std::string& error, bool& help);
+  /// The resolved database setting and public URL (defaults filled in).
+  std::string Database() const;
+  std::string PublicUrl() const;
+  /// Whether the signing key is the development key that ships with the game.
+  bool UsesDevelopmentKey() const;
+  /// The --help text.
+  static std::string Help();
+  /// Applies one setting given as text; false with `error` set when the key or value is bad.
+  bool Set(const std::string& key, const std::string& value, std::string& error);
+};
+
+}  // namespace vxs

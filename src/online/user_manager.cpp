@@ -1,0 +1,517 @@
+#include "online/user_manager.h"
+
+#include <charconv>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/data_manager.h"
+#include "catalogue/level_item.h"
+#include "flow/game_manager.h"
+#include "flow/store_manager.h"
+#include "online/json_body.h"
+#include "online/podium_view.h"
+#include "platform/codec/hmac_sha256.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scheduler.h"
+#include "platform/core/utf8.h"
+#include "platform/services/http_client.h"
+#include "platform/services/services.h"
+
+namespace vx {
+namespace {
+
+constexpr std::string_view kJsonHeader = "Content-Type: application/json";
+constexpr int32_t kLevelPageSize = 20;
+constexpr int32_t kTotalsPageSize = 5;
+constexpr int32_t kHighestLevelsPageSize = 20;
+
+// Texts go into the body and into the signature alike: made valid UTF-8 once, so that what is
+// signed is what the server reads back out of the body.
+std::string Clean(std::string_view text) { return Utf8::Encode(Utf8::Decode(text)); }
+
+std::string Digits(int32_t v) { return std::to_string(v); }
+
+// The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
+std::optional<nlohmann::json> ParseObject(const std::string& text) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  return doc;
+}
+
+}  // namespace
+
+UserManager::UserManager() : podium_manager_(friends_) {}
+UserManager::~UserManager() = default;
+
+// --- registration --------------------------------------------------------------------------------
+
+void UserManager::Awake() {
+  if (!ClaimManagerInstance(this)) return;
+  UserSession::Set(this);
+  StoreManager::SetServer(this);
+  DataManager::Instance().SetProgressServer(this);
+  LevelMenusSocial::Set(this);
+}
+
+void UserManager::OnDestroy() {
+  // A duplicate never registered; only what points at this instance is withdrawn.
+  if (UserSession::Get() == this) UserSession::Set(nullptr);
+  if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);
+  if (DataManager::Instance().progressServer() == this) DataManager::Instance().SetProgressServer(nullptr);
+  if (LevelMenusSocial::Get() == this) LevelMenusSocial::Set(nullptr);
+}
+
+// --- session -------------------------------------------------------------------------------------
+
+void UserManager::SetSecret(const std::string& secret) {
+  if (secret.size() != kSecretSize)
+    Log::Warning("UserManager: the signing key is " + std::to_string(secret.size()) + " bytes long, " +
+                 std::to_string(kSecretSize) + " expected; the server will refuse the signed requests");
+  secret_ = secret;
+}
+
+bool UserManager::IsLoggedIn() const { return me_id_.has_value() && *me_id_ != kNoPlayerId; }
+
+std::string UserManager::MeId() const { return me_id_ ? *me_id_ : std::string(kNoPlayerId); }
+
+const FBFriend* UserManager::Me() const {
+  if (!me_id_) return nullptr;
+  auto it = friends_.find(*me_id_);
+  return it == friends_.end() ? nullptr : &it->second;
+}
+
+void UserManager::ClearSession() {
+  ++session_;
+  podium_manager_.Clear();  // before the friends: its records point into the map
+  friends_.clear();
+  me_id_.reset();
+}
+
+void UserManager::SetSignedInUser(const FBFriend& me, const std::vector<FBFriend>& friends) {
+  ClearSession();
+  if (me.Id().empty()) {
+    Log::Warning("UserManager: a player without an id cannot sign in");
+    return;
+  }
+  me_id_ = me.Id();
+  friends_.emplace(me.Id(), me);
+  for (const FBFriend& f : friends)
+    if (!f.Id().empty()) friends_.emplace(f.Id(), f);  // a second entry of an id is not added
+}
+
+void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& friends) {
+  if (GameManager* game = GameManager::Instance()) game->LoginInProcess();
+  SetSignedInUser(me, friends);
+  if (!IsLoggedIn()) return;
+  saveUserInfoWWW();
+  // The friends as listed (each once, the player left out), as a friend page uploads them.
+  std::vector<FBFriend> others;
+  for (const FBFriend& f : friends) {
+    bool seen = f.Id().empty() || f.Id() == *me_id_;
+    for (const FBFriend& o : others) seen = seen || o.Id() == f.Id();
+    if (!seen) others.push_back(friends_.at(f.Id()));
+  }
+  saveFriendsInfoWWW(others);
+  getHighestLevels();
+}
+
+void UserManager::LogOut() {
+  ClearSession();
+  UpdateMainMenuHighestLevels();
+  if (GameManager* game = GameManager::Instance()) game->LogoutCompleted();
+}
+
+void UserManager::LogInWithFB() {
+  Log::Warning("UserManager: this build has no social sign-in; the login is cancelled");
+  if (GameManager* game = GameManager::Instance()) game->LoginCanceled();
+}
+
+bool UserManager::SameSession(uint64_t session, std::string_view endpoint) const {
+  if (session == session_) return true;
+  Log::Info("UserManager: the answer of \"" + std::string(endpoint) + "\" came after a sign-in or sign-out; dropped");
+  return false;
+}
+
+// --- transport -----------------------------------------------------------------------------------
+
+void UserManager::Send(const std::string& endpoint, const std::optional<std::string>& body, Handler handler) {
+  SendAttempt(base_url_ + endpoint, endpoint, body, std::make_shared<Handler>(std::move(handler)), 0);
+}
+
+void UserManager::SendAttempt(const std::string& url, const std::string& endpoint, const std::optional<std::string>& body,
+                              std::shared_ptr<Handler> handler, int attempt) {
+  ++sent_[endpoint];
+  Ref<UserManager> self(this);
+  auto done = [self, url, endpoint, body, handler, attempt](HttpResponse response) {
+    UserManager* manager = self.get();
+    if (manager == nullptr) return;
+    // "Too many requests": the server refused this one for now (the merge uploads a burst). The
+    // same request goes again a little later, a few times, instead of being lost.
+    if (response.status == 429 && attempt < kBusyRetries) {
+      double wait = kBusyWait * (attempt + 1);
+      Log::Info("UserManager: \"" + endpoint + "\" refused for now (HTTP 429); sent again in " + std::to_string(wait) + " s");
+      manager->engine().scheduler().After(manager, wait, [manager, url, endpoint, body, handler, attempt] {
+        manager->SendAttempt(url, endpoint, body, handler, attempt + 1);
+      });
+      return;
+    }
+    (*handler)(*manager, response);
+  };
+  HttpClient& http = engine().System<Services>().http();
+  if (body)
+    http.Post(url, *body, kJsonHeader, std::move(done));
+  else
+    http.Get(url, std::move(done));
+}
+
+int UserManager::SentRequestCount() const {
+  int n = 0;
+  for (const auto& [endpoint, count] : sent_) n += count;
+  return n;
+}
+
+std::string UserManager::computeHash(std::string_view text) const { return HmacSha256::Hex(secret_, text); }
+
+std::string UserManager::serializeFriends(const std::vector<FBFriend>& friends) {
+  std::string text = "[";
+  for (size_t i = 0; i < friends.size(); ++i) {
+    if (i > 0) text += ',';
+    text += friends[i].serializeToJson(false);
+  }
+  return text + "]";
+}
+
+// --- player uploads --------------------------------------------------------------------------------
+
+void UserManager::saveUserInfoWWW() {
+  if (!CanSendForPlayer()) return;
+  const FBFriend* me = Me();
+  std::string id = Clean(MeId()), name = Clean(me ? me->Name() : ""), email = Clean(me ? me->Email() : "");
+  std::string body = JsonBody().Add("id", id).Add("name", name).Add("email", email).Add("hash", computeHash(id + name + email)).Text();
+  Send(saveUserInfoURL, body, [](UserManager&, const HttpResponse& r) {
+    if (!r.ok) Log::Warning("Error - saveUserInfoWWW: " + r.error);
+  });
+}
+
+void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend) {
+  if (!CanSendForPlayer()) return;
+  std::string friends_text = serializeFriends(friendsToSend);  // plain ASCII: its texts are escaped
+  std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
+  Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
+    if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);
+  });
+}
+
+void UserManager::SaveLevelScore(const LevelItem& level) {
+  if (!CanSendForPlayer()) return;
+  // Read now: the level may be a node that lives only for this call.
+  const int32_t v[] = {level.World(), level.Episode(), level.Number(), level.Score(), level.Stars(), level.Tries(), level.Hits()};
+  std::string id = Clean(MeId());
+  std::string signed_text = id;
+  for (int32_t x : v) signed_text += Digits(x);
+  std::string body = JsonBody()
+                         .Add("id", id)
+                         .Add("world", v[0])
+                         .Add("episode", v[1])
+                         .Add("level", v[2])
+                         .Add("score", v[3])
+                         .Add("stars", v[4])
+                         .Add("tries", v[5])
+                         .Add("hits", v[6])
+                         .Add("hash", computeHash(signed_text))
+                         .Text();
+  uint64_t session = session_;
+  std::string me = MeId();
+  Send(saveLevelScoreURL, body, [session, me, w = v[0], e = v[1], l = v[2], s = v[3], st = v[4], t = v[5], h = v[6]](UserManager& u, const HttpResponse& r) {
+    if (!r.ok) {
+      Log::Warning("Error - saveLevelScoreWWW: " + r.error);
+      return;
+    }
+    // The player's own line of that podium shows the new result without a new query.
+    if (u.SameSession(session, u.saveLevelScoreURL)) u.podium_manager_.addFriendScore(me, w, e, l, s, st, t, h);
+  });
+}
+
+void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
+  SimpleLevelItem triple{level.World(), level.Episode(), level.Number()};
+  engine().scheduler().After(this, delayed, [this, triple] { saveHighestLevelNow(triple); });
+}
+
+void UserManager::saveHighestLevelNow(SimpleLevelItem level) {
+  if (!CanSendForPlayer()) return;
+  std::string id = Clean(MeId());
+  std::string body = JsonBody()
+                         .Add("id", id)
+                         .Add("world", level.world)
+                         .Add("episode", level.episode)
+                         .Add("level", level.level)
+                         .Add("hash", computeHash(id + Digits(level.world) + Digits(level.episode) + Digits(level.level)))
+                         .Text();
+  Send(saveHighestLevelURL, body, [](UserManager&, const HttpResponse& r) {
+    if (!r.ok) Log::Warning("Error - saveHighestLevelWWW: " + r.error);
+  });
+}
+
+// --- player queries --------------------------------------------------------------------------------
+
+void UserManager::GetMyScore(int world, int episode, int level) { queryMyScore(world, episode, level, false); }
+
+void UserManager::queryMyScore(int32_t world, int32_t episode, int32_t level, bool forPodium) {
+  if (!CanSendForPlayer()) return;
+  std::string body = JsonBody().Add("id", Clean(MeId())).Add("world", world).Add("episode", episode).Add("level", level).Text();
+  uint64_t session = session_;
+  std::string me = MeId();
+  Send(queryMyScoreURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!r.ok) {
+      Log::Warning("Error getting my score: " + r.error);
+      return;
+    }
+    std::optional<nlohmann::json> answer = ParseObject(r.body);
+    if (!answer) {
+      Log::Warning("UserManager: the answer of \"querymyscore\" is not a JSON object; ignored");
+      return;
+    }
+    if (!u.SameSession(session, u.queryMyScoreURL)) return;
+    const nlohmann::json* a = &*answer;
+    int32_t score = intOrDefault(a, "score"), stars = intOrDefault(a, "stars"), tries = intOrDefault(a, "tries"),
+            hits = intOrDefault(a, "hits");
+    if (!forPodium) {
+      // The server's copy goes to the local score file only; it is not sent back.
+      DataManager::Instance().SaveLevelScore(SimpleLevelItem{world, episode, level}, score, stars, tries, hits, false);
+      return;
+    }
+    u.podium_manager_.addFriendScore(me, world, episode, level, score, stars, tries, hits);
+    u.podium_manager_.FillPodiumPanel(u.world_podium_, u.episode_podium_, u.level_podium_);
+  });
+}
+
+void UserManager::getFriendsScores(int32_t world, int32_t episode, int32_t level) {
+  queryMyScore(world, episode, level, true);
+  queryFriendsScores(world, episode, level, 0);
+}
+
+void UserManager::queryFriendsScores(int32_t world, int32_t episode, int32_t level, int32_t offset) {
+  if (!CanSendForPlayer()) return;
+  int32_t limit = episode != 0 && level != 0 ? kLevelPageSize : kTotalsPageSize;
+  std::string body = JsonBody()
+                         .Add("id", Clean(MeId()))
+                         .Add("world", world)
+                         .Add("episode", episode)
+                         .Add("level", level)
+                         .Add("limit", limit)
+                         .Add("offset", offset)
+                         .Text();
+  uint64_t session = session_;
+  Send(queryFriendsScoresURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!r.ok) {
+      Log::Warning("Error getting friends scores: " + r.error);
+      return;
+    }
+    if (!u.SameSession(session, u.queryFriendsScoresURL)) return;
+    std::optional<nlohmann::json> answer = ParseObject(r.body);
+    if (!answer) {
+      Log::Warning("UserManager: the answer of \"queryfriendsscores\" is not a JSON object");
+      u.podium_manager_.FillPodiumPanel(u.world_podium_, u.episode_podium_, u.level_podium_);
+      return;
+    }
+    int32_t next = intOrDefault(&*answer, "nextpage");
+    auto items = answer->find("items");
+    if (items != answer->end() && items->is_array()) {
+      for (const nlohmann::json& item : *items) {
+        std::string id = stringOrDefault(&item, "friendId");
+        if (!item.is_object() || !u.friends_.contains(id)) continue;
+        u.podium_manager_.addFriendScore(id, world, episode, level, intOrDefault(&item, "score"), intOrDefault(&item, "stars"),
+                                         intOrDefault(&item, "tries"), intOrDefault(&item, "hits"));
+      }
+    }
+    if (next > 0 && next <= offset) {
+      // A page that points back would page for ever: the paging ends here, nothing marked loaded.
+      Log::Warning("UserManager: \"queryfriendsscores\" answered nextpage " + std::to_string(next) + " after offset " +
+                   std::to_string(offset) + "; paging stopped");
+      u.podium_manager_.FillPodiumPanel(u.world_podium_, u.episode_podium_, u.level_podium_);
+      return;
+    }
+    if (next > 0) {
+      u.queryFriendsScores(world, episode, level, next);
+      return;
+    }
+    u.podium_manager_.setLoaded(world, episode, level);
+    u.podium_manager_.FillPodiumPanel(u.world_podium_, u.episode_podium_, u.level_podium_);
+  });
+}
+
+void UserManager::getHighestLevels() {
+  queryMyHighestLevel();
+  queryFriendsHighestLevels(0);
+}
+
+void UserManager::queryMyHighestLevel() {
+  if (!CanSendForPlayer()) return;
+  std::string body = JsonBody().Add("id", Clean(MeId())).Text();
+  uint64_t session = session_;
+  std::string me = MeId();
+  Send(queryMyHLevelURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!u.SameSession(session, u.queryMyHLevelURL)) return;
+    if (!r.ok) {
+      Log::Warning("Error getting my hl: " + r.error);
+      if (GameManager* game = GameManager::Instance()) game->LoginError(r.error);
+      return;
+    }
+    std::optional<nlohmann::json> answer = ParseObject(r.body);
+    const nlohmann::json* a = answer ? &*answer : nullptr;  // not an object: 0, 0, 0
+    u.podium_manager_.addFriendHighestLevel(me, intOrDefault(a, "world"), intOrDefault(a, "episode"), intOrDefault(a, "level"));
+    // The last step of signing in.
+    if (GameManager* game = GameManager::Instance()) game->LoginCompleted();
+  });
+}
+
+void UserManager::queryFriendsHighestLevels(int32_t offset) {
+  if (!CanSendForPlayer()) return;
+  std::string body = JsonBody().Add("id", Clean(MeId())).Add("limit", kHighestLevelsPageSize).Add("offset", offset).Text();
+  uint64_t session = session_;
+  Send(queryFriendsHLevelsURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!r.ok) {
+      Log::Warning("Error getting friends hl: " + r.error);
+      return;
+    }
+    if (!u.SameSession(session, u.queryFriendsHLevelsURL)) return;
+    std::optional<nlohmann::json> answer = ParseObject(r.body);
+    if (!answer) {
+      Log::Warning("UserManager: the answer of \"queryfriendshl\" is not a JSON object; ignored");
+      return;
+    }
+    auto items = answer->find("items");
+    if (items != answer->end() && items->is_array()) {
+      for (const nlohmann::json& item : *items) {
+        std::string id = stringOrDefault(&item, "friendId");
+        if (!item.is_object() || !u.friends_.contains(id)) continue;
+        u.podium_manager_.addFriendHighestLevel(id, intOrDefault(&item, "world"), intOrDefault(&item, "episode"),
+                                                intOrDefault(&item, "level"));
+      }
+    }
+    int32_t next = intOrDefault(&*answer, "nextpage");
+    if (next >= 1 && next <= offset) {
+      Log::Warning("UserManager: \"queryfriendshl\" answered nextpage " + std::to_string(next) + " after offset " +
+                   std::to_string(offset) + "; paging stopped");
+      next = 0;
+    }
+    if (next >= 1) {
+      u.queryFriendsHighestLevels(next);
+      return;
+    }
+    u.engine().scheduler().After(&u, kHighestLevelsRefreshDelay, [&u] { u.UpdateMainMenuHighestLevels(); });
+  });
+}
+
+SimpleLevelItem UserManager::GetMyLatestLevel() const {
+  LevelScore mine = podium_manager_.getFriendHighestLevel(MeId());
+  return SimpleLevelItem{mine.World, mine.Episode, mine.Level};
+}
+
+// --- coin ledger -----------------------------------------------------------------------------------
+
+void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
+  if (!CanSend()) return;
+  std::string device = Clean(engine().System<Services>().deviceId());
+  std::string user = IsLoggedIn() ? Clean(MeId()) : std::string();
+  std::string body = JsonBody()
+                         .Add("id", device)
+                         .Add("userId", user)
+                         .Add("balance", balance)
+                         .Add("unlocked", lastUnlockedLevel)
+                         .Add("hash", computeHash(device + user + Digits(balance) + Digits(lastUnlockedLevel)))
+                         .Text();
+  Send(saveBalanceURL, body, [balance, lastUnlockedLevel](UserManager&, const HttpResponse& r) {
+    StoreManager* store = StoreManager::Instance();
+    if (store == nullptr) return;
+    if (r.ok)
+      store->SaveBalanceResultOK(balance, lastUnlockedLevel);
+    else
+      store->SaveBalanceResultError(r.error);
+  });
+}
+
+void UserManager::QueryBalance() {
+  if (!CanSend()) return;
+  std::string device = Clean(engine().System<Services>().deviceId());
+  std::string body = JsonBody().Add("id", device).Add("userId", IsLoggedIn() ? Clean(MeId()) : std::string()).Text();
+  Send(queryBalanceURL, body, [](UserManager&, const HttpResponse& r) {
+    StoreManager* store = StoreManager::Instance();
+    if (store == nullptr) return;
+    if (!r.ok) {
+      store->QueryBalanceResultError(r.error);
+      return;
+    }
+    std::optional<nlohmann::json> answer = ParseObject(r.body);
+    if (!answer) {
+      // Garbage where a balance should be (a proxy's page, a broken server) is not a balance of
+      // 0: taken as 0 it would replace the player's coins. It counts as a failed query.
+      Log::Warning("UserManager: the answer of \"querybalance\" is not a JSON object");
+      store->QueryBalanceResultError("the balance answer is not a JSON object");
+      return;
+    }
+    store->QueryBalanceResultOK(intOrDefault(&*answer, "balance"), intOrDefault(&*answer, "unlocked"));
+  });
+}
+
+void UserManager::Ping() {
+  if (!CanSend()) return;
+  Send(pingURL, std::nullopt, [](UserManager&, const HttpResponse& r) {
+    StoreManager* store = StoreManager::Instance();
+    if (store == nullptr) return;
+    if (r.ok)
+      store->PingOK();
+    else
+      store->PingError(r.error);
+  });
+}
+
+// --- podiums ---------------------------------------------------------------------------------------
+
+void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
+  world_podium_ = world;
+  episode_podium_ = episode;
+  level_podium_ = level;
+  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel();
+  if (podium_manager_.IsLoaded(world, episode, level))
+    podium_manager_.FillPodiumPanel(world, episode, level);
+  else
+    getFriendsScores(world, episode, level);
+}
+
+void UserManager::HidePodium() { podium_manager_.OnHidePodiumPanel(); }
+
+void UserManager::OnWorldHasSelected(WorldItemWrapper*) {
+  if (IsLoggedIn()) UpdateMainMenuHighestLevels();
+}
+
+void UserManager::OnEpisodeHasSelected(EpisodeItemWrapper*) {
+  if (IsLoggedIn()) UpdateMainMenuHighestLevels();
+}
+
+void UserManager::UpdateMainMenuHighestLevels() {
+  if (PodiumView* view = PodiumView::Get()) view->ShowHighestLevels(podium_manager_);
+}
+
+// --- answer readers --------------------------------------------------------------------------------
+
+std::string UserManager::stringOrDefault(const nlohmann::json* object, std::string_view key) {
+  if (object == nullptr || !object->is_object()) return {};
+  auto it = object->find(key);
+  if (it == object->end() || it->is_null()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  return it->dump();
+}
+
+int32_t UserManager::intOrDefault(const nlohmann::json* object, std::string_view key) {
+  std::string text = stringOrDefault(object, key);
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return 0;
+  return value;
+}
+
+}  // namespace vx

@@ -1,0 +1,173 @@
+#pragma once
+// The online-services manager: the game-server client (signed uploads, paged queries, the coin
+// ledger's ping and balance requests), the signed-in player and friends, and the podium cache.
+// Sections: registration, session, game-server requests, podiums, answer readers.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "catalogue/progress_server.h"
+#include "flow/store_server.h"
+#include "flow/user_session.h"
+#include "menus/level_menus_social.h"
+#include "online/fb_friend.h"
+#include "online/podium_manager.h"
+#include "platform/core/component.h"
+#include "platform/core/single_instance.h"
+
+namespace vx {
+
+struct HttpResponse;
+
+/// The single online-services manager of the main scene; survives every scene change. It is the
+/// flow's UserSession, the catalogue's ProgressServer, the coin ledger's StoreServer and the level
+/// menus' social side.
+class UserManager : public Component,
+                    public SingleInstance<UserManager>,
+                    public UserSession,
+                    public ProgressServer,
+                    public StoreServer,
+                    public LevelMenusSocial {
+ public:
+  static constexpr std::string_view kTypeName = "UserManager";
+  /// The player id reported while nobody is signed in.
+  static constexpr std::string_view kNoPlayerId = "me";
+  /// Bytes of the request signing key.
+  static constexpr size_t kSecretSize = 19;
+  /// Delay between the last page of friends' highest levels and the menus' refresh.
+  static constexpr double kHighestLevelsRefreshDelay = 1.0;
+  /// A request the server refuses with "too many requests" (HTTP 429) is sent again this many
+  /// times, after 1, 2, 3 × kBusyWait seconds, before it counts as failed.
+  static constexpr int kBusyRetries = 3;
+  static constexpr double kBusyWait = 1.0;
+
+  // Endpoint names under the base URL.
+  const std::string saveUserInfoURL = "saveuserinfo";
+  const std::string saveFriendsInfoURL = "savefriendsinfo";
+  const std::string saveLevelScoreURL = "savelevelscoreinfo";
+  const std::string saveHighestLevelURL = "savehighestlevel";
+  const std::string queryMyHLevelURL = "querymyhl";
+  const std::string queryFriendsHLevelsURL = "queryfriendshl";
+  const std::string queryMyScoreURL = "querymyscore";
+  const std::string queryFriendsScoresURL = "queryfriendsscores";
+  const std::string saveBalanceURL = "savebalance";
+  const std::string queryBalanceURL = "querybalance";
+  const std::string pingURL = "ping";
+
+  UserManager();
+  ~UserManager() override;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // --- session (UserSession) -------------------------------------------------------------------
+  void SetSecret(const std::string& secret) override;
+  std::string BaseUrl() const override { return base_url_; }
+  void SetBaseUrl(const std::string& url) override { base_url_ = url; }
+  /// A player is signed in: there is a `me` whose id is not "me".
+  bool IsLoggedIn() const override;
+  /// Signs out: friends, podium cache and `me` dropped, menus refreshed, LogoutCompleted.
+  void LogOut() override;
+  /// The social sign-in is not part of this build: logged, and reported as cancelled.
+  void LogInWithFB() override;
+  bool CanSignIn() const override { return false; }
+  void HidePodium() override;
+  void HideInvitableFriends() override {}
+  void InvitableFriendsSelectAll(bool) override {}
+  void InvitableFriendsSearch(const std::string&) override {}
+
+  /// The signed-in player's id, or "me".
+  std::string MeId() const;
+  /// The signed-in player's record, or null.
+  const FBFriend* Me() const;
+  /// The signed-in player and every friend, by id.
+  const FriendsMap& Friends() const { return friends_; }
+  /// Sets the signed-in player and friends directly (no request is sent): the cache is emptied,
+  /// friends with an empty id or met twice are skipped. For tests and the console, until the
+  /// social sign-in exists.
+  void SetSignedInUser(const FBFriend& me, const std::vector<FBFriend>& friends);
+  /// SetSignedInUser, then the end of a sign-in: profile and friends uploaded, the highest levels
+  /// fetched; the "querymyhl" answer completes the sign-in (GameManager::LoginCompleted).
+  void LogInAs(const FBFriend& me, const std::vector<FBFriend>& friends);
+
+  // --- game-server requests --------------------------------------------------------------------
+  // Each starts one request and returns at once; outcomes go to the receivers of the flow, the
+  // catalogue and the podium cache. Nothing is sent while the base URL is empty; the player's
+  // requests are not sent while nobody is signed in.
+  void SaveLevelScore(const LevelItem& level) override;
+  void SaveHighestLevel(const LevelItem& level, float delayed) override;
+  void GetMyScore(int world, int episode, int level) override;
+  SimpleLevelItem GetMyLatestLevel() const override;
+  void SaveBalance(int32_t balance, int32_t lastUnlockedLevel) override;
+  void QueryBalance() override;
+  void Ping() override;
+  void saveUserInfoWWW();
+  void saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend);
+  /// The player's own result and the friends' results (paged) for a podium, side by side.
+  void getFriendsScores(int32_t world, int32_t episode, int32_t level);
+  /// The player's highest level and the friends' (paged), side by side.
+  void getHighestLevels();
+
+  /// HMAC-SHA256 of the text's UTF-8 bytes under the signing key, as 64 lower-case hex digits.
+  std::string computeHash(std::string_view text) const;
+  /// "[" + each friend's {"id","name"} object, separated by "," + "]".
+  static std::string serializeFriends(const std::vector<FBFriend>& friends);
+
+  /// Requests sent since creation, by endpoint name (the console's "server").
+  const std::map<std::string, int, std::less<>>& SentRequests() const { return sent_; }
+  int SentRequestCount() const;
+
+  // --- podiums (LevelMenusSocial) ----------------------------------------------------------------
+  void ShowPodium(int32_t world, int32_t episode, int32_t level) override;
+  void OnWorldHasSelected(WorldItemWrapper* world) override;
+  void OnEpisodeHasSelected(EpisodeItemWrapper* episode) override;
+  /// Refreshes the friends' pictures on the level-selection buttons shown.
+  void UpdateMainMenuHighestLevels();
+  PodiumManager& podiumManager() { return podium_manager_; }
+  int32_t worldPodium() const { return world_podium_; }
+  int32_t episodePodium() const { return episode_podium_; }
+  int32_t levelPodium() const { return level_podium_; }
+
+  // --- answer readers ----------------------------------------------------------------------------
+  /// The value's text (a number's digits, a string itself); empty when the object is absent, is
+  /// not an object, lacks the key, or holds null there.
+  static std::string stringOrDefault(const nlohmann::json* object, std::string_view key);
+  /// That text as a 32-bit signed decimal integer; 0 when empty or not such an integer.
+  static int32_t intOrDefault(const nlohmann::json* object, std::string_view key);
+
+ private:
+  using Handler = std::function<void(UserManager&, const HttpResponse&)>;
+  void Send(const std::string& endpoint, const std::optional<std::string>& body, Handler handler);
+  void SendAttempt(const std::string& url, const std::string& endpoint, const std::optional<std::string>& body,
+                   std::shared_ptr<Handler> handler, int attempt);
+  bool CanSend() const { return !base_url_.empty(); }
+  bool CanSendForPlayer() const { return CanSend() && IsLoggedIn(); }
+  /// True when the answer belongs to the session that is still signed in (else dropped).
+  bool SameSession(uint64_t session, std::string_view endpoint) const;
+  void ClearSession();
+  void saveHighestLevelNow(SimpleLevelItem level);
+  void queryMyScore(int32_t world, int32_t episode, int32_t level, bool forPodium);
+  void queryFriendsScores(int32_t world, int32_t episode, int32_t level, int32_t offset);
+  void queryMyHighestLevel();
+  void queryFriendsHighestLevels(int32_t offset);
+
+  std::string base_url_;
+  std::string secret_;
+  FriendsMap friends_;
+  std::optional<std::string> me_id_;
+  uint64_t session_ = 0;  // grows at every sign-in and sign-out
+  PodiumManager podium_manager_;
+  int32_t world_podium_ = 0;
+  int32_t episode_podium_ = 0;
+  int32_t level_podium_ = 0;
+  std::map<std::string, int, std::less<>> sent_;
+};
+
+}  // namespace vx

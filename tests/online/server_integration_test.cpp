@@ -1,0 +1,253 @@
+// The game against the real game server program over loopback, with a temporary SQLite file:
+// start-up with the remote configuration, the coin ledger, a player's results and highest level,
+// friends' podiums and highest levels over two pages, and the merge of progress at sign-in.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "catalogue/episode_item.h"
+#include "catalogue/level_item.h"
+#include "catalogue/world_item.h"
+#include "flow/game_fixture.h"
+#include "online/online_test_support.h"
+#include "platform/core/file_system.h"
+#include "platform/services/preferences.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace vx::test {
+namespace {
+
+int FreePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool Accepts(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
+/// vendrix-server as a child process on a free port, its SQLite file in a temporary folder, the
+/// game's shipped signing key, no rate limit (the merge uploads a burst).
+class ServerProcess {
+ public:
+  ServerProcess() {
+    port_ = FreePort();
+    std::vector<std::string> argv = {VENDRIX_SERVER_PROGRAM, "--config", std::string(VENDRIX_SOURCE_DIR) + "/server/vendrix-server.json",
+                                     "--data_dir", dir_.path().string(), "--port", std::to_string(port_),
+                                     "--rate_limit", "0", "--access_log", "off"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string log = (dir_.path() / "server.log").string();
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 500 && pid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~ServerProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool running() const { return pid_ > 0 && Accepts(port_); }
+  std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string BaseUrl() const { return Root() + "/vdx/"; }
+  std::string Log() const { return FileSystem::ReadText(dir_.path() / "server.log").value_or(""); }
+
+ private:
+  TempDir dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+struct WithServerProcess {
+  ServerProcess server_;
+};
+
+class ServerIntegrationTest : public WithServerProcess, public GameFixture {
+ protected:
+  static Settings WithServer(const ServerProcess& server) {
+    Settings s = TestSettings();
+    s.signing_key = "bM3YNPw5K0VPVSAWfDB";  // the key the server's development settings hold
+    // A default that refuses: the game reaches the server only through the remote configuration.
+    s.game_server_url = "http://127.0.0.1:1/vdx/";
+    s.config_host = server.Root();
+    return s;
+  }
+  ServerIntegrationTest() : GameFixture(WithServer(server_)) {
+    login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
+  }
+  void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
+
+  HttpClient& http() { return engine.System<Services>().http(); }
+  UserManager& users() { return *UserManager::Instance(); }
+  void NetworkFrame() {
+    if (http().PendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frames(1);
+  }
+  void Boot() {
+    StartGame();
+    for (int i = 0; i < 60 * 12 && !IsVisible("MainMenu"); ++i) NetworkFrame();
+    ASSERT_TRUE(IsVisible("MainMenu"));
+  }
+  void Settle(double seconds = 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
+    for (double t = 0; t < seconds; t += 1.0 / 60) NetworkFrame();
+    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
+  }
+  /// Uploads, as player `id`, a result for level `level` of world 1, episode 1.
+  void UploadAs(const std::string& id, int level, int score, int stars) {
+    users().SetSignedInUser(FBFriend(id, "P" + id), {});
+    WorldItem world(1);
+    EpisodeItem episode(1, &world);
+    LevelItem item(level, &episode);
+    item.SetScore(score, stars, 1, 0);
+    users().SaveLevelScore(item);
+    users().SaveHighestLevel(item, 0);
+    Settle(0.05);
+  }
+
+  int logins_completed = 0;
+
+ private:
+  Subscription login_completed_;
+};
+
+TEST_F(ServerIntegrationTest, StartUpFindsTheServerThroughTheRemoteConfigurationAndKeepsCoinsThere) {
+  Boot();
+  EXPECT_EQ(users().BaseUrl(), server_.BaseUrl());
+  EXPECT_LT(When("+MainMenu"), 2.3 + 0.25);  // the verdict, not the 5 s bypass
+  EXPECT_TRUE(store().IsStoreAvailable());
+  // Coins credited here are confirmed by the server, then come back from it.
+  store().AddCoins(12);
+  Settle();
+  EXPECT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg"));
+  store().SetCoinsBalance(0);
+  users().QueryBalance();
+  Settle();
+  EXPECT_EQ(store().GetCoinsBalance(), 12);
+  EXPECT_TRUE(store().IsStoreAvailable());
+}
+
+TEST_F(ServerIntegrationTest, PlayersResultsHighestLevelsAndFriendsPodiumsOverTwoPages) {
+  Boot();
+  // 25 friends, each with a result on level 1-1-3 and a highest level there.
+  std::vector<FBFriend> friends;
+  for (int i = 0; i < 25; ++i) {
+    std::string id = std::to_string(1000 + i);
+    friends.emplace_back(id, "Friend " + id);
+    UploadAs(id, 3, 100 + i, 1 + i % 3);
+  }
+  UploadAs("42", 3, 154, 3);
+  users().SetSignedInUser(FBFriend("42", "Ann"), friends);
+  users().saveFriendsInfoWWW(friends);
+  Settle();
+  // The player's own result comes back into the local score file.
+  users().GetMyScore(1, 1, 3);
+  Settle();
+  std::string file = FileSystem::ReadText(DataManager::ScoreFilePath(1, 1)).value_or("");
+  EXPECT_NE(file.find(R"(<Level3 Stars="3" Score="154" Tries="1" Hits="0")"), std::string::npos) << file;
+  // A level podium: 20 friends on the first page, 5 on the second, and the player.
+  RecordingPodiumView view;
+  PodiumView::Set(&view);
+  auto sent = [&](const char* endpoint) {
+    auto it = users().SentRequests().find(endpoint);
+    return it == users().SentRequests().end() ? 0 : it->second;
+  };
+  int pages_before = sent("queryfriendsscores");
+  users().ShowPodium(1, 1, 3);
+  Settle();
+  PodiumView::Set(nullptr);
+  EXPECT_TRUE(users().podiumManager().IsLoaded(1, 1, 3));
+  EXPECT_EQ(sent("queryfriendsscores") - pages_before, 2);
+  const auto& list = users().podiumManager().podium().FindAll(1, 1, 3);
+  ASSERT_EQ(list.size(), 26u);
+  EXPECT_EQ(list.front().ToString(), "LevelScore: 1-1-3-100-1-1-0-1000");
+  EXPECT_EQ(list.back().ToString(), "LevelScore: 1-1-3-154-3-1-0-42");
+  ASSERT_FALSE(view.fills.empty());
+  EXPECT_EQ(view.fills.back().size(), 26u);
+  // The episode's totals (computed by the server) as an episode podium.
+  pages_before = sent("queryfriendsscores");
+  users().ShowPodium(1, 1, 0);
+  Settle();
+  EXPECT_EQ(sent("queryfriendsscores") - pages_before, 5);  // 25 friends, 5 a page for totals
+  EXPECT_EQ(users().podiumManager().podium().FindAll(1, 1, 0).size(), 26u);
+  // Highest levels: the player's and every friend's, over two pages.
+  int hl_pages_before = sent("queryfriendshl");
+  users().getHighestLevels();
+  Settle(1.1);
+  EXPECT_EQ(sent("queryfriendshl") - hl_pages_before, 2);
+  EXPECT_EQ(users().podiumManager().HighestLevelList().size(), 26u);
+  EXPECT_EQ(users().podiumManager().getFriendHighestLevel("1024").ToString(), "LevelScore: 1-1-3-0-0-0-0-1024");
+  SimpleLevelItem mine = users().GetMyLatestLevel();
+  EXPECT_EQ(mine.world * 10000 + mine.episode * 100 + mine.level, 10103);
+  EXPECT_EQ(logins_completed, 1);  // the "querymyhl" answer completes a sign-in
+}
+
+TEST_F(ServerIntegrationTest, SignInMergesWithTheResultsStoredOnTheServer) {
+  Boot();
+  // Another device of player 42 got to level 1-1-5.
+  const int scores[] = {0, 510, 520, 530, 540, 550};
+  for (int level = 1; level <= 5; ++level) UploadAs("42", level, scores[level], 2);
+  users().LogOut();
+  // On this device: a first sign-in gives the levels up to 1-1-5 the token and raises the unlock
+  // mark to the next level; the real results are asked for at the next sign-in, below the mark.
+  users().LogInAs(FBFriend("42", "Ann"), {});
+  Settle();
+  EXPECT_EQ(logins_completed, 1);
+  EXPECT_EQ(store().LastUnlockedLevel(), 10106);
+  EXPECT_EQ(Level(10103)->Score(), 1);
+  EXPECT_EQ(game().WorldsList().GetFirstAvailableLevel()->UniqueNum(), 10106);
+  users().LogInAs(FBFriend("42", "Ann"), {});
+  Settle();
+  EXPECT_EQ(logins_completed, 2);
+  std::string file = FileSystem::ReadText(DataManager::ScoreFilePath(1, 1)).value_or("");
+  for (int level = 1; level <= 5; ++level)
+    EXPECT_NE(file.find("<Level" + std::to_string(level) + " Stars=\"2\" Score=\"" + std::to_string(scores[level]) + "\""),
+              std::string::npos)
+        << file;
+  // A level won here after that goes up and becomes the server's highest level at the next merge.
+  Level(10106)->SetScore(660, 3, 1, 0);
+  DataManager::Instance().SaveLevelScore(*Level(10106), true);
+  game().WorldsList().ProcessProgress();
+  Settle();
+  users().LogInAs(FBFriend("42", "Ann"), {});
+  Settle(2.2);  // the highest level goes up 2 s after the merge
+  users().SetSignedInUser(FBFriend("42", "Ann"), {});
+  users().getHighestLevels();
+  Settle();
+  SimpleLevelItem mine = users().GetMyLatestLevel();
+  EXPECT_EQ(mine.world * 10000 + mine.episode * 100 + mine.level, 10106);
+}
+
+}  // namespace
+}  // namespace vx::test

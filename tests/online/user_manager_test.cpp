@@ -1,0 +1,440 @@
+#include "online/user_manager.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/episode_item.h"
+#include "catalogue/level_item.h"
+#include "catalogue/world_item.h"
+#include "online/online_test_support.h"
+#include "platform/codec/hmac_sha256.h"
+#include "platform/core/file_system.h"
+#include "platform/core/scheduler.h"
+#include "platform/services/preferences.h"
+#include "support/log_capture.h"
+
+namespace vx::test {
+namespace {
+
+using UserManagerTest = OnlineFixture;
+
+// A detached level 3 of world 1, episode 1 with a result.
+struct DetachedLevel {
+  WorldItem world{1};
+  EpisodeItem episode{1, &world};
+  LevelItem level{3, &episode};
+  DetachedLevel(int score, int stars, int tries, int hits) { level.SetScore(score, stars, tries, hits); }
+};
+
+TEST_F(UserManagerTest, LevelScoreUploadSignsTheEightValuesRunTogether) {
+  SignIn();
+  DetachedLevel d(154, 3, 2, 0);
+  users().SaveLevelScore(d.level);
+  Settle();
+  auto sent = server.Received("savelevelscoreinfo");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].content_type, "application/json");
+  EXPECT_EQ(sent[0].body, R"({"id":"42","world":1,"episode":1,"level":3,"score":154,"stars":3,"tries":2,"hits":0,"hash":")" +
+                              HmacSha256::Hex(Key(), "42113154320") + "\"}");
+  EXPECT_EQ(users().computeHash("42113154320").size(), 64u);
+  // The answer puts the player's new result into that podium.
+  LevelScore* mine = users().podiumManager().podium().FindScore("42", 1, 1, 3);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->ToString(), "LevelScore: 1-1-3-154-3-2-0-42");
+}
+
+TEST_F(UserManagerTest, FriendsTextIsEscapedOnceInsideAndOnceMoreInTheBody) {
+  SignIn();
+  users().saveFriendsInfoWWW({FBFriend("7", "Bo \"B\" Ray")});
+  Settle();  // one after the other: requests in flight together arrive in any order
+  users().saveFriendsInfoWWW({});
+  Settle();
+  auto sent = server.Received("savefriendsinfo");
+  ASSERT_EQ(sent.size(), 2u);
+  std::string friends_text = R"([{"id":"7","name":"Bo \"B\" Ray"}])";
+  EXPECT_EQ(sent[0].body, R"({"id":"42","friends":"[{\"id\":\"7\",\"name\":\"Bo \\\"B\\\" Ray\"}]","hash":")" +
+                              HmacSha256::Hex(Key(), friends_text) + "\"}");
+  // What the server reads out of the body is the signed text.
+  EXPECT_EQ(nlohmann::json::parse(sent[0].body)["friends"].get<std::string>(), friends_text);
+  EXPECT_EQ(sent[1].body, R"({"id":"42","friends":"[]","hash":")" + HmacSha256::Hex(Key(), "[]") + "\"}");
+}
+
+TEST_F(UserManagerTest, NonAsciiNamesAreEscapedInTheBodyAndSignedAsUtf8) {
+  FBFriend me("42", "Zo\xc3\xab \xe6\x9d\x8e");
+  me.SetEmail("zo@example.org");
+  users().SetSignedInUser(me, {FBFriend("7", "\xf0\x9f\x98\x80")});
+  users().saveUserInfoWWW();
+  users().saveFriendsInfoWWW({users().Friends().at("7")});
+  Settle();
+  auto info = server.Received("saveuserinfo");
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].body, R"({"id":"42","name":"Zo\u00eb \u674e","email":"zo@example.org","hash":")" +
+                              HmacSha256::Hex(Key(), "42Zo\xc3\xab \xe6\x9d\x8ezo@example.org") + "\"}");
+  auto friends = server.Received("savefriendsinfo");
+  ASSERT_EQ(friends.size(), 1u);
+  EXPECT_EQ(friends[0].body, R"({"id":"42","friends":"[{\"id\":\"7\",\"name\":\"\\ud83d\\ude00\"}]","hash":")" +
+                                 HmacSha256::Hex(Key(), R"([{"id":"7","name":"\ud83d\ude00"}])") + "\"}");
+}
+
+TEST_F(UserManagerTest, PodiumQueriesAskFivePerPageForTotalsAndTwentyForALevel) {
+  SignIn();
+  users().getFriendsScores(2, 3, 0);
+  users().getFriendsScores(2, 0, 0);
+  users().getFriendsScores(1, 1, 3);
+  users().getHighestLevels();
+  Settle();
+  std::vector<std::string> bodies;
+  for (const Recorded& r : server.Received("queryfriendsscores")) bodies.push_back(r.body);
+  std::sort(bodies.begin(), bodies.end());
+  EXPECT_EQ(bodies, (std::vector<std::string>{
+                        R"({"id":"42","world":1,"episode":1,"level":3,"limit":20,"offset":0})",
+                        R"({"id":"42","world":2,"episode":0,"level":0,"limit":5,"offset":0})",
+                        R"({"id":"42","world":2,"episode":3,"level":0,"limit":5,"offset":0})",
+                    }));
+  auto mine = server.Received("querymyscore");
+  ASSERT_EQ(mine.size(), 3u);
+  EXPECT_EQ(server.Received("queryfriendshl").at(0).body, R"({"id":"42","limit":20,"offset":0})");
+  EXPECT_EQ(server.Received("querymyhl").at(0).body, R"({"id":"42"})");
+}
+
+TEST_F(UserManagerTest, FriendsScoresFollowNextPageAndOnlyTheLastPageMarksTheTripleLoaded) {
+  SignIn({FBFriend("7", "Bo"), FBFriend("8", "Cy")});
+  server.Respond("querymyscore", 500, "");  // only the friends' query fills the panel here
+  server.Respond("queryfriendsscores", [](const Recorded& r) {
+    if (r.body.find(R"("offset":0)") != std::string::npos)
+      return RecordingServer::Answer{200, R"({"nextpage":40,"items":[{"friendId":"7","score":300,"stars":3,"tries":1,"hits":0},
+        {"friendId":"99","score":1,"stars":1,"tries":1,"hits":0}]})"};
+    return RecordingServer::Answer{200, R"({"nextpage":0,"items":[{"friendId":"8","score":"100","stars":1,"tries":4,"hits":2}]})"};
+  });
+  server.Hold("queryfriendsscores", R"("offset":40)");
+  users().ShowPodium(1, 1, 3);
+  EXPECT_EQ(view.shown, 1);
+  // The first page was handled when the second is asked for, at offset 40; nothing is loaded or
+  // shown while that one is out.
+  ASSERT_TRUE(AwaitReceived(3));
+  auto pages = server.Received("queryfriendsscores");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].body, R"({"id":"42","world":1,"episode":1,"level":3,"limit":20,"offset":40})");
+  Frames(2);
+  EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
+  EXPECT_TRUE(view.fills.empty());
+  server.Release("queryfriendsscores");
+  SettleAll();
+  EXPECT_TRUE(users().podiumManager().IsLoaded(1, 1, 3));
+  ASSERT_EQ(view.fills.size(), 1u);
+  ASSERT_EQ(view.fills[0].size(), 2u);  // the stranger 99 was skipped
+  EXPECT_EQ(view.fills[0][0].ToString(), "LevelScore: 1-1-3-100-1-4-2-8");
+  EXPECT_EQ(view.fills[0][1].ToString(), "LevelScore: 1-1-3-300-3-1-0-7");
+  // Opened again: filled from the cache, nothing asked.
+  size_t asked = server.Received().size();
+  users().ShowPodium(1, 1, 3);
+  Settle();
+  EXPECT_EQ(server.Received().size(), asked);
+  EXPECT_EQ(view.fills.size(), 2u);
+  users().HidePodium();
+  EXPECT_EQ(view.cleared, 1);
+}
+
+TEST_F(UserManagerTest, MalformedPodiumAnswersFillThePanelWithoutMarkingItLoaded) {
+  SignIn({FBFriend("7", "Bo")});
+  struct Case {
+    const char* name;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"not an object", "[1,2,3]"},
+      {"not JSON", "<html>busy</html>"},
+      {"a fraction for nextpage, items not a list", R"({"nextpage":0.5,"items":"none"})"},  // last page, no items
+  };
+  int fills = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Respond("querymyscore", 200, "[]");  // not an object: the player's answer does nothing
+    server.Respond("queryfriendsscores", 200, c.body);
+    users().ShowPodium(3, 1, 1);
+    SettleAll();
+    EXPECT_EQ(view.fills.size(), static_cast<size_t>(++fills));
+    EXPECT_TRUE(view.fills.back().empty());
+  }
+  // Only the answer that was an object marked the triple loaded.
+  EXPECT_TRUE(users().podiumManager().IsLoaded(3, 1, 1));
+}
+
+TEST_F(UserManagerTest, PodiumWhileNobodyIsSignedInShowsThePanelAndAsksNothing) {
+  users().ShowPodium(1, 1, 3);
+  Settle();
+  EXPECT_EQ(view.shown, 1);
+  EXPECT_TRUE(view.fills.empty());
+  EXPECT_TRUE(server.Received().empty());
+}
+
+TEST_F(UserManagerTest, BalanceRequestsGoSignedInOrNotWithTheDeviceId) {
+  const std::string device = engine.System<Services>().deviceId();
+  server.Respond("ping", 500, "");  // a good ping would start a balance query of its own
+  users().SaveBalance(15, 10105);
+  users().QueryBalance();
+  users().Ping();
+  SignIn();
+  users().SaveBalance(-3, 10101);
+  Settle();
+  auto saves = server.Received("savebalance");
+  ASSERT_EQ(saves.size(), 2u);
+  // Arrival order of two requests in flight is the server's; the bodies tell them apart.
+  if (saves[0].body.find("\"userId\":\"42\"") != std::string::npos) std::swap(saves[0], saves[1]);
+  EXPECT_EQ(saves[0].body, R"({"id":")" + device + R"(","userId":"","balance":15,"unlocked":10105,"hash":")" +
+                               HmacSha256::Hex(Key(), device + "1510105") + "\"}");
+  EXPECT_EQ(saves[1].body, R"({"id":")" + device + R"(","userId":"42","balance":-3,"unlocked":10101,"hash":")" +
+                               HmacSha256::Hex(Key(), device + "42-310101") + "\"}");
+  ASSERT_EQ(server.Received("querybalance").size(), 1u);
+  EXPECT_EQ(server.Received("querybalance")[0].body, R"({"id":")" + device + R"(","userId":""})");
+  ASSERT_EQ(server.Received("ping").size(), 1u);
+  EXPECT_EQ(server.Received("ping")[0].method, "GET");
+  EXPECT_EQ(server.Received("ping")[0].body, "");
+}
+
+TEST_F(UserManagerTest, BalanceAnswersReachTheLedger) {
+  store().SetCoinsBalance(5);
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool available;
+    int balance;
+  };
+  const Case cases[] = {
+      {"an empty object is a balance of 0", "{}", true, 0},
+      {"values", R"({"balance":12,"unlocked":10110})", true, 12},
+      {"null values read as missing", R"({"balance":null,"unlocked":null})", true, 0},
+      {"not an object counts as a failed query", R"("12")", false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store().SetCoinsBalance(5);
+    server.Respond("querybalance", 200, c.answer);
+    server.Respond("ping", 500, "down");  // the ping that follows an unavailable verdict fails
+    users().QueryBalance();
+    Settle();
+    EXPECT_EQ(store().IsStoreAvailable(), c.available);
+    EXPECT_EQ(store().CoinsBalance(), c.balance);
+  }
+  EXPECT_EQ(store().LastUnlockedLevel(), 10110);
+}
+
+TEST_F(UserManagerTest, PingAndUploadOutcomesReachTheLedger) {
+  server.Respond("ping", 200, "whatever it says");
+  server.Respond("querybalance", 200, R"({"balance":3,"unlocked":10101})");
+  users().Ping();
+  SettleAll();
+  // A good ping asks for the balance, and the good balance query makes the server available.
+  EXPECT_EQ(server.Received("querybalance").size(), 1u);
+  EXPECT_TRUE(store().IsStoreAvailable());
+  store().AddCoins(4);  // backup written, balance uploaded
+  SettleAll();
+  EXPECT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg"));  // the upload was confirmed
+  server.Respond("savebalance", 503, "busy");
+  server.Respond("ping", 500, "down");
+  store().AddCoins(1);
+  SettleAll();
+  EXPECT_FALSE(store().IsStoreAvailable());
+  EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg"));  // kept until an upload is confirmed
+  EXPECT_EQ(store().ScheduledPings(), 1);
+}
+
+// A port that is bound but never listens: connections are refused.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t length = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(UserManagerTest, RefusedConnectionsReportTheTransportError) {
+  RefusingPort refusing;
+  users().SetBaseUrl(refusing.BaseUrl());
+  SignIn();
+  LogCapture log;
+  DetachedLevel d(10, 1, 1, 0);
+  users().SaveLevelScore(d.level);
+  users().saveUserInfoWWW();
+  users().Ping();
+  Settle();
+  EXPECT_TRUE(log.Contains("Error - saveLevelScoreWWW: "));
+  EXPECT_TRUE(log.Contains("Error - saveUserInfoWWW: "));
+  EXPECT_EQ(users().podiumManager().podium().FindScore("42", 1, 1, 3), nullptr);
+  // The ping's failure starts the ledger's back-off.
+  EXPECT_EQ(store().ScheduledPings(), 1);
+}
+
+TEST_F(UserManagerTest, AServerThatNeverAnswersLeavesTheGameRunning) {
+  server.Hold("ping");
+  HttpOptions options;
+  options.total_timeout = std::chrono::milliseconds(1000);
+  http().SetOptions(options);
+  bool delayed_call_ran = false;
+  engine.scheduler().After(nullptr, 0.5, [&] { delayed_call_ran = true; });
+  users().Ping();
+  ASSERT_TRUE(AwaitReceived(1));
+  double before = engine.time().unscaledTime();
+  Frames(60);  // frames go on while the answer is awaited
+  EXPECT_NEAR(engine.time().unscaledTime() - before, 1.0, 1e-6);
+  EXPECT_TRUE(delayed_call_ran);
+  EXPECT_EQ(http().PendingCount(), 1u);
+  EXPECT_EQ(store().ScheduledPings(), 0);
+  // The transport's own time limit ends it as a failed ping.
+  Settle();
+  EXPECT_EQ(http().PendingCount(), 0u);
+  EXPECT_EQ(store().ScheduledPings(), 1);
+  server.Release("ping");
+}
+
+TEST_F(UserManagerTest, RequestsRefusedAsTooManyAreSentAgainAFewTimes) {
+  SignIn();
+  std::atomic<int> refusals{2};
+  server.Respond("savelevelscoreinfo", [&](const Recorded&) {
+    return refusals-- > 0 ? RecordingServer::Answer{429, "slow down"} : RecordingServer::Answer{200, "{}"};
+  });
+  DetachedLevel d(154, 3, 2, 0);
+  users().SaveLevelScore(d.level);
+  Settle();
+  EXPECT_EQ(server.Received("savelevelscoreinfo").size(), 1u);
+  Advance(1.0);  // 1 s, then 2 s later the third try
+  Settle();
+  Advance(2.0);
+  Settle();
+  auto sent = server.Received("savelevelscoreinfo");
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].body, sent[0].body);  // the same request, values as they were at the start
+  ASSERT_NE(users().podiumManager().podium().FindScore("42", 1, 1, 3), nullptr);
+  // A server that keeps refusing: three more tries, then the failure.
+  server.Respond("ping", 429, "slow down");
+  users().Ping();
+  for (int i = 0; i < 4; ++i) {
+    Settle();
+    Advance(3.0);
+  }
+  Settle();
+  EXPECT_EQ(server.Received("ping").size(), 4u);
+  EXPECT_EQ(store().ScheduledPings(), 1);
+}
+
+TEST_F(UserManagerTest, NothingIsSentWithoutABaseUrlAndPlayerRequestsNeedASignIn) {
+  server.Respond("ping", 500, "");  // a good ping would start a balance query of its own
+  DetachedLevel d(10, 1, 1, 0);
+  auto all_requests = [&] {
+    users().saveUserInfoWWW();
+    users().saveFriendsInfoWWW({});
+    users().SaveLevelScore(d.level);
+    users().SaveHighestLevel(d.level, 0.1f);
+    users().GetMyScore(1, 1, 3);
+    users().getFriendsScores(1, 1, 3);
+    users().getHighestLevels();
+    users().SaveBalance(1, 10101);
+    users().QueryBalance();
+    users().Ping();
+    Advance(0.2);
+    Settle();
+  };
+  // Nobody signed in: only the ledger's three go.
+  all_requests();
+  std::vector<std::string> endpoints;
+  for (const Recorded& r : server.Received()) endpoints.push_back(r.endpoint);
+  std::sort(endpoints.begin(), endpoints.end());
+  EXPECT_EQ(endpoints, (std::vector<std::string>{"ping", "querybalance", "savebalance"}));
+  // No base URL: nothing at all, and no receiver hears anything.
+  users().SetBaseUrl("");
+  SignIn();
+  int pings = store().ScheduledPings();
+  bool available = store().IsStoreAvailable();
+  size_t before = server.Received().size();
+  all_requests();
+  EXPECT_EQ(server.Received().size(), before);
+  EXPECT_EQ(users().SentRequestCount(), 3);
+  EXPECT_EQ(store().ScheduledPings(), pings);
+  EXPECT_EQ(store().IsStoreAvailable(), available);
+}
+
+TEST_F(UserManagerTest, HighestLevelIsUploadedAfterItsDelay) {
+  SignIn();
+  DetachedLevel d(10, 1, 1, 0);
+  users().SaveHighestLevel(d.level, 2.0f);
+  Advance(1.9);
+  Settle();
+  EXPECT_TRUE(server.Received("savehighestlevel").empty());
+  Advance(0.2);
+  Settle();
+  auto sent = server.Received("savehighestlevel");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, R"({"id":"42","world":1,"episode":1,"level":3,"hash":")" + HmacSha256::Hex(Key(), "42113") + "\"}");
+}
+
+TEST_F(UserManagerTest, MyScoreAnswerIsWrittenToTheLocalScoreFileOnly) {
+  SignIn();
+  server.Respond("querymyscore", 200, R"({"score":154,"stars":3,"tries":2,"hits":0})");
+  users().GetMyScore(1, 2, 3);
+  Settle();
+  std::string file = FileSystem::ReadText(DataManager::ScoreFilePath(1, 2)).value_or("");
+  EXPECT_NE(file.find(R"(<Level3 Stars="3" Score="154" Tries="2" Hits="0")"), std::string::npos) << file;
+  EXPECT_TRUE(server.Received("savelevelscoreinfo").empty());  // not sent back
+}
+
+TEST_F(UserManagerTest, FriendsHighestLevelsPageAndRefreshTheMenusASecondAfterTheLastPage) {
+  SignIn({FBFriend("7", "Bo"), FBFriend("8", "Cy")});
+  server.Respond("querymyhl", 500, "");
+  server.Respond("queryfriendshl", [](const Recorded& r) {
+    if (r.body.find(R"("offset":0)") != std::string::npos)
+      return RecordingServer::Answer{200, R"({"nextpage":20,"items":[{"friendId":"7","world":1,"episode":2,"level":5},{"friendId":"99","world":1,"episode":1,"level":1}]})"};
+    return RecordingServer::Answer{200, R"({"items":[{"friendId":"8","world":1,"episode":1,"level":20},{"friendId":"7","world":1,"episode":1,"level":20}]})"};
+  });
+  users().getHighestLevels();
+  SettleAll();
+  auto pages = server.Received("queryfriendshl");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[1].body, R"({"id":"42","limit":20,"offset":20})");
+  const auto& list = users().podiumManager().HighestLevelList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].ToString(), "LevelScore: 1-1-20-0-0-0-0-7");
+  EXPECT_EQ(list[1].ToString(), "LevelScore: 1-1-20-0-0-0-0-8");
+  EXPECT_EQ(view.highest_level_refreshes, 0);
+  Advance(1.0);
+  EXPECT_EQ(view.highest_level_refreshes, 1);
+}
+
+TEST_F(UserManagerTest, AnswersArrivingAfterSignOutAreDropped) {
+  SignIn({FBFriend("7", "Bo")});
+  server.Respond("queryfriendsscores", 200, R"({"nextpage":0,"items":[{"friendId":"7","score":5}]})");
+  server.Hold("queryfriendsscores");
+  users().ShowPodium(1, 1, 3);
+  ASSERT_TRUE(AwaitReceived(2));
+  users().LogOut();
+  EXPECT_FALSE(users().IsLoggedIn());
+  EXPECT_EQ(users().MeId(), "me");
+  EXPECT_TRUE(users().Friends().empty());
+  SignIn({FBFriend("7", "Bo")});  // the next player is not given the earlier player's answer
+  server.Release("queryfriendsscores");
+  SettleAll();
+  EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
+  EXPECT_TRUE(users().podiumManager().podium().FindAll(1, 1, 3).empty());
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,191 @@
+// Requests as the game writes them, byte for byte, and the hostile requests it never writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server/store.h"
+#include "server_test_support.h"
+
+namespace vxs::test {
+namespace {
+
+using nlohmann::ordered_json;
+
+class ProtocolTest : public ::testing::Test {
+ protected:
+  std::string Database() { return "sqlite:" + (dir_ / "server.sqlite").string(); }
+  vx::test::TempDir dir_;
+};
+
+// Signatures below were computed apart from the server's code (Python's hmac module).
+TEST_F(ProtocolTest, SignedBodiesAsTheGameWritesThemAreAcceptedOnlyWithTheGamesKey) {
+  TestServer server(Database());
+  const std::string score =
+      R"({"id":"42","world":1,"episode":1,"level":3,"score":154,"stars":3,"tries":2,"hits":0,)"
+      R"("hash":"b3e34a3ca68d8277fe902d6de817c5fe546d9ce5004ce1ee2251a78e7a9a9e4f"})";
+  // The friends text escapes the quotation mark once, the body once more; the hash covers the text.
+  const std::string friends =
+      R"({"id":"42","friends":"[{\"id\":\"7\",\"name\":\"Bo \\\"B\\\"\"}]",)"
+      R"("hash":"38cd3b5eec4b0cd0e24a6887138ad4faaaad521cca9e5e8ec5b01f57c8bf3153"})";
+  const std::string no_friends =
+      R"({"id":"42","friends":"[]","hash":"cf03075def0d11ca39d8b2a9a6dfebc92ed29370d9a699c0df7dbfd5783a2b1a"})";
+  EXPECT_EQ(server.http().Post("/vdx/savelevelscoreinfo", score).status, 200);
+  EXPECT_EQ(server.http().Post("/vdx/savefriendsinfo", friends).status, 200);
+  EXPECT_EQ(server.http().Post("/vdx/savefriendsinfo", no_friends).status, 200);
+  EXPECT_EQ(server.store().Count().friends, 1);
+
+  ServerSettings other = TestServer::Defaults();
+  other.signing_key = "another-key-19bytes";
+  TestServer strict("sqlite:" + (dir_ / "other.sqlite").string(), other);
+  Reply refused = strict.http().Post("/vdx/savelevelscoreinfo", score);
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_TRUE(refused.body.contains("error"));
+  EXPECT_EQ(strict.store().Count().scores, 0);
+}
+
+TEST_F(ProtocolTest, HostileRequestsAreRefusedWithAClearErrorAndStoreNothing) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.max_friends = 1000;
+  TestServer server(Database(), settings);
+
+  auto friends_text = [](int count) {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (int i = 0; i < count; ++i) list.emplace_back(std::to_string(i), "F");
+    return list;
+  };
+  auto with = [](ordered_json body, const char* key, ordered_json value) {
+    body[key] = std::move(value);
+    return body;
+  };
+  auto resign_level = [](ordered_json body) {  // signs whatever the fields hold
+    std::string text = body["id"].get<std::string>() + body["world"].dump() + body["episode"].dump() + body["level"].dump() +
+                       body["score"].dump() + body["stars"].dump() + body["tries"].dump() + body["hits"].dump();
+    body["hash"] = Sign(text);
+    return body;
+  };
+  const ordered_json good = LevelScoreBody("42", 1, 1, 3, 154, 3, 2, 0);
+  struct Case {
+    const char* name;
+    std::string endpoint;
+    std::string body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"bad JSON", "savelevelscoreinfo", R"({"id":"42","world":1,)", 400},
+      {"not an object", "savelevelscoreinfo", "[1,2,3]", 400},
+      {"empty body", "querymyhl", "", 400},
+      {"text for a number", "savelevelscoreinfo", resign_level(with(good, "world", "1")).dump(), 400},
+      {"number for a text", "querymyhl", R"({"id":42})", 400},
+      {"fraction", "savelevelscoreinfo", resign_level(with(good, "score", 154.5)).dump(), 400},
+      {"huge number", "savelevelscoreinfo",
+       R"({"id":"42","world":1,"episode":1,"level":3,"score":99999999999999999999999,"stars":3,"tries":2,"hits":0,"hash":"x"})",
+       400},
+      {"score above the bound", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 2000000000, 3, 2, 0).dump(), 400},
+      {"negative level", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, -1, 154, 3, 2, 0).dump(), 400},
+      {"level 21", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 21, 154, 3, 2, 0).dump(), 400},
+      {"world 0", "savehighestlevel", HighestLevelBody("42", 0, 1, 1).dump(), 400},
+      {"upload of a total", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 0, 154, 3, 2, 0).dump(), 400},
+      {"four stars", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 154, 4, 2, 0).dump(), 400},
+      {"negative balance", "savebalance", BalanceBody("dev", "", -5, 10101).dump(), 400},
+      {"level without episode", "querymyscore", R"({"id":"42","world":1,"episode":0,"level":3})", 400},
+      {"null field", "querymyscore", R"({"id":"42","world":1,"episode":null,"level":3})", 400},
+      {"limit 0", "queryfriendsscores", R"({"id":"42","world":1,"episode":1,"level":1,"limit":0,"offset":0})", 400},
+      {"negative offset", "queryfriendshl", R"({"id":"42","limit":20,"offset":-20})", 400},
+      {"SQL in an id", "querymyhl", R"({"id":"1' OR '1'='1"})", 400},
+      {"SQL in a device id", "savebalance", BalanceBody("x'; DROP TABLE balances;--", "", 1, 10101).dump(), 400},
+      {"id too long", "querymyhl", ordered_json{{"id", std::string(65, '1')}}.dump(), 400},
+      {"name too long", "saveuserinfo",
+       ordered_json{{"id", "42"}, {"name", std::string(300, 'a')}, {"email", ""}, {"hash", Sign("42" + std::string(300, 'a'))}}
+           .dump(),
+       400},
+      {"invalid UTF-8", "saveuserinfo", "{\"id\":\"42\",\"name\":\"\xff\xfe\",\"email\":\"\",\"hash\":\"x\"}", 400},
+      {"nested too deep", "querymyhl", R"({"id":"42","x":[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]})", 400},
+      {"friends not an array", "savefriendsinfo",
+       ordered_json{{"id", "42"}, {"friends", R"({"id":"7"})"}, {"hash", Sign(R"({"id":"7"})")}}.dump(), 400},
+      {"friends not JSON", "savefriendsinfo",
+       ordered_json{{"id", "42"}, {"friends", "[{"}, {"hash", Sign("[{")}}.dump(), 400},
+      {"friend without a name", "savefriendsinfo",
+       ordered_json{{"id", "42"}, {"friends", R"([{"id":"7"}])"}, {"hash", Sign(R"([{"id":"7"}])")}}.dump(), 400},
+      {"1,001 friends", "savefriendsinfo", FriendsBody("42", friends_text(1001)).dump(), 400},
+      {"10,000 friends", "savefriendsinfo", FriendsBody("42", friends_text(10000)).dump(), 413},
+      {"oversized body", "saveuserinfo",
+       ordered_json{{"id", "42"}, {"name", std::string(70000, 'a')}, {"email", ""}, {"hash", "x"}}.dump(), 413},
+      {"missing hash", "savelevelscoreinfo", with(good, "hash", nullptr).dump(), 401},
+      {"hash of other values", "savelevelscoreinfo", with(good, "hash", Sign("42113154321")).dump(), 401},
+      {"hash under another key", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 154, 3, 2, 0, "x").dump(), 401},
+      {"hash in capitals", "savelevelscoreinfo",
+       with(good, "hash", [&] {
+         std::string h = good["hash"];
+         for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return h;
+       }()).dump(),
+       401},
+      {"no such endpoint", "savepassword", "{}", 404},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reply reply = server.http().Post("/vdx/" + c.endpoint, c.body);
+    EXPECT_EQ(reply.status, c.status) << reply.text;
+    ASSERT_TRUE(reply.body.is_object()) << reply.text;
+    EXPECT_TRUE(reply.body["error"].is_string()) << reply.text;
+  }
+  TableCounts n = server.store().Count();
+  EXPECT_EQ(n.users + n.friends + n.scores + n.highest_levels + n.balances + n.ledger, 0);
+  // The same server still takes the good request.
+  EXPECT_EQ(server.Call("savelevelscoreinfo", good).status, 200);
+}
+
+TEST_F(ProtocolTest, NamesWithSqlMetacharactersAreStoredAsPlainText) {
+  TestServer server(Database());
+  const std::string name = "Robert'); DROP TABLE users;-- \"x\" \\ %_";
+  ordered_json user = {{"id", "42"}, {"name", name}, {"email", "a@b.c"}, {"hash", Sign("42" + name + "a@b.c")}};
+  EXPECT_EQ(server.Call("saveuserinfo", user).status, 200);
+  EXPECT_EQ(server.Call("savefriendsinfo", FriendsBody("42", {{"7", name}, {"8", "O'Brien"}})).status, 200);
+  TableCounts n = server.store().Count();
+  EXPECT_EQ(n.users, 1);
+  EXPECT_EQ(n.friends, 2);
+}
+
+TEST_F(ProtocolTest, AClientOverItsRateIsAnswered429AndCounted) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.rate_limit = 0.5;
+  settings.rate_burst = 3;
+  TestServer server(Database(), settings);
+  std::vector<int> statuses;
+  for (int i = 0; i < 5; ++i) statuses.push_back(server.http().Get("/vdx/ping").status);
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429, 429}));
+  // Health checks and metrics are not limited, so a load balancer keeps seeing the instance.
+  EXPECT_EQ(server.http().Get("/healthz").status, 200);
+  Reply metrics = server.http().Get("/metrics");
+  EXPECT_NE(metrics.text.find("vendrix_rate_limited_total 2"), std::string::npos) << metrics.text;
+  EXPECT_NE(metrics.text.find("vendrix_requests_total{route=\"ping\",code=\"4xx\"} 2"), std::string::npos);
+  EXPECT_NE(metrics.text.find("vendrix_request_duration_seconds_count{route=\"ping\"} 5"), std::string::npos);
+}
+
+TEST_F(ProtocolTest, TheAccessLogHoldsOneJsonLinePerRequestWithoutSecretsOrAddresses) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.access_log = (dir_ / "access.log").string();
+  {
+    TestServer server(Database(), settings);
+    ordered_json user = {{"id", "42"}, {"name", "Ana"}, {"email", "ana@example.org"},
+                         {"hash", Sign("42Anaana@example.org")}};
+    ASSERT_EQ(server.Call("saveuserinfo", user).status, 200);
+    ASSERT_EQ(server.Call("querymyhl", {{"id", "42"}, {"email", "x@y.z"}}).status, 200);
+    ASSERT_EQ(server.http().Get("/vdx/ping").status, 200);
+  }
+  std::ifstream in(dir_ / "access.log");
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_EQ(line.find("example.org"), std::string::npos) << line;
+    EXPECT_EQ(line.find(Sign("42Anaana@example.org")), std::string::npos) << line;
+    EXPECT_EQ(line.find("x@y.z"), std::string::npos) << line;
+    lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["path"], "/vdx/saveuserinfo");
+  EXPECT_EQ(lines[0]["status"], 200);
+  EXPECT_EQ(lines[2]["method"], "GET");
+}
+
+}  // namespace
+}  // namespace vxs::test

@@ -1,0 +1,233 @@
+#include "server_test_support.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "server/game_server.h"
+#include "server/request_signature.h"
+#include "server/store.h"
+
+extern char** environ;
+
+namespace vxs::test {
+namespace {
+
+constexpr const char* kPgBin = "/usr/lib/postgresql/15/bin/";
+
+}  // namespace
+
+pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int WaitProgram(pid_t pid) {
+  if (pid <= 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& output) {
+  return WaitProgram(StartProgram(argv, output));
+}
+
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t length = sizeof addr;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    port = ntohs(addr.sin_port);
+  close(fd);
+  return port;
+}
+
+PostgresCluster::PostgresCluster() {
+  if (!std::filesystem::exists(std::string(kPgBin) + "initdb")) {
+    error_ = std::string("PostgreSQL is not installed (no ") + kPgBin + "initdb); run scripts/install-deps";
+    return;
+  }
+  data_ = (dir_.path() / "data").string();
+  as_postgres_ = geteuid() == 0;
+  if (as_postgres_) {
+    passwd* pw = getpwnam("postgres");
+    if (!pw) {
+      error_ = "running as root and there is no postgres system user";
+      return;
+    }
+    if (chown(dir_.path().c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+      error_ = "cannot hand the cluster folder to the postgres user";
+      return;
+    }
+  }
+  std::string log = (dir_.path() / "setup.log").string();
+  if (RunProgram(AsOwner({std::string(kPgBin) + "initdb", "-D", data_, "-A", "trust", "-U", "postgres", "-E", "UTF8",
+                          "--no-sync"}),
+                 log) != 0) {
+    error_ = "initdb failed; see " + log;
+    return;
+  }
+  for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
+    port_ = FreePort();
+    // fsync off: a throwaway cluster; the tests check transactions, not the disk.
+    std::string options = "-p " + std::to_string(port_) + " -k " + dir_.path().string() +
+                          " -h 127.0.0.1 -c fsync=off -c max_connections=200";
+    started_ = RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-l",
+                                   (dir_.path() / "server.log").string(), "-o", options, "start"}),
+                          log) == 0;
+  }
+  if (!started_) error_ = "pg_ctl start failed; see " + log;
+}
+
+PostgresCluster::~PostgresCluster() {
+  if (started_)
+    RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"}), "/dev/null");
+}
+
+std::vector<std::string> PostgresCluster::AsOwner(std::vector<std::string> argv) const {
+  if (!as_postgres_) return argv;
+  std::vector<std::string> wrapped = {"/usr/sbin/runuser", "-u", "postgres", "--"};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  return wrapped;
+}
+
+std::string PostgresCluster::Url(const std::string& name) {
+  std::string base = "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/";
+  if (std::find(databases_.begin(), databases_.end(), name) == databases_.end()) {
+    RunProgram(AsOwner({std::string(kPgBin) + "createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
+                        "postgres", name}),
+               (dir_.path() / "setup.log").string());
+    databases_.push_back(name);
+  }
+  return base + name;
+}
+
+struct Http::Impl {
+  explicit Impl(int port) : client("127.0.0.1", port) {
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    client.set_read_timeout(10, 0);
+  }
+  httplib::Client client;
+};
+
+Http::Http(int port) : impl_(std::make_unique<Impl>(port)) {}
+Http::~Http() = default;
+
+namespace {
+Reply ToReply(const httplib::Result& result) {
+  Reply reply;
+  if (!result) return reply;
+  reply.status = result->status;
+  reply.text = result->body;
+  reply.body = nlohmann::json::parse(reply.text, nullptr, false);
+  return reply;
+}
+}  // namespace
+
+Reply Http::Post(const std::string& path, const std::string& body) {
+  return ToReply(impl_->client.Post(path.c_str(), body, "application/json"));
+}
+
+Reply Http::Get(const std::string& path) { return ToReply(impl_->client.Get(path.c_str())); }
+
+struct TestServer::Runner {
+  std::thread thread;
+};
+
+ServerSettings TestServer::Defaults() {
+  ServerSettings s;
+  s.port = 0;
+  s.signing_key = std::string(kKey);
+  s.rate_limit = 0;
+  s.access_log = "off";
+  s.threads = 16;
+  s.db_pool = 4;
+  return s;
+}
+
+TestServer::TestServer(const std::string& database, ServerSettings settings) : runner_(std::make_unique<Runner>()) {
+  settings.database = database;
+  settings.port = 0;
+  server_ = std::make_unique<GameServer>(settings);
+  port_ = server_->Bind();
+  if (port_ > 0) runner_->thread = std::thread([this] { server_->Run(); });
+  http_ = std::make_unique<Http>(port_);
+}
+
+TestServer::~TestServer() {
+  http_.reset();
+  server_->Stop();
+  if (runner_->thread.joinable()) runner_->thread.join();
+}
+
+Store& TestServer::store() { return server_->store(); }
+
+Reply TestServer::Call(const std::string& endpoint, const nlohmann::ordered_json& body) {
+  return http_->Post("/vdx/" + endpoint, body.dump());
+}
+
+std::string Sign(std::string_view signed_text, std::string_view key) {
+  return RequestSignature::Compute(key, signed_text);
+}
+
+nlohmann::ordered_json LevelScoreBody(const std::string& id, int world, int episode, int level, int score, int stars,
+                                      int tries, int hits, std::string_view key) {
+  std::string text = id + std::to_string(world) + std::to_string(episode) + std::to_string(level) +
+                     std::to_string(score) + std::to_string(stars) + std::to_string(tries) + std::to_string(hits);
+  return {{"id", id},       {"world", world}, {"episode", episode}, {"level", level},        {"score", score},
+          {"stars", stars}, {"tries", tries}, {"hits", hits},       {"hash", Sign(text, key)}};
+}
+
+nlohmann::ordered_json FriendsBody(const std::string& id, const std::vector<std::pair<std::string, std::string>>& friends,
+                                   std::string_view key) {
+  std::string text = "[";
+  for (size_t i = 0; i < friends.size(); ++i) {
+    if (i) text += ",";
+    text += nlohmann::ordered_json{{"id", friends[i].first}, {"name", friends[i].second}}.dump();
+  }
+  text += "]";
+  return {{"id", id}, {"friends", text}, {"hash", Sign(text, key)}};
+}
+
+nlohmann::ordered_json HighestLevelBody(const std::string& id, int world, int episode, int level,
+                                        std::string_view key) {
+  std::string text = id + std::to_string(world) + std::to_string(episode) + std::to_string(level);
+  return {{"id", id}, {"world", world}, {"episode", episode}, {"level", level}, {"hash", Sign(text, key)}};
+}
+
+nlohmann::ordered_json BalanceBody(const std::string& device, const std::string& user, int balance, int unlocked,
+                                   std::string_view key) {
+  std::string text = device + user + std::to_string(balance) + std::to_string(unlocked);
+  return {{"id", device}, {"userId", user}, {"balance", balance}, {"unlocked", unlocked}, {"hash", Sign(text, key)}};
+}
+
+}  // namespace vxs::test
