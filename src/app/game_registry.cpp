@@ -20,6 +20,7 @@
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
+#include "play/replay_recorder.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/render_commands.h"
 #endif
@@ -51,6 +52,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RenderCommands::Register(console);
 #endif
   MenuCommands::Register(console);
+  engine.System<ReplayRecorder>();  // every won level can be watched again
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
@@ -118,7 +119,9 @@ int SdlDevice::RunMainLoop() {
     PumpEvents(engine_->System<Input>());
     const Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
-    const double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);
+    double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);
+    // Whole microseconds: a replay stores each frame's duration as a small change from the last.
+    delta = std::round(delta * 1e6) / 1e6;
     last = now;
     engine_->RunFrame(delta);
     if (!screen_->window().vsync()) {
