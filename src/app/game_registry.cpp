@@ -17,6 +17,8 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/focus_navigator.h"
+#include "play/button_play.h"
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
@@ -53,6 +55,8 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
 #endif
   MenuCommands::Register(console);
   engine.System<ReplayRecorder>();  // every won level can be watched again
+  engine.System<FocusNavigator>();  // menus with keys and controllers
+  engine.System<ButtonPlay>();      // play with keys and controllers
 }
 
 }  // namespace vx

@@ -22,6 +22,10 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   device->screen_ = SdlScreen::Open(options.window, error);
   if (!device->screen_) return nullptr;
   if (options.audio) device->audio_ = std::make_unique<SdlAudioOutput>();
+  // Game controllers (plugged in now or later) arrive as events; without the subsystem the
+  // keyboard and the mouse still play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   Log::Info("window: " + device->screen_->window().description());
   return device;
 }
