@@ -239,6 +239,33 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
   EXPECT_EQ(answer["stars"], play["stars"]);
 }
 
+TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
+  {
+    Console game(dir / "data");
+    game.Ask("advance 8");
+    game.Ask("level 10101");
+    game.Ask("advance 3");
+    ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
+    game.Ask("advance 1");
+    ASSERT_EQ(game.Ask("button up down 0.125")["ok"], true);
+    game.Ask("button up up");
+    ASSERT_EQ(game.Ask("button shoot tap")["ok"], true);
+    game.Ask("advance 5");
+    ASSERT_EQ(game.Ask("play")["finished"], true);
+    game.Ask("quit");
+  }
+  std::string error;
+  std::optional<Replay> replay = ReplayFile::Load(Replays() / "Last.vxreplay", error);
+  ASSERT_TRUE(replay.has_value()) << error;
+  bool keys = false;
+  for (const ReplayFrame& f : replay->frames)
+    for (const InputEvent& e : f.events) keys = keys || e.kind == InputEvent::Kind::Button;
+  EXPECT_TRUE(keys) << "the keys are what was recorded";
+  auto [answer, status] = PlayBack(Replays() / "Last.vxreplay");
+  EXPECT_EQ(status, 0) << answer.dump();
+  EXPECT_EQ(answer["tries"], 1);
+}
+
 TEST_F(ReplayProgramTest, AReplayWhoseInputWasChangedIsReportedAsDiverged) {
   WinTwoLevels();
   std::string error;
