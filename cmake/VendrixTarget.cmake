@@ -76,5 +76,5 @@ function(vendrix_test name)
   vendrix_pch_target(vendrix_pch_test "GTest::gtest;GTest::gmock" <gtest/gtest.h> ${VENDRIX_PCH_HEADERS})
   target_precompile_headers(${name} REUSE_FROM vendrix_pch_test)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;VENDRIX_GENERATED_ASSETS=${VENDRIX_GENERATED_ASSETS};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -24,11 +24,11 @@ const fs::path& ProgramFolder() {
   return folder;
 }
 
-// The first folder named `name` at the program's folder or up to two levels above it (the build
-// tree: build/, build/tests/<module>/, build/bench/).
+// The first folder named `name` at the program's folder or up to three levels above it (the
+// build tree: build/, build/bench/, build/tests/<folder>/, build/tests/platform/<module>/).
 std::optional<fs::path> NearProgram(const fs::path& name) {
   fs::path dir = ProgramFolder();
-  for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
     std::error_code ec;
     if (fs::is_directory(dir / name, ec)) return dir / name;
   }

@@ -13,7 +13,7 @@ class Resources {
  public:
   /// The assets folder: set explicitly, else $VENDRIX_ASSETS, else found from the program's own
   /// folder: ../share/vendrix/assets (installed), else an assets/ folder at the program's folder
-  /// or up to two levels above (the build tree's link to the sources' assets/).
+  /// or up to three levels above (the build tree's link to the sources' assets/).
   static void SetRoot(std::filesystem::path root);
   /// Back to $VENDRIX_ASSETS or the folder found from the program (extra roots are kept).
   static void ResetRoot();
