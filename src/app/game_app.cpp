@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -175,8 +176,18 @@ int GameApp::RunReplay() {
                         {reproduced ? "message" : "error", player.message()}};
   std::cout << answer.dump() << std::endl;
 #ifdef VENDRIX_HAS_SDL
-  // Watched in the window: the level stays on screen (the game goes on) until the window is closed.
-  if (window && !engine_->quitRequested()) return window->RunMainLoop();
+  // Watched in the window: the end stays on screen until the window is closed. The game is not
+  // the player's to go on with (its progress would land in the replay's scratch folder): the
+  // window's input still goes nowhere.
+  Clock::time_point last = Clock::now();
+  while (window && !engine_->quitRequested()) {
+    window->PumpEvents(window_events);
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::min(0.25, std::chrono::duration<double>(now - last).count());
+    last = now;
+    engine_->RunFrame(seconds);
+    std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
+  }
 #endif
   return reproduced ? 0 : 1;
 }

@@ -26,7 +26,12 @@ for dir in "$source/assets" "$build/generated-assets"; do
   if grep -qF "$dir" "$p/bin/vendrix"; then echo "the program names $dir"; exit 1; fi
 done
 grep -q '^Exec=vendrix' "$p/share/applications/io.vendrix.Vendrix.desktop"
+# The freedesktop checkers, where they are installed (desktop-file-utils, appstream).
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$p/share/applications/io.vendrix.Vendrix.desktop"; fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$p/share/metainfo/io.vendrix.Vendrix.metainfo.xml" >/dev/null ||
+    { appstreamcli validate --no-net "$p/share/metainfo/io.vendrix.Vendrix.metainfo.xml"; exit 1; }
+fi
 
 run_installed "$p/bin/vendrix" "$work/run"
 echo "installed game ran from $p"
