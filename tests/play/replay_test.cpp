@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -264,6 +265,62 @@ TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
   auto [answer, status] = PlayBack(Replays() / "Last.vxreplay");
   EXPECT_EQ(status, 0) << answer.dump();
   EXPECT_EQ(answer["tries"], 1);
+}
+
+// A table with a barrier that a path follower drives every frame (the way moving elements go) across
+// the ball's lane: the replay must follow the frames, not only the physics steps.
+TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::copy(VENDRIX_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+  const std::filesystem::path table = assets / "Prefabs" / "Levels" / "Level1.json";
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(table));
+  for (auto& child : level["object"]["children"])
+    if (child["name"] == "Elements")
+      child["children"] = nlohmann::json::parse(R"([{"name": "Barrier", "position": [-3, 2.4, -4.5], "scale": [1.5, 0.8, 0.4],
+        "components": [{"type": "BoxCollider", "restitution": 0.5},
+                       {"type": "MeshRenderer", "shape": "Box", "material": "Materials/Rail"},
+                       {"type": "PathFollower", "waypoints": [[-3, 2.4, -4.5], [3, 2.4, -4.5]], "speed": 5,
+                        "loop": true, "onStart": true, "fixedStep": false}]}])");
+  std::ofstream(table) << level.dump();
+  const char* saved = std::getenv("VENDRIX_ASSETS");
+  const std::string restore = saved ? saved : "";
+  setenv("VENDRIX_ASSETS", assets.c_str(), 1);
+
+  int shots = 0, tries = 0;
+  bool won = false;
+  {
+    Console game(dir / "data");
+    game.Ask("advance 8");
+    game.Ask("level 10101");
+    game.Ask("advance 3");
+    EXPECT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
+    game.Ask("advance 1");
+    // Shots until one gets past the barrier (some bounce off it).
+    while (shots < 8 && !won) {
+      game.ShootToward(0, -9);
+      ++shots;
+      game.Ask("advance 4");
+      won = game.Ask("play")["finished"] == true;
+    }
+    tries = game.Ask("play")["tries"].get<int>();
+    game.Ask("quit");
+  }
+  std::string error;
+  std::optional<Replay> replay = ReplayFile::Load(Replays() / "Last.vxreplay", error);
+  auto [answer, status] = PlayBack(Replays() / "Last.vxreplay");
+  // Played on the shipped table, the same file is refused: its table is another.
+  setenv("VENDRIX_ASSETS", restore.c_str(), 1);
+  if (restore.empty()) unsetenv("VENDRIX_ASSETS");
+  auto [shipped, shipped_status] = PlayBack(Replays() / "Last.vxreplay");
+
+  ASSERT_TRUE(won) << "no shot got past the barrier in " << shots;
+  ASSERT_TRUE(replay.has_value()) << error;
+  EXPECT_EQ(replay->tries, tries);
+  EXPECT_EQ(status, 0) << answer.dump();
+  EXPECT_EQ(answer["tries"], tries);
+  EXPECT_EQ(shipped_status, 1) << shipped.dump();
+  EXPECT_NE(shipped["error"].get<std::string>().find("another version of level 10101"), std::string::npos)
+      << shipped.dump();
 }
 
 TEST_F(ReplayProgramTest, AReplayWhoseInputWasChangedIsReportedAsDiverged) {
