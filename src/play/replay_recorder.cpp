@@ -19,9 +19,9 @@ ReplayRecorder::ReplayRecorder(Engine& engine)
       restarted_(GameManager::OnGameLevelRestartedEvent, [this] { Drop(); }),
       abandoned_(GameManager::OnLevelAbandonedEvent, [this] { Drop(); }) {}
 
-ReplayRecorder::~ReplayRecorder() {
-  if (Input* input = engine_.FindSystem<Input>()) input->SetRecorder({});
-}
+// Only the engine's end destroys it, when no frame runs any more to call the recorder, and the
+// other systems may be gone already: it touches none of them.
+ReplayRecorder::~ReplayRecorder() = default;
 
 void ReplayRecorder::SetEnabled(bool on) {
   enabled_ = on;
