@@ -188,8 +188,8 @@ std::pair<nlohmann::json, int> PlayBack(const std::filesystem::path& file) {
 
 class ReplayProgramTest : public ::testing::Test {
  protected:
-  /// Wins the first level, then the second the second
-  /// with a change of colour between its two shots; answers the second level's `play`.
+  /// Wins the first level, then the second with a change of colour between its two shots;
+  /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
     Console game(dir / "data");
     EXPECT_EQ(game.Ask("advance 8")["ok"], true);
@@ -229,15 +229,22 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
   EXPECT_EQ(last->tries, 2);
   EXPECT_FALSE(last->checkpoints.empty());
 
-  for (const char* name : {"Last.vxreplay", "Best-10101.vxreplay", "Best-10102.vxreplay"}) {
+  // The best play of level 2 is this same play.
+  std::string best;
+  std::optional<Replay> best2 = ReplayFile::Load(Replays() / "Best-10102.vxreplay", best);
+  ASSERT_TRUE(best2.has_value()) << best;
+  EXPECT_TRUE(*best2 == *last);
+
+  for (const char* name : {"Last.vxreplay", "Best-10101.vxreplay"}) {
     auto [answer, status] = PlayBack(Replays() / name);
     EXPECT_EQ(status, 0) << name << ": " << answer.dump();
     EXPECT_EQ(answer["ok"], true) << name << ": " << answer.dump();
     EXPECT_EQ(answer["score"], answer["recorded"]["score"]) << name;
+    if (std::string(name) == "Last.vxreplay") {
+      EXPECT_EQ(answer["score"], play["score"]);
+      EXPECT_EQ(answer["stars"], play["stars"]);
+    }
   }
-  auto [answer, status] = PlayBack(Replays() / "Last.vxreplay");
-  EXPECT_EQ(answer["score"], play["score"]);
-  EXPECT_EQ(answer["stars"], play["stars"]);
 }
 
 TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
