@@ -70,6 +70,8 @@ function(vendrix_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vendrix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Tests read fixtures of the source tree; the game's own code has no compiled-in path.
+  target_compile_definitions(${name} PRIVATE VENDRIX_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")
   vendrix_settings(${name})
   vendrix_pch_target(vendrix_pch_test "GTest::gtest;GTest::gmock" <gtest/gtest.h> ${VENDRIX_PCH_HEADERS})
   target_precompile_headers(${name} REUSE_FROM vendrix_pch_test)

@@ -6,7 +6,8 @@ namespace vx {
 
 const char* AppOptions::Usage() {
   return "usage: vendrix [--headless] [--render] [--gles] [--script FILE|-] [--data-dir DIR]\n"
-         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--help]\n";
+         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--replay FILE] [--help]\n"
+         "       vendrix FILE.vxreplay\n";
 }
 
 const std::vector<AppOptions::OptionHelp>& AppOptions::OptionList() {
@@ -19,6 +20,7 @@ const std::vector<AppOptions::OptionHelp>& AppOptions::OptionList() {
       {"--system-language", "CODE", "stand in for the system language (en, fr, es, ...)"},
       {"--settings", "FILE", "read settings from the JSON object in FILE, over assets/Settings/settings.json"},
       {"--screen", "WxH", "window or screen size in pixels (default 768x1024)"},
+      {"--replay", "FILE", "watch a recorded play (a .vxreplay file given alone does the same)"},
       {"--help", "", "print this help and exit (also -h)"},
   };
   return options;
@@ -53,13 +55,14 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     else if (arg == "--gles") options.gles = true;
     else if (arg == "--help" || arg == "-h") options.help = true;
     else if (arg == "--script" || arg == "--data-dir" || arg == "--system-language" || arg == "--settings" ||
-             arg == "--screen") {
+             arg == "--screen" || arg == "--replay") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (arg == "--script") options.script = *v;
       else if (arg == "--data-dir") options.data_dir = *v;
       else if (arg == "--system-language") options.system_language = *v;
       else if (arg == "--settings") options.settings = *v;
+      else if (arg == "--replay") options.replay = *v;
       else {
         size_t x = v->find('x');
         int w = 0, h = 0;
@@ -77,6 +80,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         options.screen_width = w;
         options.screen_height = h;
       }
+    } else if (!arg.empty() && arg[0] != '-' && !options.replay) {
+      options.replay = arg;  // a file opened with the game: a replay to watch
     } else {
       error = "unknown option: " + arg;
       return std::nullopt;

@@ -14,6 +14,7 @@ struct AppOptions {
   std::optional<std::string> data_dir;
   std::optional<std::string> system_language;
   std::optional<std::string> settings;
+  std::optional<std::string> replay; // --replay FILE, or a replay file named alone (the desktop's "open with")
   int screen_width = 768, screen_height = 1024;  // --screen WxH
   bool help = false;
 

@@ -1,7 +1,14 @@
 #include "app/game_app.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
 #include "menus/share_sheet_panel.h"
@@ -17,6 +24,9 @@
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
+#include "play/replay.h"
+#include "play/replay_file.h"
+#include "play/replay_player.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"
@@ -27,6 +37,22 @@
 namespace vx {
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
+  if (options_.replay) {
+    if (auto replay = ReplayFile::Load(std::filesystem::path(*options_.replay), replay_error_)) {
+      replay_ = std::make_unique<Replay>(std::move(*replay));
+      options_.screen_width = replay_->screenWidth;
+      options_.screen_height = replay_->screenHeight;
+      // Watching stores the level's result like any play: into a folder of its own, never the
+      // player's progress.
+      if (!options_.data_dir) {
+        std::error_code ec;
+        scratch_dir_ = std::filesystem::temp_directory_path(ec) / ("vendrix-replay-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(scratch_dir_, ec);
+        std::filesystem::create_directories(scratch_dir_, ec);
+        options_.data_dir = scratch_dir_.string();
+      }
+    }
+  }
   if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
   device_ = MakeDevice();
   engine_ = std::make_unique<Engine>();
@@ -45,6 +71,10 @@ GameApp::~GameApp() {
   if (engine_->System<Services>().prefs().HasUnsavedChanges()) engine_->System<Services>().prefs().Save();
   engine_.reset();  // objects go before the device they may still call
   device_.reset();
+  if (!scratch_dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch_dir_, ec);
+  }
 }
 
 std::unique_ptr<Device> GameApp::MakeDevice() {
@@ -100,6 +130,68 @@ int GameApp::RunConsole() {
   return engine_->exitStatus();
 }
 
+int GameApp::RunReplay() {
+#ifdef VENDRIX_HAS_SDL
+  auto* window = dynamic_cast<SdlDevice*>(device_.get());
+#else
+  void* window = nullptr;
+#endif
+  if (!replay_) {
+    std::cerr << "vendrix: " << replay_error_ << "\n";
+#ifdef VENDRIX_HAS_SDL
+    if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vendrix", replay_error_.c_str(), nullptr);
+#endif
+    return 2;
+  }
+  ReplayPlayer player(*engine_, *replay_);
+  // In the window the recorded frames are shown in real time; the window's own events are read
+  // (so that it can be closed) into an input of their own, never the game's.
+  Input window_events(*engine_);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  double shown = 0;
+  while (!engine_->quitRequested()) {
+#ifdef VENDRIX_HAS_SDL
+    if (window) window->PumpEvents(window_events);
+#endif
+    std::optional<double> seconds = player.NextFrame();
+    if (!seconds) break;
+    engine_->RunFrame(*seconds);
+    if (window) {
+      shown += *seconds;
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(shown)));
+    }
+  }
+  const bool reproduced = player.outcome() == ReplayPlayer::Outcome::Reproduced;
+  nlohmann::json answer{{"ok", reproduced},
+                        {"replay", *options_.replay},
+                        {"level", replay_->level},
+                        {"frames", player.framesPlayed()},
+                        {"score", player.score()},
+                        {"stars", player.stars()},
+                        {"tries", player.tries()},
+                        {"hits", player.hits()},
+                        {"recorded", {{"score", replay_->score}, {"stars", replay_->stars}, {"tries", replay_->tries},
+                                      {"hits", replay_->hits}}},
+                        {reproduced ? "message" : "error", player.message()}};
+  std::cout << answer.dump() << std::endl;
+#ifdef VENDRIX_HAS_SDL
+  // Watched in the window: the end stays on screen until the window is closed. The game is not
+  // the player's to go on with (its progress would land in the replay's scratch folder): the
+  // window's input still goes nowhere.
+  Clock::time_point last = Clock::now();
+  while (window && !engine_->quitRequested()) {
+    window->PumpEvents(window_events);
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::min(0.25, std::chrono::duration<double>(now - last).count());
+    last = now;
+    engine_->RunFrame(seconds);
+    std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
+  }
+#endif
+  return reproduced ? 0 : 1;
+}
+
 int GameApp::Run() {
   // Built before the first frame (it is small), so the window shows it from its first frame.
   if (Resources::Locate("Scenes/" + std::string(GameRegistry::kStartScene), ".json"))
@@ -110,6 +202,7 @@ int GameApp::Run() {
     std::cerr << "vendrix: " << startup_error_ << "\n";
     return 1;
   }
+  if (options_.replay) return RunReplay();
 #ifdef VENDRIX_HAS_SDL
   // The window without a script is the game itself, in real time.
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get()); window && !options_.script) return window->RunMainLoop();

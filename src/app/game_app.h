@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@ class Engine;
 class Console;
 class Device;
 struct ConsoleContext;
+struct Replay;
 
 /// The game program: the device, the engine with every subsystem registered, the first scene,
 /// and either the automation console or the window's main loop.
@@ -23,6 +25,9 @@ class GameApp {
  private:
   void RunFrames(int frames);
   int RunConsole();
+  /// Plays the replay of --replay: in the window in real time, or headless as fast as it goes;
+  /// prints what came of it as one JSON line. 0 when it won the level again bit for bit.
+  int RunReplay();
   /// The window, the headless device with offscreen rendering, or the headless device, as the
   /// options ask (and as this build and machine allow).
   std::unique_ptr<Device> MakeDevice();
@@ -34,6 +39,9 @@ class GameApp {
   std::unique_ptr<Console> console_;
   std::unique_ptr<ConsoleContext> context_;
   std::string startup_error_;  // why the asked-for device could not be had
+  std::unique_ptr<Replay> replay_;  // loaded before the window opens (it takes the replay's size)
+  std::string replay_error_;
+  std::filesystem::path scratch_dir_;      // a replay's own data folder, removed at the end
 };
 
 }  // namespace vx

@@ -19,9 +19,12 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/focus_navigator.h"
+#include "play/button_play.h"
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
+#include "play/replay_recorder.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/render_commands.h"
 #endif
@@ -55,6 +58,9 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RenderCommands::Register(console);
 #endif
   MenuCommands::Register(console);
+  engine.System<ReplayRecorder>();  // every won level can be watched again
+  engine.System<FocusNavigator>();  // menus with keys and controllers
+  engine.System<ButtonPlay>();      // play with keys and controllers
 }
 
 }  // namespace vx

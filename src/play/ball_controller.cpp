@@ -153,6 +153,9 @@ void BallController::DestroyBalls() {
   ball_ = nullptr;
   for (const auto& ball : balls_list_)
     if (BallAI* ai = ball.get()) engine().Destroy(&ai->gameObject());
+  // Balls on their way out (fallen to the ground, removed a few seconds later) belong to the play
+  // that ended: left alone they would lie under the next table, in the way of its balls.
+  for (BallAI* ai : engine().FindObjectsOfType<BallAI>(true)) engine().Destroy(&ai->gameObject());
   balls_list_.clear();
   ball_created_ = false;
 }

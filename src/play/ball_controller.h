@@ -97,7 +97,7 @@ class BallController : public Component, public SingleInstance<BallController> {
   void CreateBall(ColorEnum color);
   /// Throws the waiting ball straight ahead with Force x 10.
   void ShootDirect();
-  /// Destroys the waiting ball and every shot ball (level setup).
+  /// Destroys the waiting ball, every shot ball, and the balls still falling out (level setup).
   void DestroyBalls();
   /// A ball left the table.
   void OnBallDestroyed(BallAI* ball);

@@ -35,11 +35,73 @@ bool ParsePhase(const std::string& word, TouchPhase& out) {
 
 bool ParseFinite(const std::string& word, double& out) { return Console::ParseDouble(word, out) && std::isfinite(out); }
 
+// The keyboard's and controllers' buttons by name, as scripts write them.
+constexpr std::pair<const char*, InputButton> kButtons[] = {
+    {"left", InputButton::Left},         {"right", InputButton::Right},
+    {"up", InputButton::Up},             {"down", InputButton::Down},
+    {"shoot", InputButton::Shoot},       {"confirm", InputButton::Confirm},
+    {"next", InputButton::Next},         {"previous", InputButton::Previous},
+    {"strengthup", InputButton::StrengthUp}, {"strengthdown", InputButton::StrengthDown},
+    {"pause", InputButton::Pause},       {"color1", InputButton::Color1},
+    {"color2", InputButton::Color2},     {"color3", InputButton::Color3},
+    {"color4", InputButton::Color4},     {"colorprevious", InputButton::ColorPrevious},
+    {"colornext", InputButton::ColorNext}};
+constexpr std::pair<const char*, InputAxis> kAxes[] = {
+    {"aimx", InputAxis::AimX}, {"aimy", InputAxis::AimY}, {"strength", InputAxis::Strength}};
+
+std::string Lower(const std::string& word) {
+  std::string lower;
+  for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
 }  // namespace
 
 void InputCommands::Register(ConsoleContext& ctx) {
   Console& console = ctx.console;
   Engine& engine = ctx.engine;
+
+  console.Register("button", "NAME down|up|tap [SECONDS]", [&ctx, &engine](const Console::Args& args) {
+    const char* usage =
+        "usage: button NAME down|up|tap [SECONDS] (NAME: left, right, up, down, shoot, confirm, next, previous, "
+        "strengthup, strengthdown, pause, color1 to color4, colorprevious, colornext)";
+    if (args.size() < 2 || args.size() > 3) return Console::Fail(usage);
+    const std::string name = Lower(args[0]), how = Lower(args[1]);
+    const InputButton* button = nullptr;
+    for (const auto& [n, b] : kButtons)
+      if (name == n) button = &b;
+    double seconds = 1.0 / 60.0;
+    if (button == nullptr || (how != "down" && how != "up" && how != "tap") ||
+        (args.size() == 3 && (!ParseFinite(args[2], seconds) || seconds < 0 || seconds > 60)))
+      return Console::Fail(usage);
+    Input& input = engine.System<Input>();
+    if (how == "up") {
+      input.FeedButton(*button, false);
+      ctx.run_frames(1);
+    } else {
+      // Down for SECONDS (one frame unless said), then up for tap.
+      input.FeedButton(*button, true);
+      ctx.run_frames(std::max(1, static_cast<int>(std::lround(seconds / ctx.frame_seconds))));
+      if (how == "tap") {
+        input.FeedButton(*button, false);
+        ctx.run_frames(1);
+      }
+    }
+    return Console::Ok(TimeAnswer(engine));
+  });
+
+  console.Register("stick", "AXIS VALUE", [&ctx, &engine](const Console::Args& args) {
+    double value = 0;
+    const InputAxis* axis = nullptr;
+    if (args.size() == 2)
+      for (const auto& [n, a] : kAxes)
+        if (Lower(args[0]) == n) axis = &a;
+    if (axis == nullptr || !ParseFinite(args[1], value) || value < -1 || value > 1)
+      return Console::Fail("usage: stick AXIS VALUE (AXIS: aimx, aimy or strength; VALUE -1 to 1)");
+    engine.System<Input>().FeedAxis(*axis, static_cast<float>(value));
+    ctx.run_frames(1);
+    return Console::Ok(TimeAnswer(engine));
+  });
 
   console.Register("touch", "PHASE X Y [ID]", [&ctx, &engine](const Console::Args& args) {
     TouchPhase phase;

@@ -247,6 +247,14 @@ std::vector<GameObject*> Engine::FindObjectsWithTag(std::string_view tag) const 
 
 // --- the frame ---------------------------------------------------------------------------------
 
+void Engine::RestoreClock(const GameTime::Clock& clock) {
+  time_.time_ = clock.time;
+  time_.unscaled_time_ = clock.unscaledTime;
+  time_.accumulator_ = clock.accumulator;
+  time_.SetTimeScale(clock.timeScale);
+  scheduler_.SetNow(time_.unscaledTime(), time_.time());
+}
+
 void Engine::RunFrame(double real_delta_seconds) {
   time_.BeginFrame(real_delta_seconds);
   scheduler_.SetNow(time_.unscaledTime(), time_.time());

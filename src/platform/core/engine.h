@@ -65,6 +65,8 @@ class Engine {
 
   // --- systems and services --------------------------------------------------------------------
   GameTime& time() { return time_; }
+  /// Sets the clock between frames (replays); the scheduler's now follows it.
+  void RestoreClock(const GameTime::Clock& clock);
   Scheduler& scheduler() { return scheduler_; }
   ComponentRegistry& registry() { return registry_; }
   SceneManager& scenes() { return *scenes_; }

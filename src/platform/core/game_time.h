@@ -21,6 +21,15 @@ class GameTime {
   double fixedDeltaTime() const { return kFixedStep; }
   std::uint64_t frameCount() const { return frame_count_; }
 
+  /// The clock's whole state between frames: what a replay restores so that its frames fall on
+  /// the same fixed steps and the same scheduler times as when it was recorded.
+  struct Clock {
+    double time = 0, unscaledTime = 0, accumulator = 0;
+    float timeScale = 1;
+    bool operator==(const Clock&) const = default;
+  };
+  Clock clock() const { return {time_, unscaled_time_, accumulator_, time_scale_}; }
+
  private:
   friend class Engine;
   void BeginFrame(double real_delta) {

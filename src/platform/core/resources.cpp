@@ -13,12 +13,33 @@ namespace {
 std::optional<fs::path> g_root;
 std::vector<fs::path> g_generated_roots;
 
+// The folder of the running program: the assets are found from there, so an installed copy
+// works wherever it was put (no build or install path is compiled in).
+const fs::path& ProgramFolder() {
+  static const fs::path folder = [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+  }();
+  return folder;
+}
+
+// The first folder named `name` at the program's folder or up to three levels above it (the
+// build tree: build/, build/bench/, build/tests/<folder>/, build/tests/platform/<module>/).
+std::optional<fs::path> NearProgram(const fs::path& name) {
+  fs::path dir = ProgramFolder();
+  for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    std::error_code ec;
+    if (fs::is_directory(dir / name, ec)) return dir / name;
+  }
+  return std::nullopt;
+}
+
 std::vector<fs::path> GeneratedRoots() {
   std::vector<fs::path> roots = g_generated_roots;
   if (const char* env = std::getenv("VENDRIX_GENERATED_ASSETS"); env != nullptr && *env != '\0') roots.emplace_back(env);
-#ifdef VENDRIX_GENERATED_ASSETS_DIR
-  roots.emplace_back(VENDRIX_GENERATED_ASSETS_DIR);
-#endif
+  // Installed, the generated files sit in the assets folder itself; in the build tree beside it.
+  if (auto built = NearProgram("generated-assets")) roots.push_back(*built);
   return roots;
 }
 }  // namespace
@@ -30,11 +51,15 @@ void Resources::AddGeneratedRoot(fs::path root) { g_generated_roots.push_back(st
 fs::path Resources::Root() {
   if (g_root) return *g_root;
   if (const char* env = std::getenv("VENDRIX_ASSETS"); env != nullptr && *env != '\0') return env;
-#ifdef VENDRIX_ASSETS_DIR
-  return VENDRIX_ASSETS_DIR;
-#else
+  // Installed: <prefix>/games/vendrix (or bin/) beside <prefix>/share/vendrix/assets.
+  std::error_code ec;
+  if (!ProgramFolder().empty()) {
+    fs::path installed = ProgramFolder().parent_path() / "share" / "vendrix" / "assets";
+    if (fs::is_directory(installed, ec)) return installed;
+  }
+  // The build tree: a link build/assets to the source tree's assets, made when configuring.
+  if (auto built = NearProgram("assets")) return *built;
   return "assets";
-#endif
 }
 
 std::optional<fs::path> Resources::Locate(std::string_view path, std::string_view extensions) {

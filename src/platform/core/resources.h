@@ -11,12 +11,15 @@ namespace vx {
 /// warning line.
 class Resources {
  public:
-  /// The assets folder: set explicitly, else $VENDRIX_ASSETS, else the source tree's assets/.
+  /// The assets folder: set explicitly, else $VENDRIX_ASSETS, else found from the program's own
+  /// folder: ../share/vendrix/assets (installed), else an assets/ folder at the program's folder
+  /// or up to three levels above (the build tree's link to the sources' assets/).
   static void SetRoot(std::filesystem::path root);
-  /// Back to $VENDRIX_ASSETS or the source tree's assets/ (extra roots are kept).
+  /// Back to $VENDRIX_ASSETS or the folder found from the program (extra roots are kept).
   static void ResetRoot();
   /// A further folder searched after the root: assets generated at build time (sprites as PNG,
-  /// textures, sounds). Also read from $VENDRIX_GENERATED_ASSETS and the build's own folder.
+  /// textures, sounds). Also read from $VENDRIX_GENERATED_ASSETS and a generated-assets/ folder found
+  /// like the build tree's assets/ (installed, they are part of the assets folder).
   static void AddGeneratedRoot(std::filesystem::path root);
   static std::filesystem::path Root();
 

@@ -1,11 +1,62 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
 
 namespace vx {
 
 void Input::FeedTouch(TouchPhase phase, Vec2 position, int finger_id) {
+  Record({InputEvent::Kind::Touch, static_cast<std::uint8_t>(phase), finger_id, position.x, position.y});
   queued_.push_back({phase, position, finger_id});
+}
+
+void Input::FeedBackKey() {
+  Record({InputEvent::Kind::Back});
+  back_queued_ = true;
+}
+
+void Input::FeedEscapeKey() {
+  Record({InputEvent::Kind::Escape});
+  escape_queued_ = true;
+}
+
+void Input::FeedButton(InputButton button, bool down) {
+  if (button >= InputButton::kCount) return;
+  Record({InputEvent::Kind::Button, static_cast<std::uint8_t>(button), 0, down ? 1.0f : 0.0f});
+  // A press and release between two frames still counts as a press in the next one.
+  if (down) queued_down_[Index(button)] = true;
+  else queued_up_[Index(button)] = true;
+}
+
+void Input::FeedAxis(InputAxis axis, float value) {
+  if (axis >= InputAxis::kCount || !std::isfinite(value)) return;
+  value = std::clamp(value, -1.0f, 1.0f);
+  Record({InputEvent::Kind::Axis, static_cast<std::uint8_t>(axis), 0, value});
+  axes_[static_cast<size_t>(axis)] = value;
+}
+
+bool Input::AnyButtonPressed() const {
+  return std::any_of(pressed_.begin(), pressed_.end(), [](bool b) { return b; });
+}
+
+void Input::Feed(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Touch:
+      if (e.code <= static_cast<std::uint8_t>(TouchPhase::Canceled))
+        FeedTouch(static_cast<TouchPhase>(e.code), {e.x, e.y}, e.finger);
+      break;
+    case InputEvent::Kind::Back: FeedBackKey(); break;
+    case InputEvent::Kind::Escape: FeedEscapeKey(); break;
+    case InputEvent::Kind::Screen: FeedScreen(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+    case InputEvent::Kind::Orientation:
+      if (e.code <= static_cast<std::uint8_t>(ScreenOrientation::LandscapeRight))
+        FeedOrientation(static_cast<ScreenOrientation>(e.code));
+      break;
+    case InputEvent::Kind::Button: FeedButton(static_cast<InputButton>(e.code), e.x != 0); break;
+    case InputEvent::Kind::Axis: FeedAxis(static_cast<InputAxis>(e.code), e.x); break;
+  }
 }
 
 void Input::FeedMouseButton(bool pressed, Vec2 position) {
@@ -41,6 +92,7 @@ void Input::CancelTouches() {
 
 void Input::FeedScreen(int width, int height) {
   if (width <= 0 || height <= 0) return;
+  Record({InputEvent::Kind::Screen, 0, 0, static_cast<float>(width), static_cast<float>(height)});
   ScreenOrientation orientation =
       width > height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
   if (width != width_ || height != height_ || orientation != orientation_) screen_changed_ = true;
@@ -50,11 +102,22 @@ void Input::FeedScreen(int width, int height) {
 }
 
 void Input::FeedOrientation(ScreenOrientation orientation) {
+  Record({InputEvent::Kind::Orientation, static_cast<std::uint8_t>(orientation)});
   if (orientation != orientation_) screen_changed_ = true;
   orientation_ = orientation;
 }
 
 void Input::OnFrameStart() {
+  if (recorder_) {
+    recorder_(engine_.time().unscaledDeltaTime(), fed_);
+    fed_.clear();
+  }
+  for (size_t i = 0; i < kButtons; ++i) {
+    pressed_[i] = queued_down_[i] && !held_[i];
+    held_[i] = queued_down_[i] || (held_[i] && !queued_up_[i]);
+    if (queued_down_[i] && queued_up_[i]) held_[i] = false;  // pressed and let go within the frame
+    queued_down_[i] = queued_up_[i] = false;
+  }
   // Fingers that ended last frame are gone; the others are stationary until an event moves them.
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

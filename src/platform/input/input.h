@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/core/engine_system.h"
@@ -10,6 +13,33 @@ namespace vx {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+/// Keys of a keyboard and buttons of a game controller, named by what they do in the game; the
+/// device maps its keys and buttons onto them.
+enum class InputButton : std::uint8_t {
+  Left, Right, Up, Down,         ///< arrows, d-pad: aim in play, move the focus in menus
+  Shoot,                         ///< Space: shoots in play
+  Confirm,                       ///< Enter, controller A: uses the focused control (shoots in play)
+  Next, Previous,                ///< Tab, Shift+Tab: the next or previous control
+  StrengthUp, StrengthDown,      ///< + and -, Page Up and Page Down: the force slider
+  Pause,                         ///< P, controller Start
+  Color1, Color2, Color3, Color4,///< number keys 1 to 4: blue, yellow, green, red
+  ColorPrevious, ColorNext,      ///< controller shoulders
+  kCount
+};
+/// Analog controls of a game controller: the left stick (-1 to 1, up is +1) and a trigger (0 to 1).
+enum class InputAxis : std::uint8_t { AimX, AimY, Strength, kCount };
+
+/// One event as a device fed it, before it became this frame's state: what a replay records and
+/// feeds back.
+struct InputEvent {
+  enum class Kind : std::uint8_t { Touch, Back, Screen, Orientation, Button, Axis, Escape };
+  Kind kind = Kind::Touch;
+  std::uint8_t code = 0;  ///< touch phase, orientation, button or axis
+  std::int32_t finger = 0;
+  float x = 0, y = 0;     ///< touch position; screen width and height; button 1/0; axis value
+  bool operator==(const InputEvent&) const = default;
+};
 
 /// One finger in the current frame. Positions are pixels with the origin at the bottom left.
 struct Touch {
@@ -26,7 +56,7 @@ struct Touch {
 /// runs still shows its Began frame, and ends in the next one.
 class Input : public EngineSystem {
  public:
-  explicit Input(Engine&) {}
+  explicit Input(Engine& engine) : engine_(engine) {}
 
   /// The finger the mouse acts as: the left button held down is one finger on the screen.
   static constexpr int kMouseFingerId = 0;
@@ -48,8 +78,8 @@ class Input : public EngineSystem {
   // --- fed by the device ---
   /// A finger event; events of one frame are applied at the next input phase.
   void FeedTouch(TouchPhase phase, Vec2 position, int finger_id = 0);
-  void FeedBackKey() { back_queued_ = true; }
-  void FeedEscapeKey() { escape_queued_ = true; }
+  void FeedBackKey();
+  void FeedEscapeKey();
   /// New screen size; the orientation follows from it unless set explicitly after.
   void FeedScreen(int width, int height);
   void FeedOrientation(ScreenOrientation orientation);
@@ -63,6 +93,30 @@ class Input : public EngineSystem {
   /// A point from a window whose origin is at the top left, turned to this screen's bottom left.
   Vec2 FromTopLeft(Vec2 top_left) const { return {top_left.x, static_cast<float>(height_) - top_left.y}; }
 
+  // --- keyboard and game controllers ---
+  void FeedButton(InputButton button, bool down);
+  void FeedAxis(InputAxis axis, float value);
+  bool ButtonHeld(InputButton button) const { return held_[Index(button)]; }
+  /// True in the frame the button went down.
+  bool ButtonPressed(InputButton button) const { return pressed_[Index(button)]; }
+  float Axis(InputAxis axis) const { return axes_[static_cast<size_t>(axis)]; }
+  /// A key or button was used in this frame (menus then show which control has the focus).
+  bool AnyButtonPressed() const;
+  /// Game controllers plugged in now (the device keeps the count).
+  int controllerCount() const { return controllers_; }
+  void SetControllerCount(int count) { controllers_ = count; }
+
+  // --- recording and playing back ---
+  /// Called at the start of every frame with the frame's real duration and the events fed since
+  /// the last frame, before they are applied (an empty function stops recording).
+  using Recorder = std::function<void(double frame_seconds, const std::vector<InputEvent>& events)>;
+  void SetRecorder(Recorder recorder) {
+    recorder_ = std::move(recorder);
+    fed_.clear();
+  }
+  /// Feeds a recorded event as the device once did.
+  void Feed(const InputEvent& event);
+
   /// Builds this frame's state from the fed events, first in every frame.
   void OnFrameStart() override;
 
@@ -72,7 +126,18 @@ class Input : public EngineSystem {
     Vec2 position;
     int finger;
   };
+  static size_t Index(InputButton b) { return static_cast<size_t>(b); }
+  void Record(const InputEvent& event) {
+    if (recorder_) fed_.push_back(event);
+  }
+  static constexpr size_t kButtons = static_cast<size_t>(InputButton::kCount);
+  Engine& engine_;
   std::deque<Event> queued_;
+  std::array<bool, kButtons> held_{}, pressed_{}, queued_down_{}, queued_up_{};
+  std::array<float, static_cast<size_t>(InputAxis::kCount)> axes_{};
+  int controllers_ = 0;
+  Recorder recorder_;
+  std::vector<InputEvent> fed_;
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
   bool escape_queued_ = false, escape_pressed_ = false;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,10 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   // The sound device opens after the first frame is on screen: opening it can take a while (a
   // sound server that does not answer), and the window would stay blank meanwhile.
   device->audio_wanted_ = options.audio;
+  // Game controllers (plugged in now or later) arrive as events; without the subsystem the
+  // keyboard and the mouse still play.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   Log::Info("window: " + device->screen_->window().description());
   return device;
 }
@@ -130,7 +135,9 @@ int SdlDevice::RunMainLoop() {
     PumpEvents(engine_->System<Input>());
     const Uint64 now = SDL_GetPerformanceCounter();
     // A long stall (a dragged window, a debugger) counts as one slow frame, not a leap.
-    const double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);
+    double delta = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.25);
+    // Whole microseconds: a replay stores each frame's duration as a small change from the last.
+    delta = std::round(delta * 1e6) / 1e6;
     last = now;
     engine_->RunFrame(delta);
     if (!screen_->window().vsync()) {

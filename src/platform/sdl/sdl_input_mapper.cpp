@@ -2,9 +2,104 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <optional>
+
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 
 namespace vx {
+namespace {
+
+std::optional<InputButton> KeyButton(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_LEFT: return InputButton::Left;
+    case SDLK_RIGHT: return InputButton::Right;
+    case SDLK_UP: return InputButton::Up;
+    case SDLK_DOWN: return InputButton::Down;
+    case SDLK_SPACE: return InputButton::Shoot;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return InputButton::Confirm;
+    case SDLK_TAB: return (key.mod & KMOD_SHIFT) != 0 ? InputButton::Previous : InputButton::Next;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+    case SDLK_PAGEUP: return InputButton::StrengthUp;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+    case SDLK_PAGEDOWN: return InputButton::StrengthDown;
+    case SDLK_p: return InputButton::Pause;
+    case SDLK_1:
+    case SDLK_KP_1: return InputButton::Color1;
+    case SDLK_2:
+    case SDLK_KP_2: return InputButton::Color2;
+    case SDLK_3:
+    case SDLK_KP_3: return InputButton::Color3;
+    case SDLK_4:
+    case SDLK_KP_4: return InputButton::Color4;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<InputButton> PadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return InputButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return InputButton::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return InputButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return InputButton::Down;
+    case SDL_CONTROLLER_BUTTON_A: return InputButton::Confirm;
+    case SDL_CONTROLLER_BUTTON_START: return InputButton::Pause;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return InputButton::ColorPrevious;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return InputButton::ColorNext;
+    default: return std::nullopt;
+  }
+}
+
+// -32768..32767 to -1..1, the dead zone taken out so that the stick starts moving from 0.
+float StickValue(Sint16 raw) {
+  const float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+  const float size = std::fabs(v);
+  if (size < SdlInputMapper::kStickDeadZone) return 0;
+  return std::copysign((size - SdlInputMapper::kStickDeadZone) / (1 - SdlInputMapper::kStickDeadZone), v);
+}
+
+}  // namespace
+
+SdlInputMapper::~SdlInputMapper() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+}
+
+void SdlInputMapper::ControllerAdded(int device_index, Input& input) {
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (controller == nullptr) {
+    Log::Warning(std::string("game controller ") + std::to_string(device_index) + " could not be opened: " + SDL_GetError());
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.count(id) != 0) {
+    SDL_GameControllerClose(controller);  // announced twice (present at start and added)
+    return;
+  }
+  controllers_[id] = controller;
+  input.SetControllerCount(controllerCount());
+  const char* name = SDL_GameControllerName(controller);
+  Log::Info(std::string("game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void SdlInputMapper::ControllerRemoved(std::int32_t instance, Input& input) {
+  auto it = controllers_.find(instance);
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+  controllers_.erase(it);
+  input.SetControllerCount(controllerCount());
+  // Whatever it held is let go: a pulled controller must not leave the aim turning.
+  for (InputButton b : {InputButton::Left, InputButton::Right, InputButton::Up, InputButton::Down, InputButton::Confirm,
+                        InputButton::Pause, InputButton::ColorPrevious, InputButton::ColorNext})
+    if (input.ButtonHeld(b)) input.FeedButton(b, false);
+  for (InputAxis a : {InputAxis::AimX, InputAxis::AimY, InputAxis::Strength})
+    if (input.Axis(a) != 0) input.FeedAxis(a, 0);
+  Log::Info("game controller disconnected");
+}
 
 void SdlInputMapper::SetSizes(int window_width, int window_height, int pixel_width, int pixel_height) {
   window_w_ = window_width > 0 ? window_width : 1;
@@ -81,7 +176,52 @@ SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& event, Input& inp
         input.FeedEscapeKey();
         return Result::Handled;
       }
+      if (auto button = KeyButton(event.key.keysym)) {
+        input.FeedButton(*button, true);
+        return Result::Handled;
+      }
       return Result::Ignored;
+    case SDL_KEYUP:
+      if (auto button = KeyButton(event.key.keysym)) {
+        // Tab let go after Shift (or the other way round): both of its buttons are up.
+        if (*button == InputButton::Next || *button == InputButton::Previous) {
+          input.FeedButton(InputButton::Next, false);
+          input.FeedButton(InputButton::Previous, false);
+        } else {
+          input.FeedButton(*button, false);
+        }
+        return Result::Handled;
+      }
+      return Result::Ignored;
+    case SDL_CONTROLLERDEVICEADDED:
+      ControllerAdded(event.cdevice.which, input);
+      return Result::Handled;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ControllerRemoved(event.cdevice.which, input);
+      return Result::Handled;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (controllers_.count(event.cbutton.which) == 0) return Result::Ignored;
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN) input.FeedBackKey();
+        return Result::Handled;
+      }
+      if (auto button = PadButton(event.cbutton.button)) {
+        input.FeedButton(*button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        return Result::Handled;
+      }
+      return Result::Ignored;
+    case SDL_CONTROLLERAXISMOTION:
+      if (controllers_.count(event.caxis.which) == 0) return Result::Ignored;
+      switch (event.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: input.FeedAxis(InputAxis::AimX, StickValue(event.caxis.value)); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: input.FeedAxis(InputAxis::AimY, -StickValue(event.caxis.value)); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+          input.FeedAxis(InputAxis::Strength, std::max(0.0f, static_cast<float>(event.caxis.value) / 32767.0f));
+          break;
+        default: return Result::Ignored;
+      }
+      return Result::Handled;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (input.mouseButtonHeld() || !fingers_.empty())) {
         // A drag that leaves the window with the button held would never end otherwise.

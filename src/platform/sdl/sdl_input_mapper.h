@@ -15,8 +15,16 @@ class Input;
 /// back key as the back key, Escape as the desktop's escape key, display rotations as orientation changes (the device feeds
 /// window size changes itself, from the drawable size). Positions become
 /// drawable pixels with the origin at the bottom left.
+/// Keys and game controllers become the input's buttons and axes (see InputButton): arrows, Space,
+/// Enter, Tab (with Shift: back), + and - or Page Up and Down, P, 1 to 4; a controller's d-pad, A,
+/// B (the back key), Start, shoulders, left stick and right trigger. Controllers are opened as
+/// they are plugged in and closed, with their buttons let go, when they are pulled out.
 class SdlInputMapper {
  public:
+  SdlInputMapper() = default;
+  ~SdlInputMapper();
+  SdlInputMapper(const SdlInputMapper&) = delete;
+  SdlInputMapper& operator=(const SdlInputMapper&) = delete;
   enum class Result { Handled, Ignored, Quit };
 
   /// Window size in points and drawable size in pixels (they differ on high-DPI screens).
@@ -26,14 +34,20 @@ class SdlInputMapper {
 
   /// First finger number given to touch-screen fingers (the mouse is finger 0).
   static constexpr int kFirstTouchFinger = 1;
+  /// Stick positions nearer the centre than this count as the centre.
+  static constexpr float kStickDeadZone = 0.2f;
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
 
  private:
   Vec2 FromWindowPoint(int x, int y) const;
   Vec2 FromNormalized(float x, float y) const;
   int FingerFor(std::int64_t sdl_finger, bool create);
+  void ControllerAdded(int device_index, Input& input);
+  void ControllerRemoved(std::int32_t instance, Input& input);
 
   int window_w_ = 1, window_h_ = 1, pixel_w_ = 1, pixel_h_ = 1;
   std::map<std::int64_t, int> fingers_;
+  std::map<std::int32_t, void*> controllers_;  // SDL_GameController by joystick instance
 };
 
 }  // namespace vx

@@ -27,6 +27,7 @@ class Selectable : public Component {
 
  protected:
   friend class UiSystem;
+  friend class FocusNavigator;
   /// A finger came down on it (only called while it is interactable).
   virtual void OnPointerDown(Vec2) {}
   virtual void OnPointerDrag(Vec2) {}

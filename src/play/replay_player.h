@@ -1,0 +1,62 @@
+#pragma once
+// Plays a replay back through the whole game: boots to the main menu, opens the level, and once
+// the level is set up puts the clock where the recording began and feeds every recorded frame
+// (its duration and its input events) to the engine, checking the bodies' poses at every
+// checkpoint and the result at the end. The engine must be fresh, with its data folder a
+// scratch one (the level's result is stored like any other).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/event_list.h"
+#include "play/replay.h"
+
+namespace vx {
+
+class Engine;
+
+class ReplayPlayer {
+ public:
+  enum class Outcome { Running, Reproduced, Diverged, Failed };
+
+  ReplayPlayer(Engine& engine, Replay replay);
+  ~ReplayPlayer();
+
+  /// Call between frames: feeds the next frame's recorded events and answers how long that frame
+  /// lasts (the caller runs it), or nullopt once the replay is over.
+  std::optional<double> NextFrame();
+
+  Outcome outcome() const { return outcome_; }
+  /// What happened, in a sentence (why it failed, where it diverged).
+  const std::string& message() const { return message_; }
+  /// Recorded frames played so far.
+  size_t framesPlayed() const { return next_; }
+  const Replay& replay() const { return replay_; }
+  /// The level's result as this playback reached it (score, stars, tries, hits).
+  std::int32_t score() const { return score_; }
+  std::int32_t stars() const { return stars_; }
+  std::int32_t tries() const { return tries_; }
+  std::int32_t hits() const { return hits_; }
+
+  /// Frames of the start-up and the level's loading, before the recorded ones.
+  static constexpr double kBootFrameSeconds = 1.0 / 60.0;
+
+ private:
+  enum class Phase { Booting, Loading, Ready, Playing, Done };
+  void Fail(std::string why);
+  void Diverge(std::string why);
+  void OnCompleted();
+
+  Engine& engine_;
+  Replay replay_;
+  Phase phase_ = Phase::Booting;
+  Outcome outcome_ = Outcome::Running;
+  std::string message_;
+  size_t next_ = 0;
+  int waited_frames_ = 0;
+  bool completed_ = false;
+  std::int32_t score_ = 0, stars_ = 0, tries_ = 0, hits_ = 0;
+  Subscription setup_, completed_sub_;
+};
+
+}  // namespace vx
