@@ -48,7 +48,9 @@ void FlowCommands::Register(ConsoleContext& context) {
       return Console::Fail("usage: coins N (a whole number of coins, 0 or more)");
     StoreManager* store = StoreManager::Instance();
     if (store == nullptr) return Console::Fail("coins: no coin ledger yet (the main scene is not loaded)");
-    store->SetCoinsBalance(coins);
+    if (store->IsHalted()) return Console::Fail("coins: the coin ledger is stopped (" + store->HaltReason() + ")");
+    if (!store->SetCoinsBalance(coins))
+      return Console::Fail("coins: the balance " + std::to_string(coins) + " could not be saved (kept for this run, retried)");
     return Console::Ok({{"coins", store->GetCoinsBalance()}});
   });
   // For testers and scripts: opens the levels up to one as if the earlier ones had been won
