@@ -101,10 +101,8 @@ int GameApp::RunConsole() {
 }
 
 int GameApp::Run() {
-  if (Resources::Locate("Scenes/" + std::string(GameRegistry::kStartScene), ".json"))
-    engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
-  else
-    Log::Warning("no start scene " + std::string(GameRegistry::kStartScene) + " in " + Resources::Root().string());
+  // A missing or damaged start scene fails its load, which shows the built-in critical screen.
+  engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
   if (!startup_error_.empty()) {
     std::cerr << "vendrix: " << startup_error_ << "\n";
     return 1;
