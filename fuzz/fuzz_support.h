@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,15 +21,30 @@ inline void QuietLog() {
   (void)once;
 }
 
-/// A folder of this process, emptied at exit by the operating system's temp cleaning only: each
-/// input rewrites what it needs.
-inline const std::filesystem::path& Scratch() {
-  static std::filesystem::path dir = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("vendrix-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+/// A folder of this process (in memory when /dev/shm exists: the readers fsync every write),
+/// removed at exit; each input rewrites what it needs.
+inline std::filesystem::path MakeScratch() {
+  std::error_code ec;
+  std::filesystem::path base =
+      std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::filesystem::path dir = base / ("vendrix-fuzz-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir, ec);
   return dir;
+}
+
+void RemoveScratch();
+
+inline const std::filesystem::path& Scratch() {
+  static const std::filesystem::path dir = MakeScratch();
+  // Registered once the folder exists, so it runs before the folder's name is destroyed.
+  static const bool cleanup = (std::atexit(RemoveScratch), true);
+  (void)cleanup;
+  return dir;
+}
+
+inline void RemoveScratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(Scratch(), ec);
 }
 
 inline std::string_view AsText(const uint8_t* data, size_t size) {

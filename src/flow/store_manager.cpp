@@ -190,6 +190,11 @@ void StoreManager::processBalance(int balance, int lastUnlocked, bool fromServer
   if (IsHalted()) return;
   Services& services = engine().System<Services>();
   SecurePreferences secure(services.prefs());
+  if (fromServer && !balance_known_) {
+    balance_known_ = true;
+    services.prefs().DeleteKey(kBalanceLostKey);
+    Log::Info("coin ledger: the balance is taken from the game server");
+  }
   if (secure.StateOf(kBackupKey, services.deviceId()) == SecurePreferences::State::Readable) {
     int backup = secure.GetInt(kBackupKey, services.deviceId());
     if (fromServer) {
@@ -208,11 +213,6 @@ void StoreManager::processBalance(int balance, int lastUnlocked, bool fromServer
         balance = estimate;
       }
     }
-  }
-  if (fromServer && !balance_known_) {
-    balance_known_ = true;
-    services.prefs().DeleteKey(kBalanceLostKey);
-    Log::Info("coin ledger: the balance was taken from the game server");
   }
   // The unconfirmed spending comes off before anything is stored: one write, so a crash can never
   // leave the balance from before the spending on disk.
