@@ -238,12 +238,14 @@ bool DataManager::SaveLevelScore(const LevelItem& level, bool saveToCloud) {
   if (!loaded) StartScoreDocument(doc);
 
   pugi::xml_node root = doc.document_element();
+  // The first readable element of the name is the level's; those before it that cannot be read
+  // are kept under another name.
   pugi::xml_node element = root.child(name.c_str());
-  if (element && !IsReadableResult(element)) {
+  while (element && !IsReadableResult(element)) {
     Log::Warning("scores: " + path.string() + ": " + name + " could not be read; kept as " +
                  std::string(kUnreadPrefix) + name);
     KeepUnread(element);
-    element = pugi::xml_node();
+    element = root.child(name.c_str());
   }
   if (!element) element = root.append_child(name.c_str());
   SetIntAttribute(element, "Stars", level.Stars());
@@ -313,21 +315,25 @@ bool DataManager::LoadEpisodeScores(EpisodeItem& episode) {
   // Every element that can be read counts, wherever it stands and whatever is missing before it.
   for (LevelItem* level : episode.Levels()) {
     std::string name = "Level" + std::to_string(level->Number());
+    // The first element of the name that reads counts; those before it are kept unread.
     pugi::xml_node element = root.child(name.c_str());
-    if (!element) continue;
-    if (!level->ParseScore(element)) {
-      Log::Warning("scores: " + path.string() + ": " + name + " has a missing or malformed result; kept the values "
-                   "read before it, and the element as " + std::string(kUnreadPrefix) + name);
+    bool damaged = false;
+    while (element && !level->ParseScore(element)) {
       KeepUnread(element);
-      // What was read stays readable at the next start.
-      if (level->Score() != 0 || level->Stars() != 0 || level->Tries() != 0 || level->Hits() != 0) {
-        pugi::xml_node fresh = root.append_child(name.c_str());
-        SetIntAttribute(fresh, "Stars", level->Stars());
-        SetIntAttribute(fresh, "Score", level->Score());
-        SetIntAttribute(fresh, "Tries", level->Tries());
-        SetIntAttribute(fresh, "Hits", level->Hits());
-      }
-      repaired = true;
+      damaged = true;
+      element = root.child(name.c_str());
+    }
+    if (!damaged) continue;
+    repaired = true;
+    Log::Warning("scores: " + path.string() + ": " + name + " has a missing or malformed result; kept the values "
+                 "read before it, and the element as " + std::string(kUnreadPrefix) + name);
+    // What was read stays readable at the next start.
+    if (!element && (level->Score() != 0 || level->Stars() != 0 || level->Tries() != 0 || level->Hits() != 0)) {
+      pugi::xml_node fresh = root.append_child(name.c_str());
+      SetIntAttribute(fresh, "Stars", level->Stars());
+      SetIntAttribute(fresh, "Score", level->Score());
+      SetIntAttribute(fresh, "Tries", level->Tries());
+      SetIntAttribute(fresh, "Hits", level->Hits());
     }
   }
   // A result element whose name was damaged ("Levex3"): kept under a name nothing reads.

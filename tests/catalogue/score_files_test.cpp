@@ -224,6 +224,22 @@ TEST_F(ScoreFilesTest, AnElementThatCannotBeReadIsNeverWrittenOver) {
   ExpectResult(*reread->FindLevel(10103), 1, 1, 1, 1);
 }
 
+TEST_F(ScoreFilesTest, DuplicatesBehindADamagedElementNeverHideTheNextSave) {
+  // Found by the score-file fuzz target: the saved result came back as the repair's copy.
+  WriteScores(1, 1, R"(<Levels Ver="1"><Level1 Stars="3" Score="12x"/><Level1 Stars="1" Tries="2"/></Levels>)");
+  auto list = MakeCatalogue();
+  {
+    test::LogCapture log;
+    ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+  }
+  LevelItem* first = list->FindLevel(10101);
+  first->SetScore(4321, 2, 3, 1);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*first, false));
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10101), 4321, 2, 3, 1);
+}
+
 TEST_F(ScoreFilesTest, DeeplyNestedFileIsRefusedAndSavesStayLinear) {
   std::string deep = "<Levels Ver=\"1\"><Level1 Stars=\"3\" Score=\"10\" Tries=\"1\" Hits=\"0\"/>";
   for (int i = 0; i < 100000; ++i) deep += "<a>";
