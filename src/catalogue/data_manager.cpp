@@ -189,6 +189,18 @@ bool DataManager::LoadWorldsInfoFromText(WorldsList& worlds, std::string_view te
   return true;
 }
 
+bool DataManager::AnyScoreFile() {
+  std::error_code ec;
+  for (const auto& world : fs::directory_iterator(AppFolders::Data(), ec)) {
+    if (!world.path().filename().string().starts_with("World")) continue;
+    std::error_code inner;
+    for (const auto& episode : fs::directory_iterator(world.path(), inner))
+      if (episode.path().filename().string().starts_with("Episode") && FileSystem::Exists(episode.path() / "Scores.xml"))
+        return true;
+  }
+  return false;
+}
+
 fs::path DataManager::ScoreFilePath(int32_t world, int32_t episode) {
   fs::path folder = AppFolders::Data() / ("World" + std::to_string(world)) / ("Episode" + std::to_string(episode));
   if (!FileSystem::CreateDirectories(folder)) Log::Warning("scores: could not create " + folder.string());

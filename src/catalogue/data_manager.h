@@ -55,6 +55,9 @@ class DataManager {
   /// Merges with the server's progress (registered server and ledger), then recomputes the statuses.
   void SynchroWorldsProgressWithCloud(WorldsList& worlds);
 
+  /// True when some episode's score file exists under the data folder (the device has been played
+  /// on, even if its preferences are gone). Looks at World1..99/Episode1..99 folders only.
+  static bool AnyScoreFile();
   /// <data folder>/World{w}/Episode{e}/Scores.xml; the folders are created when missing.
   static std::filesystem::path ScoreFilePath(int32_t world, int32_t episode);
 

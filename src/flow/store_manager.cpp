@@ -77,8 +77,11 @@ void StoreManager::Start() {
     Halt("the stored coin values cannot be read with the passwords of these settings");
     return;
   }
-  if (balance == State::Unreadable || services.prefs().origin() == Preferences::Origin::Lost ||
-      services.prefs().HasKey(kBalanceLostKey)) {
+  // Preferences gone on a device that has been played on (score files exist) lost the balance too.
+  Preferences::Origin origin = services.prefs().origin();
+  bool prefs_lost = origin == Preferences::Origin::Lost ||
+                    (origin == Preferences::Origin::Fresh && DataManager::AnyScoreFile());
+  if (balance == State::Unreadable || prefs_lost || services.prefs().HasKey(kBalanceLostKey)) {
     // Kept across starts until the server answers: a lost balance read as 0 and uploaded would
     // replace the coins the server still holds.
     balance_known_ = false;

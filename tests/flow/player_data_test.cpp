@@ -69,12 +69,14 @@ TEST_P(LostPreferencesTest, ResultsSurviveAndTheMarkIsRecoveredFromThem) {
   EXPECT_EQ(FileSystem::ReadText(Scores(2)), ScoresOf(1, 14));
   EXPECT_EQ(Level(10214)->Score(), 314);
   EXPECT_EQ(Level(10215)->Status(), ItemStatus::Available);
+  if (GetParam() != 2) {
+    EXPECT_FALSE(store().IsBalanceKnown()) << "the balance went with the preferences";
+  }
   if (GetParam() == 1) {
     bool kept_aside = false;
     for (const auto& entry : std::filesystem::directory_iterator(data_dir.path()))
       kept_aside |= entry.path().filename().string().starts_with("preferences.json.broken-");
     EXPECT_TRUE(kept_aside);
-    EXPECT_FALSE(store().IsBalanceKnown());
   }
   if (GetParam() == 2) {
     EXPECT_EQ(store().GetCoinsBalance(), 50);
