@@ -193,11 +193,9 @@ int GameApp::RunReplay() {
 }
 
 int GameApp::Run() {
-  // Built before the first frame (it is small), so the window shows it from its first frame.
-  if (Resources::Locate("Scenes/" + std::string(GameRegistry::kStartScene), ".json"))
-    engine_->scenes().LoadScene(GameRegistry::kStartScene);
-  else
-    Log::Warning("no start scene " + std::string(GameRegistry::kStartScene) + " in " + Resources::Root().string());
+  // Built before the first frame (it is small), so the window shows it from its first frame; a
+  // missing or damaged start scene fails its load, which shows the built-in critical screen.
+  engine_->scenes().LoadScene(GameRegistry::kStartScene);
   if (!startup_error_.empty()) {
     std::cerr << "vendrix: " << startup_error_ << "\n";
     return 1;

@@ -3,6 +3,8 @@
 #include "app/app_options.h"
 #include "flow/flow_commands.h"
 #include "flow/flow_components.h"
+#include "flow/flow_menus.h"
+#include "flow/interface_language.h"
 #include "flow/settings.h"
 #include "menus/level_menu_components.h"
 #include "menus/menu_commands.h"
@@ -15,6 +17,11 @@
 #include "platform/console/input_commands.h"
 #include "platform/console/ui_commands.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/services/preferences.h"
+#include "platform/services/services.h"
+#include "platform/services/system_language.h"
+#include "platform/ui/critical_screen.h"
 #include "platform/motion/motion_components.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
@@ -31,7 +38,37 @@
 
 namespace vx {
 
+namespace {
+
+// A scene that cannot be loaded while no menu manager exists (the start scene, the main scene
+// with a damaged panel, the error panel itself) has nobody to show the error panel: the built-in
+// screen says so instead of an empty window.
+void ShowBuiltInCriticalScreen(Engine& engine, const std::string& scene) {
+  if (FlowMenus::Get() != nullptr) return;  // the menus show their own error panel
+  Services& services = engine.System<Services>();
+  InterfaceLanguage language = ChooseInterfaceLanguage(services.prefs().GetString("Language"), services.language().Code());
+  std::string file = "Scenes/" + scene;
+  switch (language) {
+    case InterfaceLanguage::French:
+      CriticalScreen::Show(engine, "Vendrix ne peut pas continuer",
+                           "Un fichier du jeu est endommagé ou manquant (" + file + "). Veuillez réinstaller le jeu.",
+                           "Quitter");
+      return;
+    case InterfaceLanguage::Spanish:
+      CriticalScreen::Show(engine, "Vendrix no puede continuar",
+                           "Un archivo del juego está dañado o falta (" + file + "). Por favor, reinstala el juego.",
+                           "Salir");
+      return;
+    default:
+      CriticalScreen::Show(engine, "Vendrix cannot go on",
+                           "A file of the game is damaged or missing (" + file + "). Please reinstall the game.", "Quit");
+  }
+}
+
+}  // namespace
+
 void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOptions& options) {
+  engine.scenes().OnSceneLoadFailed.Join([&engine](const std::string& scene) { ShowBuiltInCriticalScreen(engine, scene); });
   // Settings first: the managers read them from their first frame on.
   if (options.settings)
     Settings::Load(std::filesystem::path(*options.settings));

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "catalogue/simple_level_item.h"
 
@@ -34,14 +37,27 @@ class DataManager {
   /// is not touched. Numbers outside 1..99 are refused.
   bool SaveLevelScore(const SimpleLevelItem& sli, int32_t score, int32_t stars, int32_t tries, int32_t hits,
                       bool saveToCloud = false);
-  /// Reads the episode's score file into its levels. False when there is no file or it cannot
-  /// be read or parsed (an unparseable file is set aside with a warning).
+  /// Reads the episode's score file into its levels: every element that can be read, wherever it
+  /// stands. A damaged file is repaired (see docs/catalogue.md): an unparseable one is set aside
+  /// and rewritten with the results that could still be read, an element that could not be read
+  /// is renamed "Unread<name>" so no later save writes over it. False when there is no file, it
+  /// cannot be read, or nothing in it could be read.
   bool LoadEpisodeScores(EpisodeItem& episode);
+  /// Score files repaired since the last call (start-up tells the player once); emptied by the call.
+  std::vector<std::filesystem::path> TakeRepairedFiles();
+
+  /// Results whose save failed, kept to be written again (their latest values).
+  size_t PendingSaves() const { return pending_.size(); }
+  /// Writes the pending results again; answers how many are still pending.
+  size_t RetryFailedSaves();
   /// Reads every episode's score file, then recomputes the statuses.
   void LoadWorldsProgressFromLocalStorage(WorldsList& worlds);
   /// Merges with the server's progress (registered server and ledger), then recomputes the statuses.
   void SynchroWorldsProgressWithCloud(WorldsList& worlds);
 
+  /// True when some episode's score file exists under the data folder (the device has been played
+  /// on, even if its preferences are gone). Looks at World1..99/Episode1..99 folders only.
+  static bool AnyScoreFile();
   /// <data folder>/World{w}/Episode{e}/Scores.xml; the folders are created when missing.
   static std::filesystem::path ScoreFilePath(int32_t world, int32_t episode);
 
@@ -55,8 +71,14 @@ class DataManager {
  private:
   DataManager() = default;
 
+  struct Pending {
+    int32_t score, stars, tries, hits;
+    bool cloud;
+  };
   ProgressServer* progress_server_ = nullptr;
   UnlockLedger* unlock_ledger_ = nullptr;
+  std::map<std::tuple<int32_t, int32_t, int32_t>, Pending> pending_;
+  std::vector<std::filesystem::path> repaired_;
 };
 
 }  // namespace vx

@@ -50,6 +50,28 @@ bool ParseXmlText(pugi::xml_document& doc, std::string_view text, std::string& e
     doc.reset();
     return false;
   }
+  // Walked without recursion: the depth is what is being checked.
+  int depth = 1;
+  for (pugi::xml_node node = doc.document_element(); node;) {
+    if (pugi::xml_node child = node.first_child()) {
+      if (++depth > kMaxXmlDepth) {
+        error = "elements nested deeper than " + std::to_string(kMaxXmlDepth);
+        doc.reset();
+        return false;
+      }
+      node = child;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      --depth;
+      if (node == doc.document_element() || node == doc) {
+        node = pugi::xml_node();
+        break;
+      }
+    }
+    if (node) node = node.next_sibling();
+  }
   return true;
 }
 

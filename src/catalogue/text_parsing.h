@@ -21,8 +21,12 @@ std::string_view TrimSpace(std::string_view text);
 /// "{0:D2}": the number with at least two digits, zero-padded.
 std::string FormatTwoDigits(int32_t n);
 
+/// Deepest element nesting a data file may have; deeper documents are refused (every file of
+/// ours is a few levels deep, and a deep one would make indented saves grow with its square).
+inline constexpr int kMaxXmlDepth = 64;
+
 /// Parses an XML document from text (a byte-order mark is honoured). False, with the reason in
-/// `error`, when the text is not XML or has no root element.
+/// `error`, when the text is not XML, has no root element or nests deeper than kMaxXmlDepth.
 bool ParseXmlText(pugi::xml_document& doc, std::string_view text, std::string& error);
 
 }  // namespace vx

@@ -12,6 +12,11 @@ class UnlockLedger {
   virtual int32_t LastUnlockedLevel() const = 0;
   /// Raises the mark to `levelNumber` (a unique number); the ledger stores and uploads it.
   virtual void UpdateLastUnlocked(int32_t levelNumber) = 0;
+  /// False when the stored mark could not be read (lost or damaged preferences): the catalogue
+  /// then takes the mark from the stored results instead of clearing them.
+  virtual bool IsUnlockMarkKnown() const { return true; }
+  /// Sets a mark recovered from the stored results; the mark counts as known from then on.
+  virtual void RecoverUnlockMark(int32_t levelNumber) { UpdateLastUnlocked(levelNumber); }
 };
 
 }  // namespace vx

@@ -168,6 +168,23 @@ void WorldsList::SetProgressFromStore() {
     Log::Warning("progress: no coin ledger to take the unlock mark from; progress left as it is");
     return;
   }
+  if (!ledger->IsUnlockMarkKnown()) {
+    // The stored mark was lost: the results on disk say how far the player got. Taking the first
+    // level would clear every result beyond it.
+    LevelItem* last_played = nullptr;
+    for (const auto& [id, level] : getAllLevels())
+      if (level->Score() != 0) last_played = level;
+    int32_t recovered = ledger->LastUnlockedLevel();
+    if (last_played != nullptr) {
+      LevelItem* next = GetNextLevel(*last_played);
+      recovered = std::max(recovered, next != nullptr ? next->UniqueNum() : last_played->UniqueNum());
+      Log::Warning("progress: the unlock mark could not be read; recovered " + std::to_string(recovered) +
+                   " from the stored results (last result on " + std::to_string(last_played->UniqueNum()) + ")");
+    } else {
+      Log::Warning("progress: the unlock mark could not be read and no result is stored; the first level is open");
+    }
+    ledger->RecoverUnlockMark(recovered);
+  }
   SetProgressFromStore(ledger->LastUnlockedLevel());
 }
 

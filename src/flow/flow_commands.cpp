@@ -1,5 +1,6 @@
 #include "flow/flow_commands.h"
 
+#include "catalogue/data_manager.h"
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
@@ -48,7 +49,9 @@ void FlowCommands::Register(ConsoleContext& context) {
       return Console::Fail("usage: coins N (a whole number of coins, 0 or more)");
     StoreManager* store = StoreManager::Instance();
     if (store == nullptr) return Console::Fail("coins: no coin ledger yet (the main scene is not loaded)");
-    store->SetCoinsBalance(coins);
+    if (store->IsHalted()) return Console::Fail("coins: the coin ledger is stopped (" + store->HaltReason() + ")");
+    if (!store->SetCoinsBalance(coins))
+      return Console::Fail("coins: the balance " + std::to_string(coins) + " could not be saved (kept for this run, retried)");
     return Console::Ok({{"coins", store->GetCoinsBalance()}});
   });
   // For testers and scripts: opens the levels up to one as if the earlier ones had been won
@@ -64,6 +67,9 @@ void FlowCommands::Register(ConsoleContext& context) {
       return Console::Fail("unlock: no level " + std::to_string(unique) + " in the catalogue");
     store->UpdateLastUnlocked(unique);
     game->WorldsList().SetProgressFromStore(unique);
+    // Answered as done only when it is on disk (the saves that failed are retried).
+    if (store->HasUnsavedChanges() || DataManager::Instance().PendingSaves() > 0)
+      return Console::Fail("unlock: " + std::to_string(unique) + " could not be saved (kept for this run, retried)");
     return Console::Ok({{"unlocked", store->LastUnlockedLevel()}});
   });
 }

@@ -7,6 +7,13 @@ class LevelItem;
 class EpisodeItem;
 class WorldsList;
 
+/// Notices about the player's saved data.
+enum class SaveNotice {
+  ResultNotSaved,  ///< a level's result could not be written (it is kept and retried)
+  CoinsNotSaved,   ///< the coin balance could not be written (it is kept and retried)
+  SaveRepaired,    ///< a damaged save file was repaired at start-up
+};
+
 /// What the game flow asks of the menu manager. MenuManager implements it and registers itself
 /// with FlowMenus::Set while it exists; the flow skips every call while none is registered (tests
 /// of the flow alone, a scene without menus).
@@ -44,6 +51,8 @@ class FlowMenus {
   virtual void LoginError(const std::string& error) = 0;
   virtual void updateLoginInformation() = 0;
   virtual void UtilityButtonPressed(const std::string& param) = 0;
+  /// A quick message about the player's saved data, in the interface language.
+  virtual void ShowSaveNotice(SaveNotice notice) { (void)notice; }
 
  private:
   static inline FlowMenus* current_ = nullptr;

@@ -37,6 +37,7 @@ constexpr double kMainMenuDelay = 0.2;
 constexpr double kAbandonDelay = 0.1;
 constexpr int32_t kFreeCoinsLevel = 10101;
 constexpr int kFreeCoins = 10;
+constexpr double kSaveRetry = 5.0;
 // Levels numbered above this within their episode are refused (tables exist for 80 at most).
 constexpr int32_t kMaxLevelInEpisode = 80;
 
@@ -125,6 +126,16 @@ void GameManager::SetBaseUrl(const std::string& url) {
 // --- start-up ------------------------------------------------------------------------------------
 
 void GameManager::loadDelayed() {
+  // Without usable settings the coins can be neither read nor written: stop before anything is.
+  std::string keeping_fault = Settings::Current().fault;
+  if (StoreManager* store = StoreManager::Instance(); keeping_fault.empty() && store && store->IsHalted())
+    keeping_fault = store->HaltReason();
+  if (!keeping_fault.empty()) {
+    Log::Error("GameManager: the game cannot keep the player's data: " + keeping_fault);
+    if (FlowMenus* menus = Menus()) menus->ShowCriticalError("Settings");
+    CriticalStop();
+    return;
+  }
   if (preSetupGame()) {
     startGame();
     return;
@@ -147,6 +158,8 @@ void GameManager::startGame() {
   OnGameStartingEvent.Raise();
   if (FlowMenus* menus = Menus()) menus->ShowStartingInfo();
   DataManager::Instance().LoadWorldsProgressFromLocalStorage(*worlds_list_);
+  if (!DataManager::Instance().TakeRepairedFiles().empty())
+    if (FlowMenus* menus = Menus()) menus->ShowSaveNotice(SaveNotice::SaveRepaired);
   if (FlowMenus* menus = Menus()) menus->SetupLevelsMenu(*worlds_list_);
   engine().scheduler().After(this, kConnectionDelay, [this] { getConnectionInfo(); });
 }
@@ -216,6 +229,7 @@ void GameManager::initializeGame() {
   }
   if (game_initialized_) return;
   worlds_list_->SetProgressFromStore();
+  RetrySavesLater();
   if (menus) menus->SelectEpisode(menus->CurrentEpisode());
   game_initialized_ = true;
   OnGameStartedEvent.Raise();
@@ -422,9 +436,22 @@ void GameManager::LevelCompleted(int score, int stars, int tries, int hits) {
         "LevelCompleted", {{"world", level.World()}, {"episode", level.Episode()}, {"level", level.Number()}, {"score", score}});
   level.SetScore(score, stars, tries, hits);
   worlds_list_->ProcessProgress();
-  DataManager::Instance().SaveLevelScore(level, true);
+  if (!DataManager::Instance().SaveLevelScore(level, true)) {
+    // Kept in memory for this run and written again every few seconds; the player is told.
+    if (FlowMenus* menus = Menus()) menus->ShowSaveNotice(SaveNotice::ResultNotSaved);
+    RetrySavesLater();
+  }
   if (FlowMenus* menus = Menus()) menus->SetActiveLevelMenu(current_level_);
   OnLevelCompletedEvent.Raise();
+}
+
+void GameManager::RetrySavesLater() {
+  if (save_retry_scheduled_ || DataManager::Instance().PendingSaves() == 0) return;
+  save_retry_scheduled_ = true;
+  engine().scheduler().After(this, kSaveRetry, [this] {
+    save_retry_scheduled_ = false;
+    if (DataManager::Instance().RetryFailedSaves() > 0) RetrySavesLater();
+  });
 }
 
 void GameManager::myOnLevelCompletedEvent() {
@@ -432,7 +459,8 @@ void GameManager::myOnLevelCompletedEvent() {
   if (store == nullptr || current_level_ == nullptr || current_level_->UniqueNum() != kFreeCoinsLevel) return;
   LevelItem* first = worlds_list_->GetFirstAvailableLevel();
   if (store->GetCoinsBalance() != 0 || first == nullptr || first->UniqueNum() > kFreeCoinsLevel + 1) return;
-  store->AddCoins(kFreeCoins);
+  // The gift is announced only once it is on disk (a failed save shows its own notice).
+  if (!store->AddCoins(kFreeCoins)) return;
   if (FlowMenus* menus = Menus()) menus->ShowCoins4Free();
 }
 

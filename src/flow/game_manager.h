@@ -162,6 +162,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void LevelReadySteps();
   void myOnLevelCompletedEvent();
   void CriticalStop();
+  void RetrySavesLater();
   FlowMenus* Menus() const;
 
   std::unique_ptr<vx::WorldsList> worlds_list_;
@@ -170,6 +171,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   bool store_initialized_ = false;
   bool game_initialized_ = false;
   bool critical_stop_ = false;
+  bool save_retry_scheduled_ = false;
   int32_t level_reached_ = 0;
   int32_t max_levels_ = 0;
   std::string base_url_;  // used while no user manager exists

@@ -8,6 +8,7 @@
 #include "platform/codec/base64.h"
 #include "platform/codec/des_cipher.h"
 #include "platform/codec/md5.h"
+#include "platform/core/log.h"
 #include "platform/services/preferences.h"
 
 namespace vx {
@@ -52,8 +53,26 @@ bool SecurePreferences::Decrypt(std::string_view stored, std::string_view passwo
   return true;
 }
 
-void SecurePreferences::SetString(std::string_view key, std::string_view value, std::string_view password) {
-  prefs_.SetString(key, Encrypt(value, password));
+bool SecurePreferences::SetString(std::string_view key, std::string_view value, std::string_view password) {
+  if (password.empty()) {
+    Log::Error("secure preferences: refused to store \"" + std::string(key) + "\" without a password");
+    return false;
+  }
+  std::string stored = Encrypt(value, password);
+  if (stored.empty()) {
+    Log::Error("secure preferences: \"" + std::string(key) + "\" could not be encrypted; not stored");
+    return false;
+  }
+  prefs_.SetString(key, stored);
+  return true;
+}
+
+SecurePreferences::State SecurePreferences::StateOf(std::string_view key, std::string_view password) const {
+  auto stored = prefs_.GetText(key);
+  if (!stored) return State::Absent;
+  std::string plain;
+  if (password.empty() || !Decrypt(*stored, password, plain)) return State::Unreadable;
+  return State::Readable;
 }
 
 std::string SecurePreferences::GetString(std::string_view key, std::string_view password) const {
@@ -65,7 +84,7 @@ std::string SecurePreferences::GetString(std::string_view key, std::string_view 
   auto stored = prefs_.GetText(key);
   if (!stored) return std::string(defaultValue);
   std::string plain;
-  if (!Decrypt(*stored, password, plain)) return {};  // tampered or written under another password
+  if (password.empty() || !Decrypt(*stored, password, plain)) return {};  // tampered or written under another password
   return plain;
 }
 
@@ -73,8 +92,8 @@ bool SecurePreferences::HasKey(std::string_view key) const { return prefs_.HasKe
 
 void SecurePreferences::DeleteKey(std::string_view key) { prefs_.DeleteKey(key); }
 
-void SecurePreferences::SetInt(std::string_view key, int value, std::string_view password) {
-  SetString(key, std::to_string(value), password);
+bool SecurePreferences::SetInt(std::string_view key, int value, std::string_view password) {
+  return SetString(key, std::to_string(value), password);
 }
 
 int SecurePreferences::GetInt(std::string_view key, std::string_view password) const {
@@ -85,8 +104,8 @@ bool SecurePreferences::IsInt(std::string_view key, std::string_view password) c
   return ParseInt32(GetString(key, password)).has_value();
 }
 
-void SecurePreferences::SetFloat(std::string_view key, float value, std::string_view password) {
-  SetString(key, FloatText(value), password);
+bool SecurePreferences::SetFloat(std::string_view key, float value, std::string_view password) {
+  return SetString(key, FloatText(value), password);
 }
 
 float SecurePreferences::GetFloat(std::string_view key, std::string_view password) const {

@@ -13,8 +13,14 @@ class SecurePreferences {
  public:
   explicit SecurePreferences(Preferences& prefs) : prefs_(prefs) {}
 
-  /// Stores the value encrypted (in memory until the store is saved).
-  void SetString(std::string_view key, std::string_view value, std::string_view password);
+  /// What a stored value is: absent, present but not readable with the password, or readable.
+  enum class State { Absent, Unreadable, Readable };
+
+  /// Stores the value encrypted (in memory until the store is saved). An empty password is
+  /// refused (error line, nothing stored): a secret is never kept under no password.
+  bool SetString(std::string_view key, std::string_view value, std::string_view password);
+  /// Whether the key is absent, unreadable (damaged, another password, empty password) or readable.
+  State StateOf(std::string_view key, std::string_view password) const;
   /// The decrypted text; empty when the key is absent or the value cannot be decrypted.
   std::string GetString(std::string_view key, std::string_view password) const;
   /// The same, with `defaultValue` when the key is absent.
@@ -23,11 +29,11 @@ class SecurePreferences {
   void DeleteKey(std::string_view key);
 
   /// Writes the integer in decimal, encrypted.
-  void SetInt(std::string_view key, int value, std::string_view password);
+  bool SetInt(std::string_view key, int value, std::string_view password);
   /// The decrypted text as a 32-bit integer; 0 when absent, undecryptable or not a number.
   int GetInt(std::string_view key, std::string_view password) const;
   bool IsInt(std::string_view key, std::string_view password) const;
-  void SetFloat(std::string_view key, float value, std::string_view password);
+  bool SetFloat(std::string_view key, float value, std::string_view password);
   /// The decrypted text as a number; 0 when absent, undecryptable or not a number.
   float GetFloat(std::string_view key, std::string_view password) const;
   bool IsFloat(std::string_view key, std::string_view password) const;

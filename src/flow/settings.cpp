@@ -86,12 +86,16 @@ std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> ove
   auto settings = std::make_unique<Settings>();
   std::vector<std::string> problems;
   if (auto shipped = Resources::Locate("Settings/settings", ".json")) {
-    if (auto text = FileSystem::ReadText(*shipped))
-      settings->ApplyJson(*text, shipped->string(), problems);
-    else
+    if (auto text = FileSystem::ReadText(*shipped)) {
+      if (!settings->ApplyJson(*text, shipped->string(), problems))
+        settings->fault = "the settings file " + shipped->string() + " is damaged";
+    } else {
       Problem(problems, "cannot read " + shipped->string());
+      settings->fault = "the settings file " + shipped->string() + " cannot be read";
+    }
   } else {
     Problem(problems, "no shipped settings file Settings/settings.json under " + Resources::Root().string());
+    settings->fault = "no settings file Settings/settings.json";
   }
   if (override_file) {
     if (auto text = FileSystem::ReadText(*override_file))
@@ -101,6 +105,16 @@ std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> ove
   }
   settings->ApplyEnvironment();
   CheckShape(*settings, problems);
+  // Values from the environment or --settings may stand in for a missing shipped file; what
+  // cannot be done without is a password (the coin values) or the signing key.
+  if (!settings->theme_password.empty() && !settings->ui_language_password.empty() &&
+      !settings->max_levels_password.empty() && !settings->signing_key.empty()) {
+    if (!settings->fault.empty()) Log::Warning("settings: " + settings->fault + "; the values given elsewhere are used");
+    settings->fault.clear();
+  } else if (settings->fault.empty()) {
+    settings->fault = "a password or the signing key is not set";
+  }
+  if (!settings->fault.empty()) Log::Error("settings: " + settings->fault + "; the game cannot keep the player's coins");
   CurrentSlot() = std::move(settings);
   return problems;
 }
@@ -109,11 +123,11 @@ void Settings::SetForTesting(const Settings& settings) { CurrentSlot() = std::ma
 
 void Settings::ResetForTesting() { CurrentSlot().reset(); }
 
-void Settings::ApplyJson(std::string_view text, std::string_view source, std::vector<std::string>& problems) {
+bool Settings::ApplyJson(std::string_view text, std::string_view source, std::vector<std::string>& problems) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Problem(problems, std::string(source) + ": not a JSON object; its settings are ignored");
-    return;
+    return false;
   }
   for (const auto& [key, value] : doc.items()) {
     std::string* field = Field(key);
@@ -127,6 +141,7 @@ void Settings::ApplyJson(std::string_view text, std::string_view source, std::ve
     }
     *field = value.get<std::string>();
   }
+  return true;
 }
 
 void Settings::ApplyEnvironment() {

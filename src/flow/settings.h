@@ -10,7 +10,9 @@
 
 namespace vx {
 
-/// One run's settings. Every field has a default so a missing file never stops the game.
+/// One run's settings. Without a readable shipped file (or with an empty password or signing key)
+/// `fault` says why: the game then stops with a critical error before it writes anything, since
+/// the encrypted coin values can be neither read nor written without the passwords.
 struct Settings {
   std::string game_server_url;      ///< built-in default base URL of the game server (ends with "/")
   std::string config_host;          ///< host of the remote-configuration document ("https://...")
@@ -31,6 +33,10 @@ struct Settings {
   std::string facebook_privacy_fr;  ///< its French host
   std::string facebook_privacy_es;  ///< its Spanish host
   std::string google_privacy;       ///< Google's policies host
+  /// Empty when the settings can be used; otherwise why not (never holds a value of a setting).
+  std::string fault;
+
+  bool Usable() const { return fault.empty(); }
 
   /// The settings of this run (loaded on first use from the shipped file and the environment).
   static const Settings& Current();
@@ -43,8 +49,9 @@ struct Settings {
   /// Back to "not loaded": the next Current() loads again.
   static void ResetForTesting();
 
-  /// Applies one JSON document's keys; problems are appended to `problems`.
-  void ApplyJson(std::string_view text, std::string_view source, std::vector<std::string>& problems);
+  /// Applies one JSON document's keys; problems are appended to `problems`. False when the
+  /// text is not a JSON object (nothing applied).
+  bool ApplyJson(std::string_view text, std::string_view source, std::vector<std::string>& problems);
   /// Applies VENDRIX_<KEY> variables from the environment.
   void ApplyEnvironment();
   /// Field names as they appear in the file.

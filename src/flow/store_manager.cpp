@@ -6,8 +6,10 @@
 
 #include "catalogue/data_manager.h"
 #include "catalogue/level_item.h"
+#include "flow/flow_menus.h"
 #include "flow/game_manager.h"
 #include "flow/secure_preferences.h"
+#include "flow/settings.h"
 #include "flow/store_server.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -53,25 +55,110 @@ void StoreManager::OnDestroy() {
 
 void StoreManager::Start() {
   if (Instance() != this) return;
-  Preferences& prefs = engine().System<Services>().prefs();
-  SecurePreferences secure(prefs);
-  if (secure.HasKey(kBalanceKey)) SetBalance(secure.GetInt(kBalanceKey, GameManager::UserPreferredTheme()));
-  if (secure.HasKey(kSpentKey)) SetSpent(secure.GetInt(kSpentKey, GameManager::UserPreferredUILanguage()));
-  int mark = secure.GetInt(kUnlockKey, GameManager::UserMaxLevelsInfo());
-  SetUnlockMark(mark == 0 ? kFirstLevel : mark);
+  const Settings& settings = Settings::Current();
+  if (!settings.Usable()) {
+    Halt(settings.fault);
+    return;
+  }
+  Services& services = engine().System<Services>();
+  SecurePreferences secure(services.prefs());
+  using State = SecurePreferences::State;
+  State balance = secure.StateOf(kBalanceKey, GameManager::UserPreferredTheme());
+  State spent = secure.StateOf(kSpentKey, GameManager::UserPreferredUILanguage());
+  State mark = secure.StateOf(kUnlockKey, GameManager::UserMaxLevelsInfo());
+  int present = 0, unreadable = 0;
+  for (State s : {balance, spent, mark}) {
+    present += s != State::Absent;
+    unreadable += s == State::Unreadable;
+  }
+  // Every stored value unreadable is not damage but other passwords (a changed settings file):
+  // writing now would replace the player's coins with values under the new passwords.
+  if (present >= 2 && unreadable == present) {
+    Halt("the stored coin values cannot be read with the passwords of these settings");
+    return;
+  }
+  // Preferences gone on a device that has been played on (score files exist) lost the balance too.
+  Preferences::Origin origin = services.prefs().origin();
+  bool prefs_lost = origin == Preferences::Origin::Lost ||
+                    (origin == Preferences::Origin::Fresh && DataManager::AnyScoreFile());
+  if (balance == State::Unreadable || prefs_lost || services.prefs().HasKey(kBalanceLostKey)) {
+    // Kept across starts until the server answers: a lost balance read as 0 and uploaded would
+    // replace the coins the server still holds.
+    balance_known_ = false;
+    services.prefs().SetInt(kBalanceLostKey, 1);
+    Log::Error("coin ledger: the stored balance was lost; it is taken from the game server when it answers, "
+               "and no balance is uploaded before");
+  } else if (balance == State::Readable) {
+    SetBalance(secure.GetInt(kBalanceKey, GameManager::UserPreferredTheme()));
+  }
+  if (spent == State::Readable) SetSpent(secure.GetInt(kSpentKey, GameManager::UserPreferredUILanguage()));
+  int stored_mark = mark == State::Readable ? secure.GetInt(kUnlockKey, GameManager::UserMaxLevelsInfo()) : 0;
+  if (stored_mark < kFirstLevel) {
+    // No readable mark: the catalogue takes it from the stored results at start-up (a default of
+    // the first level would clear every result beyond it).
+    mark_known_ = false;
+    if (mark != State::Absent) Log::Warning("coin ledger: the stored unlock mark cannot be read");
+    last_unlocked_level_ = kFirstLevel;
+  } else {
+    SetUnlockMark(stored_mark);
+  }
   processBalance(coins_balance_, last_unlocked_level_, false);
+}
+
+void StoreManager::Halt(std::string reason) {
+  halt_reason_ = std::move(reason);
+  Log::Error("coin ledger: " + halt_reason_ + "; nothing is read or written");
 }
 
 // --- setters with effects ------------------------------------------------------------------------
 
-bool StoreManager::Flush() { return engine().System<Services>().prefs().Save(); }
+bool StoreManager::Flush() {
+  if (engine().System<Services>().prefs().Save()) return true;
+  return SaveFailed();
+}
 
-void StoreManager::SetBalance(int v) {
-  coins_balance_ = v;
-  SecurePreferences(engine().System<Services>().prefs()).SetInt(kBalanceKey, v, GameManager::UserPreferredTheme());
-  // On disk before anyone is told: coins the player saw credited survive a crash.
-  if (!Flush()) Log::Warning("coin ledger: the balance could not be saved to the preferences");
+bool StoreManager::Write(std::string_view key, int value, const std::string& password) {
+  if (IsHalted()) return false;
+  return SecurePreferences(engine().System<Services>().prefs()).SetInt(key, value, password);
+}
+
+// A failed save keeps the values in memory for this run, tells the player once and tries again
+// every few seconds; the balance event waits for the save that works.
+bool StoreManager::SaveFailed() {
+  if (!unsaved_) {
+    Log::Warning("coin ledger: the preferences could not be saved; trying again every " +
+                 std::to_string(static_cast<int>(kSaveRetry)) + " s");
+    if (FlowMenus* menus = FlowMenus::Get()) menus->ShowSaveNotice(SaveNotice::CoinsNotSaved);
+  }
+  unsaved_ = true;
+  if (!retry_scheduled_) {
+    retry_scheduled_ = true;
+    engine().scheduler().After(this, kSaveRetry, [this] { RetrySave(); });
+  }
+  return false;
+}
+
+void StoreManager::RetrySave() {
+  retry_scheduled_ = false;
+  if (!unsaved_) return;
+  if (!engine().System<Services>().prefs().Save()) {
+    SaveFailed();
+    return;
+  }
+  unsaved_ = false;
+  Log::Info("coin ledger: the preferences were saved on a later try");
   OnCoinsBalanceChangedEvent.Raise(GetCoinsBalance());
+}
+
+bool StoreManager::SetBalance(int v) {
+  if (IsHalted()) return false;
+  coins_balance_ = v;
+  // A lost balance is not written over until it is known again (see Start).
+  if (balance_known_) Write(kBalanceKey, v, GameManager::UserPreferredTheme());
+  // On disk before anyone is told: a balance the player sees is a balance that survives a crash.
+  if (!Flush()) return false;
+  OnCoinsBalanceChangedEvent.Raise(GetCoinsBalance());
+  return true;
 }
 
 void StoreManager::SetCommitted(int v) {
@@ -79,17 +166,19 @@ void StoreManager::SetCommitted(int v) {
   OnCoinsBalanceChangedEvent.Raise(GetCoinsBalance());
 }
 
-void StoreManager::SetSpent(int v) {
+bool StoreManager::SetSpent(int v) {
+  if (IsHalted()) return false;
   spent_coins_ = v;
-  SecurePreferences(engine().System<Services>().prefs()).SetInt(kSpentKey, v, GameManager::UserPreferredUILanguage());
-  if (!Flush()) Log::Warning("coin ledger: the spent coins could not be saved to the preferences");
+  Write(kSpentKey, v, GameManager::UserPreferredUILanguage());
+  return Flush();
 }
 
-void StoreManager::SetUnlockMark(int v) {
+bool StoreManager::SetUnlockMark(int v) {
+  if (IsHalted()) return false;
   last_unlocked_level_ = v;
-  SecurePreferences(engine().System<Services>().prefs()).SetInt(kUnlockKey, v, GameManager::UserMaxLevelsInfo());
+  Write(kUnlockKey, v, GameManager::UserMaxLevelsInfo());
   // Flushed at once as well: an unlock the player saw must not depend on a later flush.
-  Flush();
+  return Flush();
 }
 
 void StoreManager::SetAvailability(bool v) {
@@ -101,23 +190,43 @@ void StoreManager::SetAvailability(bool v) {
 // --- balance -------------------------------------------------------------------------------------
 
 void StoreManager::processBalance(int balance, int lastUnlocked, bool fromServer) {
-  SecurePreferences secure(engine().System<Services>().prefs());
-  if (secure.HasKey(kBackupKey)) {
-    int backup = secure.GetInt(kBackupKey, engine().System<Services>().deviceId());
-    if (balance < backup) {
-      Upload(backup, lastUnlocked);
-      balance = backup;
+  if (IsHalted()) return;
+  Services& services = engine().System<Services>();
+  SecurePreferences secure(services.prefs());
+  if (fromServer && !balance_known_) {
+    balance_known_ = true;
+    services.prefs().DeleteKey(kBalanceLostKey);
+    Log::Info("coin ledger: the balance is taken from the game server");
+  }
+  if (secure.StateOf(kBackupKey, services.deviceId()) == SecurePreferences::State::Readable) {
+    int backup = secure.GetInt(kBackupKey, services.deviceId());
+    if (fromServer) {
+      if (balance < backup) {
+        Upload(backup, lastUnlocked);
+        balance = backup;
+      }
+    } else if (!balance_known_) {
+      // At start the stored balance already holds the added coins and every spending after them,
+      // so the backup (the balance right after the coins were added) would give spent coins back.
+      // Only a lost balance is estimated from it, with the unconfirmed spending taken off.
+      int estimate = std::max(SaturatingSum(backup, -int64_t{spent_coins_}), 0);
+      if (balance < estimate) {
+        Log::Warning("coin ledger: the lost balance is estimated at " + std::to_string(estimate) +
+                     " from the backup of the last coins added");
+        balance = estimate;
+      }
     }
   }
+  // The unconfirmed spending comes off before anything is stored: one write, so a crash can never
+  // leave the balance from before the spending on disk.
+  bool spending = fromServer && spent_coins_ > 0;
+  if (spending) balance = std::max(SaturatingSum(balance, -int64_t{spent_coins_}), 0);
   SetBalance(balance);
   SetUnlockMark(std::max(lastUnlocked, last_unlocked_level_));
-  if (fromServer && spent_coins_ > 0) {
-    SetBalance(std::max(SaturatingSum(coins_balance_, -int64_t{spent_coins_}), 0));
-    UploadBalance();
-  }
+  if (spending) UploadBalance();
 }
 
-void StoreManager::SetCoinsBalance(int balance) { SetBalance(balance); }
+bool StoreManager::SetCoinsBalance(int balance) { return SetBalance(balance); }
 
 int StoreManager::GetBoosterPrice(std::string_view name) const {
   auto it = BoosterPrices.find(name);
@@ -162,8 +271,10 @@ void StoreManager::SubmitLevelPurchases() {
   // Committed goes to 0 quietly first, so the one balance event carries the final spendable value
   // (never a transient "balance minus committed twice").
   wip_coins_balance_ = 0;
-  SetSpent(SaturatingSum(spent_coins_, committed));
-  SetBalance(std::max(SaturatingSum(coins_balance_, -int64_t{committed}), 0));
+  int balance = std::max(SaturatingSum(coins_balance_, -int64_t{committed}), 0);
+  spent_coins_ = SaturatingSum(spent_coins_, committed);
+  Write(kSpentKey, spent_coins_, GameManager::UserPreferredUILanguage());
+  SetBalance(balance);  // one save for the spent coins and the balance
   UploadBalance();
 }
 
@@ -173,24 +284,37 @@ bool StoreManager::BuyLevel(const LevelItem* level) {
   if (level == nullptr) return false;
   int cost = LevelCost(level);
   if (GetCoinsBalance() < cost) return false;
-  SetSpent(SaturatingSum(spent_coins_, cost));
-  SetBalance(SaturatingSum(coins_balance_, -int64_t{cost}));
+  int balance = SaturatingSum(coins_balance_, -int64_t{cost});
+  spent_coins_ = SaturatingSum(spent_coins_, cost);
+  Write(kSpentKey, spent_coins_, GameManager::UserPreferredUILanguage());
+  SetBalance(balance);
   SetUnlockMark(level->UniqueNum());
   UploadBalance();
   PlayClip(UnlockClip);
   return true;
 }
 
-void StoreManager::AddCoins(int coins) {
-  SetBalance(SaturatingSum(coins_balance_, coins));
-  SecurePreferences(engine().System<Services>().prefs()).SetInt(kBackupKey, coins_balance_, engine().System<Services>().deviceId());
-  if (!Flush()) Log::Warning("coin ledger: the balance backup could not be saved to the preferences");
+bool StoreManager::AddCoins(int coins) {
+  if (IsHalted()) return false;
+  int balance = SaturatingSum(coins_balance_, coins);
+  Services& services = engine().System<Services>();
+  SecurePreferences(services.prefs()).SetInt(kBackupKey, balance, services.deviceId());
+  bool saved = SetBalance(balance);  // saves the backup with it
   UploadBalance();
   PlayClip(CoinsClip);
+  return saved;
 }
 
 void StoreManager::UpdateLastUnlocked(int32_t levelNumber) {
   SetUnlockMark(levelNumber);
+  mark_known_ = true;
+  UploadBalance();
+}
+
+void StoreManager::RecoverUnlockMark(int32_t levelNumber) {
+  if (IsHalted()) return;
+  SetUnlockMark(std::max(levelNumber, kFirstLevel));
+  mark_known_ = true;
   UploadBalance();
 }
 
@@ -204,6 +328,12 @@ void StoreManager::PlayClip(const std::string& clip) {
 void StoreManager::UploadBalance() { Upload(coins_balance_, last_unlocked_level_); }
 
 void StoreManager::Upload(int balance, int lastUnlocked) {
+  if (IsHalted()) return;
+  // A lost balance is not sent: it would replace the coins the server still holds.
+  if (!balance_known_) {
+    Log::Info("coin ledger: balance upload held back until the game server's balance is known");
+    return;
+  }
   // Without a client the upload is skipped: spent coins and the backup stay until one exists.
   if (server_) server_->SaveBalance(balance, lastUnlocked);
 }
@@ -247,6 +377,7 @@ void StoreManager::QueryBalanceResultError(const std::string& error) {
 }
 
 void StoreManager::SaveBalanceResultOK(int, int) {
+  if (IsHalted()) return;
   SecurePreferences secure(engine().System<Services>().prefs());
   if (secure.HasKey(kBackupKey)) {
     secure.DeleteKey(kBackupKey);

@@ -28,6 +28,8 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   static constexpr std::string_view kSpentKey = "UILanguage";
   static constexpr std::string_view kUnlockKey = "MaxLevelsInfo";
   static constexpr std::string_view kBackupKey = "PctPrg";
+  /// Plain key set while the stored balance is lost and the game server has not answered yet.
+  static constexpr std::string_view kBalanceLostKey = "BalanceAwaitsServer";
   static constexpr int32_t kFirstLevel = 10101;
   static constexpr float kPingStep = 60.0f;
   static constexpr float kPingMax = 300.0f;
@@ -68,15 +70,31 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   bool CanBuyLevel(const LevelItem* level) const;
   /// Unlocks the level with coins: the mark becomes its unique number, upload, unlock sound.
   bool BuyLevel(const LevelItem* level);
-  /// Credits coins: stored with a backup, uploaded, coin sound.
-  void AddCoins(int coins);
-  /// Sets the balance through the ledger's setter (the console's "coins N").
-  void SetCoinsBalance(int balance);
+  /// Credits coins: stored with a backup, uploaded, coin sound. False when they could not be
+  /// saved (kept for this run, the save retried) or the ledger is stopped.
+  bool AddCoins(int coins);
+  /// Sets the balance through the ledger's setter (the console's "coins N"). False when it could
+  /// not be saved (it is kept for this run and the save is retried).
+  bool SetCoinsBalance(int balance);
 
   // --- unlock mark (the catalogue's ledger) --------------------------------------------------------
   int32_t LastUnlockedLevel() const override { return last_unlocked_level_; }
   void UpdateLastUnlocked(int32_t levelNumber) override;
+  bool IsUnlockMarkKnown() const override { return mark_known_; }
+  void RecoverUnlockMark(int32_t levelNumber) override;
 
+  // --- keeping the values --------------------------------------------------------------------------
+  /// The ledger cannot keep the coins (no usable settings, or stored values that these passwords
+  /// cannot read): it reads and writes nothing, and the start-up stops with a critical error.
+  bool IsHalted() const { return !halt_reason_.empty(); }
+  const std::string& HaltReason() const { return halt_reason_; }
+  /// The stored balance could be read (or there was none). False after a lost or damaged value:
+  /// no balance is uploaded until the game server's balance has been taken.
+  bool IsBalanceKnown() const { return balance_known_; }
+  /// A change could not be written to the preferences; the save is retried every few seconds.
+  bool HasUnsavedChanges() const { return unsaved_; }
+  /// Seconds between two tries of a failed save.
+  static constexpr float kSaveRetry = 5.0f;
   // --- game server ---------------------------------------------------------------------------------
   /// Sends one ping now.
   void PingStore();
@@ -104,16 +122,20 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   int SpentCoins() const { return spent_coins_; }
 
  private:
-  void SetBalance(int v);
+  bool SetBalance(int v);
   void SetCommitted(int v);
-  void SetSpent(int v);
-  void SetUnlockMark(int v);
+  bool SetSpent(int v);
+  bool SetUnlockMark(int v);
+  void Halt(std::string reason);
+  bool SaveFailed();
+  void RetrySave();
   void SetAvailability(bool v);
   void processBalance(int balance, int lastUnlocked, bool fromServer);
   void UploadBalance();
   void Upload(int balance, int lastUnlocked);
   void PlayClip(const std::string& clip);
   bool Flush();
+  bool Write(std::string_view key, int value, const std::string& password);
 
   static inline StoreServer* server_ = nullptr;
   int coins_balance_ = 0;
@@ -123,6 +145,11 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   bool is_store_available_ = false;
   float time_out_ = kPingStep;
   int scheduled_pings_ = 0;
+  std::string halt_reason_;
+  bool balance_known_ = true;
+  bool mark_known_ = true;
+  bool unsaved_ = false;
+  bool retry_scheduled_ = false;
   Ref<AudioSource> source_;
 };
 

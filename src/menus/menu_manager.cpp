@@ -338,6 +338,28 @@ void MenuManager::ShowNoEnoughCoins() {
                    "GoldCoin");
 }
 
+void MenuManager::ShowSaveNotice(SaveNotice notice) {
+  switch (notice) {
+    case SaveNotice::ResultNotSaved:
+      ShowQuickMessage(std::string(Localized(language_, "Your result could not be saved. Trying again...",
+                                             "Votre résultat n'a pas pu être enregistré. Nouvel essai...",
+                                             "No se pudo guardar tu resultado. Reintentando...")),
+                       "Stop");
+      return;
+    case SaveNotice::CoinsNotSaved:
+      ShowQuickMessage(std::string(Localized(language_, "Your coins could not be saved. Trying again...",
+                                             "Vos pièces n'ont pas pu être enregistrées. Nouvel essai...",
+                                             "No se pudieron guardar tus monedas. Reintentando...")),
+                       "Stop");
+      return;
+    case SaveNotice::SaveRepaired:
+      ShowQuickMessage(std::string(Localized(language_, "A damaged save was repaired.",
+                                             "Une sauvegarde endommagée a été réparée.",
+                                             "Se reparó una partida guardada dañada.")));
+      return;
+  }
+}
+
 void MenuManager::ShowOfflineUE() {
   ShowMsgBox(std::string(Localized(
                  language_, "The store is offline, level cannot be unlocked!  Check your internet connection.",

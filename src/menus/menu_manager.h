@@ -114,6 +114,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void HideQuickMessage();
   void ShowCoins4Free() override;
   void ShowNoEnoughCoins() override;
+  void ShowSaveNotice(SaveNotice notice) override;
   void ShowOfflineUE() override;
   void ShowStoreIsOfflineMessage();
   void ShowEpisodeUnlocked();

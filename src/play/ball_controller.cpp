@@ -15,6 +15,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "play/ball_ai.h"
+#include "play/data_controller.h"
 #include "play/game_controller.h"
 #include "play/input_helper.h"
 #include "play/table_controller.h"
@@ -115,14 +116,19 @@ void BallController::CreateBall(ColorEnum color) {
   const Transform& spot = LaunchSpot();
   GameObject* ball = engine().System<PrefabLibrary>().Instantiate(BallTemplate, spot.position());
   if (ball == nullptr) {
-    Log::Warning("BallController: the ball template " + BallTemplate + " could not be created; no ball placed");
+    Log::Error("BallController: the ball template " + BallTemplate + " could not be created; no ball placed");
+    // A level without a ball cannot be played: the player is told instead of facing an empty table.
+    if (GameController* game = GameController::Instance(); game && game->CurrentLevel())
+      DataController::ReportCriticalError(*game->CurrentLevel());
     return;
   }
   ball->transform().SetRotation(spot.rotation());
   BallAI* ai = ball->GetComponent<BallAI>();
   if (ai == nullptr) {
-    Log::Warning("BallController: the ball template " + BallTemplate + " has no BallAI; no ball placed");
+    Log::Error("BallController: the ball template " + BallTemplate + " has no BallAI; no ball placed");
     engine().Destroy(ball);
+    if (GameController* game = GameController::Instance(); game && game->CurrentLevel())
+      DataController::ReportCriticalError(*game->CurrentLevel());
     return;
   }
   if (Rigidbody* body = ai->body()) {

@@ -27,6 +27,10 @@ void DataController::ResetForTesting() {
 
 void DataController::SetCriticalErrorHandler(CriticalErrorHandler handler) { g_critical_error = std::move(handler); }
 
+void DataController::ReportCriticalError(const vx::LevelItem& level) {
+  if (g_critical_error) g_critical_error(level);
+}
+
 std::string DataController::ResourcePath(int world, int episode) {
   return "Files/Levels_W" + std::to_string(world) + "_E" + std::to_string(episode);
 }

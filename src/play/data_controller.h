@@ -21,6 +21,9 @@ class DataController {
   static void ResetForTesting();
   /// Replaces the critical-error handler; an empty one means only the log line.
   static void SetCriticalErrorHandler(CriticalErrorHandler handler);
+  /// Hands a level that cannot be played (a table or ball resource that cannot be built) to the
+  /// critical-error handler.
+  static void ReportCriticalError(const vx::LevelItem& level);
 
   /// A fresh definition of the level. When it cannot be loaded, the error is logged and handed
   /// to the critical-error handler; the definition is returned all the same.

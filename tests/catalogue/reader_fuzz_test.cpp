@@ -51,19 +51,22 @@ TEST_F(ScoreFileFuzzTest, DamagedScoreFilesNeverBreakReadingOrTheNextSave) {
   test::XmlMutator mutator(77);
   test::LogCapture quiet;
   std::filesystem::path path = ScoreFile(1, 1);
-  int parsed = 0;
+  int parsed = 0, repaired = 0;
   for (int i = 0; i < kCases; ++i) {
     std::string text = mutator.Mutate(original);
     SCOPED_TRACE(testing::Message() << "case " << i << ": " << text);
     ASSERT_TRUE(FileSystem::WriteTextAtomic(path, text));
     auto list = test::MakeCatalogue(1, 1, 20);
     EpisodeItem& episode = list->GetWorld(1).GetEpisode(1);
-    if (DataManager::Instance().LoadEpisodeScores(episode)) {
-      ++parsed;
-    } else {
-      // Unparseable: set aside, and nothing was read.
-      EXPECT_FALSE(FileSystem::Exists(path));
-      for (LevelItem* level : episode.Levels()) EXPECT_EQ(level->Score(), 0);
+    if (DataManager::Instance().LoadEpisodeScores(episode)) ++parsed;
+    if (!DataManager::Instance().TakeRepairedFiles().empty()) ++repaired;
+    // What the first reading (and its repair) found is found again: a repair loses nothing read.
+    auto again = test::MakeCatalogue(1, 1, 20);
+    DataManager::Instance().LoadEpisodeScores(again->GetWorld(1).GetEpisode(1));
+    for (LevelItem* level : episode.Levels()) {
+      const LevelItem& twin = again->GetWorld(1).GetEpisode(1).GetLevel(level->Number());
+      EXPECT_EQ(twin.Score(), level->Score()) << level->ToString();
+      EXPECT_EQ(twin.Stars(), level->Stars()) << level->ToString();
     }
     // Whatever was on disk, the next save succeeds and its result reads back.
     LevelItem& first = episode.GetLevel(1);
@@ -81,7 +84,7 @@ TEST_F(ScoreFileFuzzTest, DamagedScoreFilesNeverBreakReadingOrTheNextSave) {
       if (entry.path() != path) std::filesystem::remove(entry.path());
   }
   EXPECT_GT(parsed, 0);
-  EXPECT_LT(parsed, kCases);
+  EXPECT_GT(repaired, 0) << "some mutations should need a repair";
 }
 
 }  // namespace

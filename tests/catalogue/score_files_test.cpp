@@ -82,7 +82,7 @@ TEST_F(ScoreFilesTest, SavingAgainOverwritesOnlyThatLevelsValues) {
   ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
   ExpectResult(*reread->FindLevel(10101), 300, 1, 6, 0);
   ExpectResult(*reread->FindLevel(10102), 0, 0, 0, 0);
-  ExpectResult(*reread->FindLevel(10103), 0, 0, 0, 0);  // reading stops at the first missing element
+  ExpectResult(*reread->FindLevel(10103), 100, 1, 9, 2);  // read past the level without a result
 }
 
 TEST_F(ScoreFilesTest, ReadingToleratesMissingElementsAndMalformedAttributes) {
@@ -92,10 +92,10 @@ TEST_F(ScoreFilesTest, ReadingToleratesMissingElementsAndMalformedAttributes) {
     std::vector<std::vector<int32_t>> expected;  // score, stars, tries, hits of levels 1..n
     bool warns;
   } cases[] = {
-      {"gap stops the reading",
+      {"a gap does not stop the reading",
        R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="20" Tries="2" Hits="0"/>)"
        R"(<Level4 Stars="1" Score="40" Tries="4" Hits="0"/></Levels>)",
-       {{10, 3, 1, 0}, {20, 2, 2, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, false},
+       {{10, 3, 1, 0}, {20, 2, 2, 0}, {0, 0, 0, 0}, {40, 1, 4, 0}}, false},
       {"malformed score keeps what was read before it",
        R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="lots" Tries="5" Hits="5"/>)"
        R"(<Level3 Stars="1" Score="30" Tries="3" Hits="1"/></Levels>)",
@@ -159,26 +159,135 @@ TEST_F(ScoreFilesTest, MissingFileAnswersFalseAndKeepsValues) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "World1/Episode3"));
 }
 
-TEST_F(ScoreFilesTest, UnparseableFileIsSetAsideNotErased) {
-  const std::string broken = "<Levels Ver=\"1\"><Level1 Stars=\"3\" Score=\"10\" Tries=\"1\" Hits=\"0\"/><Level2";
+TEST_F(ScoreFilesTest, UnparseableFileIsSetAsideAndRewrittenWithWhatCanStillBeRead) {
+  // Cut short in the middle of Level3, with Level4 intact after a damaged stretch.
+  const std::string broken = "<Levels Ver=\"1\"><Level1 Stars=\"3\" Score=\"10\" Tries=\"1\" Hits=\"0\"/>"
+                             "<Level2 Stars=\"2\" Score=\"20\" Tries=\"2\" Hits=\"0\"/>\x01\x02<<"
+                             "<Level4 Stars=\"1\" Score=\"40\" Tries=\"4\" Hits=\"1\"/><Level3 Stars=\"1\" Sc";
   WriteScores(1, 1, broken);
   auto list = MakeCatalogue();
   {
     test::LogCapture log;
-    EXPECT_FALSE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
-    EXPECT_FALSE(log.Warnings().empty());
+    EXPECT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+    EXPECT_TRUE(log.Contains("3 results could still be read"));
   }
-  ExpectResult(*list->FindLevel(10101), 0, 0, 0, 0);
+  ExpectResult(*list->FindLevel(10101), 10, 3, 1, 0);
+  ExpectResult(*list->FindLevel(10102), 20, 2, 2, 0);
+  ExpectResult(*list->FindLevel(10103), 0, 0, 0, 0);
+  ExpectResult(*list->FindLevel(10104), 40, 1, 4, 1);
+  EXPECT_EQ(DataManager::Instance().TakeRepairedFiles(), std::vector<std::filesystem::path>{ScoreFile(1, 1)});
+  EXPECT_TRUE(DataManager::Instance().TakeRepairedFiles().empty()) << "told once";
   auto aside = SetAsideFiles(1, 1);
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(FileSystem::ReadText(aside[0]).value_or(""), broken);
-  EXPECT_FALSE(FileSystem::Exists(ScoreFile(1, 1)));
 
-  // The next save starts a fresh file; the broken one stays where it was kept.
-  list->FindLevel(10105)->SetScore(40, 2, 2, 0);
-  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10105), false));
-  EXPECT_NE(ReadScores(1, 1).find("Level5"), std::string::npos);
-  EXPECT_EQ(SetAsideFiles(1, 1).size(), 1u);
+  // The repaired file reads the same without any further repair.
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10104), 40, 1, 4, 1);
+  EXPECT_TRUE(DataManager::Instance().TakeRepairedFiles().empty());
+
+  // Garbage with nothing readable: set aside, nothing read, false.
+  WriteScores(1, 2, "\x01\x02 not xml <<<");
+  EXPECT_FALSE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(2)));
+  EXPECT_EQ(SetAsideFiles(1, 2).size(), 1u);
+}
+
+TEST_F(ScoreFilesTest, AnElementThatCannotBeReadIsNeverWrittenOver) {
+  WriteScores(1, 1,
+              R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Levex2 Stars="2" Score="20" Tries="2" Hits="0"/>)"
+              R"(<Level3 Stars="2" Score="3O" Tries="2" Hits="0"/><Level4 Stars="1" Score="40" Tries="4" Hits="0"/><Junk/></Levels>)");
+  auto list = MakeCatalogue();
+  {
+    test::LogCapture log;
+    ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+  }
+  ExpectResult(*list->FindLevel(10104), 40, 1, 4, 0);  // read past the damaged ones
+  EXPECT_EQ(DataManager::Instance().TakeRepairedFiles().size(), 1u);
+  // The progress rules then give levels 2 and 3 a token; the damaged elements keep their values.
+  for (int32_t id : {10102, 10103}) {
+    list->FindLevel(id)->SetScore(1, 1, 1, 1);
+    ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(id), false));
+  }
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(ReadScores(1, 1).c_str()));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_EQ(root.child("UnreadLevex2").attribute("Score").as_int(), 20);
+  EXPECT_STREQ(root.child("UnreadLevel3").attribute("Score").value(), "3O");
+  EXPECT_EQ(root.child("Level3").attribute("Score").as_int(), 1);
+  EXPECT_EQ(root.child("Level4").attribute("Score").as_int(), 40);
+  EXPECT_TRUE(root.child("Junk")) << "elements that hold no result are kept as they are";
+  // And the next start finds nothing more to repair.
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  EXPECT_TRUE(DataManager::Instance().TakeRepairedFiles().empty());
+  ExpectResult(*reread->FindLevel(10103), 1, 1, 1, 1);
+}
+
+TEST_F(ScoreFilesTest, DuplicatesBehindADamagedElementNeverHideTheNextSave) {
+  // Found by the score-file fuzz target: the saved result came back as the repair's copy.
+  WriteScores(1, 1, R"(<Levels Ver="1"><Level1 Stars="3" Score="12x"/><Level1 Stars="1" Tries="2"/></Levels>)");
+  auto list = MakeCatalogue();
+  {
+    test::LogCapture log;
+    ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+  }
+  LevelItem* first = list->FindLevel(10101);
+  first->SetScore(4321, 2, 3, 1);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*first, false));
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10101), 4321, 2, 3, 1);
+}
+
+TEST_F(ScoreFilesTest, DeeplyNestedFileIsRefusedAndSavesStayLinear) {
+  std::string deep = "<Levels Ver=\"1\"><Level1 Stars=\"3\" Score=\"10\" Tries=\"1\" Hits=\"0\"/>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  for (int i = 0; i < 100000; ++i) deep += "</a>";
+  deep += "</Levels>";
+  WriteScores(1, 1, deep);
+  auto list = MakeCatalogue();
+  test::LogCapture log;
+  // Refused as XML, so what can be read is salvaged: Level1 survives, the nesting does not.
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+  EXPECT_TRUE(log.Contains("nested deeper than"));
+  ExpectResult(*list->FindLevel(10101), 10, 3, 1, 0);
+  list->FindLevel(10102)->SetScore(20, 2, 2, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10102), false));
+  EXPECT_LT(ReadScores(1, 1).size(), 400u);
+
+  // Nesting within the limit is kept, and written with no indentation inside it.
+  std::string nested = "<Levels Ver=\"1\"><Keep>";
+  for (int i = 0; i < 60; ++i) nested += "<a>";
+  for (int i = 0; i < 60; ++i) nested += "</a>";
+  nested += "</Keep></Levels>";
+  WriteScores(1, 2, nested);
+  list->FindLevel(10201)->SetScore(5, 1, 1, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10201), false));
+  std::string saved = ReadScores(1, 2);
+  EXPECT_NE(saved.find("<a><a><a>"), std::string::npos) << saved;
+  EXPECT_LT(saved.size(), nested.size() + 200);
+}
+
+TEST_F(ScoreFilesTest, FailedSavesAreKeptAndWrittenOnALaterTry) {
+  auto list = MakeCatalogue();
+  LevelItem* level = list->FindLevel(10105);
+  level->SetScore(70, 3, 2, 0);
+  test::RecordingServer server;
+  DataManager::Instance().SetProgressServer(&server);
+  // A folder where the temporary file goes: the write fails as on a full disk.
+  std::filesystem::create_directories(ScoreFile(1, 1).string() + ".tmp/x");
+  test::LogCapture log;
+  EXPECT_FALSE(DataManager::Instance().SaveLevelScore(*level, true));
+  EXPECT_EQ(DataManager::Instance().PendingSaves(), 1u);
+  EXPECT_EQ(DataManager::Instance().RetryFailedSaves(), 1u) << "still failing";
+  EXPECT_TRUE(server.calls.empty());
+  std::filesystem::remove_all(ScoreFile(1, 1).string() + ".tmp");
+  EXPECT_EQ(DataManager::Instance().RetryFailedSaves(), 0u);
+  auto reread = MakeCatalogue();
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*reread->FindLevel(10105), 70, 3, 2, 0);
+  EXPECT_EQ(server.calls, (std::vector<std::string>{"SaveLevelScore 10105 70"})) << "uploaded once saved";
 }
 
 TEST_F(ScoreFilesTest, SaveOverAnUnparseableFileKeepsItAside) {

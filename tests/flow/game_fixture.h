@@ -103,6 +103,8 @@ class GameFixture : public EngineFixture {
     EXPECT_NE(o, nullptr) << error;
     return o;
   }
+  /// One console command, as a script would send it.
+  nlohmann::json Ask(const std::string& line) { return nlohmann::json::parse(console_.Execute(line)); }
   GameManager& game() { return *GameManager::Instance(); }
   StoreManager& store() { return *StoreManager::Instance(); }
   MenuManager& menus() { return *MenuManager::Instance(); }

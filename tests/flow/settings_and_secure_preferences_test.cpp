@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "flow/secure_preferences.h"
 #include "flow/settings.h"
@@ -64,6 +65,58 @@ TEST_F(SettingsTest, BadOverridesAreLoggedByKeyAndNeverShowTheSecret) {
   EXPECT_TRUE(log.Contains("not a JSON object"));
   Settings::Load(dir / "missing.json");
   EXPECT_TRUE(log.Contains("cannot read the settings file"));
+}
+
+TEST_F(SettingsTest, WithoutAReadableShippedFileOrAPasswordTheSettingsCannotBeUsed) {
+  std::string shipped = FileSystem::ReadText(*Resources::Locate("Settings/settings", ".json")).value_or("");
+  ASSERT_FALSE(shipped.empty());
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no settings file at all
+    const char* environment;          // a password given in the environment, or null
+    bool usable;
+  } cases[] = {
+      {"shipped file", shipped, nullptr, true},
+      {"no file", std::nullopt, nullptr, false},
+      {"damaged file", shipped.substr(0, shipped.size() / 2), nullptr, false},
+      {"a password emptied", R"({"theme_password": "", "ui_language_password": "x", "max_levels_password": "y",
+         "signing_key": "z"})", nullptr, false},
+      {"a password given in the environment", R"({"ui_language_password": "x", "max_levels_password": "y",
+         "signing_key": "z"})", "ThemeFromTheEnviron", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir assets;
+    if (c.file) {
+      ASSERT_TRUE(FileSystem::WriteTextAtomic(assets / "Settings/settings.json", *c.file));
+    }
+    Resources::SetRoot(assets.path());
+    if (c.environment) setenv("VENDRIX_THEME_PASSWORD", c.environment, 1);
+    LogCapture log;
+    Settings::Load();
+    unsetenv("VENDRIX_THEME_PASSWORD");
+    EXPECT_EQ(Settings::Current().Usable(), c.usable) << Settings::Current().fault;
+    if (!c.usable) {
+      EXPECT_TRUE(log.Contains("cannot keep the player's coins"));
+    }
+  }
+  Resources::ResetRoot();
+}
+
+TEST(SecurePreferencesTest, NothingIsStoredWithoutAPasswordAndItsStateIsKnown) {
+  TempDir dir;
+  Preferences prefs(dir / "prefs.json");
+  SecurePreferences secure(prefs);
+  LogCapture log;
+  EXPECT_FALSE(secure.SetInt("Theme", 1234, ""));
+  EXPECT_FALSE(prefs.HasKey("Theme"));
+  EXPECT_TRUE(log.Contains("without a password"));
+  EXPECT_EQ(secure.StateOf("Theme", "Password-One"), SecurePreferences::State::Absent);
+  ASSERT_TRUE(secure.SetInt("Theme", 1234, "Password-One"));
+  EXPECT_EQ(secure.StateOf("Theme", "Password-One"), SecurePreferences::State::Readable);
+  EXPECT_EQ(secure.StateOf("Theme", "Password-Two"), SecurePreferences::State::Unreadable);
+  EXPECT_EQ(secure.StateOf("Theme", ""), SecurePreferences::State::Unreadable);
+  EXPECT_EQ(secure.GetInt("Theme", ""), 0) << "an empty password reads nothing either";
 }
 
 TEST(SecurePreferencesTest, ValuesRoundTripAndBadTextReadsEmpty) {

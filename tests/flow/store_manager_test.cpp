@@ -8,6 +8,7 @@
 #include "flow/store_manager.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
+#include "platform/core/file_system.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "support/log_capture.h"
@@ -171,18 +172,104 @@ TEST_F(LedgerTest, BalanceSurvivesARestartAndTamperingReadsZero) {
   StoreManager::SetServer(&server);
   EXPECT_EQ(Boot().GetCoinsBalance(), 25);
 
-  // Someone edits the stored balance: it reads as 0, and so does one under another password.
+  // Someone edits the stored balance: it reads as 0, is not written over, and is not uploaded
+  // before the server's balance is known.
   game.Restart();
   Preferences& prefs = game.engine().System<Services>().prefs();
   std::string tampered = *prefs.GetText("Theme");
   tampered[2] = tampered[2] == 'A' ? 'B' : 'A';
   prefs.SetString("Theme", tampered);
-  prefs.SetString("MaxLevelsInfo", SecurePreferences::Encrypt("10120", "WrongPassword123456"));
   prefs.DeleteKey("PctPrg");
   ASSERT_TRUE(prefs.Save());
+  server.uploads.clear();
   StoreManager& after = Boot();
   EXPECT_EQ(after.CoinsBalance(), 0);
-  EXPECT_EQ(after.LastUnlockedLevel(), 10101);
+  EXPECT_FALSE(after.IsBalanceKnown());
+  after.UpdateLastUnlocked(10104);
+  EXPECT_TRUE(server.uploads.empty()) << "a lost balance of 0 would replace the server's coins";
+  EXPECT_EQ(game.engine().System<Services>().prefs().GetText("Theme"), tampered);
+  game.Restart();  // still lost at the next start
+  StoreManager& later = Boot();
+  EXPECT_FALSE(later.IsBalanceKnown());
+  later.QueryBalanceResultOK(40, 10101);
+  EXPECT_TRUE(later.IsBalanceKnown());
+  EXPECT_EQ(later.CoinsBalance(), 40);
+  later.AddCoins(5);
+  EXPECT_EQ(server.uploads.back(), (RecordingStoreServer::Upload{45, 10104}));
+}
+
+TEST_F(LedgerTest, ValuesUnderOtherPasswordsStopTheLedgerBeforeAnythingIsWritten) {
+  Stored(30, 2, 10112);
+  Settings other = TestSettings();
+  other.theme_password = "AnotherThemePasswrd";
+  other.ui_language_password = "AnotherUiLangPassw";
+  other.max_levels_password = "AnotherMaxLevelsPw1";
+  Settings::SetForTesting(other);
+  game.Restart();
+  std::optional<std::string> before = FileSystem::ReadText(game.engine().System<Services>().prefs().file());
+  StoreManager& s = Boot();
+  EXPECT_TRUE(s.IsHalted());
+  EXPECT_FALSE(s.AddCoins(10));
+  s.QueryBalanceResultOK(99, 10130);
+  EXPECT_TRUE(server.uploads.empty());
+  EXPECT_EQ(FileSystem::ReadText(game.engine().System<Services>().prefs().file()), before);
+
+  // No usable settings at all: the same, and nothing is ever stored under an empty password.
+  Settings none;
+  none.fault = "no settings file Settings/settings.json";
+  Settings::SetForTesting(none);
+  game.Restart();
+  StoreManager& bare = Boot();
+  EXPECT_TRUE(bare.IsHalted());
+  bare.SubmitLevelPurchases();
+  EXPECT_FALSE(bare.SetCoinsBalance(5));
+  EXPECT_EQ(FileSystem::ReadText(game.engine().System<Services>().prefs().file()), before);
+}
+
+TEST_F(LedgerTest, SpendingIsNeverGivenBackByTheBackupOfAddedCoins) {
+  StoreManager& s = Boot();
+  s.AddCoins(10);  // backup 10, the upload never confirmed
+  ASSERT_TRUE(s.BuyBooster("Balls", 3));
+  s.SubmitLevelPurchases();
+  ASSERT_EQ(s.CoinsBalance(), 7);
+  for (int start = 0; start < 2; ++start) {  // offline starts
+    game.Restart();
+    StoreManager::SetServer(&server);
+    EXPECT_EQ(Boot().CoinsBalance(), 7) << "start " << start;
+  }
+  // Online, the server never got anything: the backup minus the unconfirmed spending.
+  server.uploads.clear();
+  store->QueryBalanceResultOK(0, 10101);
+  EXPECT_EQ(store->CoinsBalance(), 7);
+  EXPECT_EQ(server.uploads.back(), (RecordingStoreServer::Upload{7, 10101}));
+  store->SaveBalanceResultOK(7, 10101);
+  game.Restart();
+  StoreManager::SetServer(&server);
+  StoreManager& confirmed = Boot();
+  EXPECT_EQ(confirmed.CoinsBalance(), 7);
+  EXPECT_EQ(confirmed.SpentCoins(), 0);
+}
+
+TEST_F(LedgerTest, ABalanceThatCannotBeSavedIsToldAndRetriedAndOnlyThenAnnounced) {
+  StoreManager& s = Boot();
+  s.AddCoins(1234);
+  std::filesystem::path temp = game.engine().System<Services>().prefs().file().string() + ".tmp";
+  std::filesystem::create_directories(temp / "blocked");  // the write fails as on a full disk
+  events.clear();
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(s.SetCoinsBalance(1500));
+    EXPECT_TRUE(s.HasUnsavedChanges());
+  }
+  EXPECT_TRUE(events.empty()) << "nothing is announced that is not on disk";
+  Preferences on_disk(game.engine().System<Services>().prefs().file());
+  EXPECT_EQ(SecurePreferences(on_disk).GetInt("Theme", TestSettings().theme_password), 1234);
+  std::filesystem::remove_all(temp);
+  game.Advance(StoreManager::kSaveRetry + 0.5);
+  EXPECT_FALSE(s.HasUnsavedChanges());
+  EXPECT_EQ(events, std::vector<int>{1500});
+  Preferences saved(game.engine().System<Services>().prefs().file());
+  EXPECT_EQ(SecurePreferences(saved).GetInt("Theme", TestSettings().theme_password), 1500);
 }
 
 TEST_F(LedgerTest, FailedPingsBackOff) {

@@ -69,7 +69,8 @@ void EngineCommands::Register(ConsoleContext& ctx) {
     auto text = FileSystem::ReadText(AppFolders::Data() / rel);
     return Console::Ok({{"text", text ? nlohmann::json(*text) : nlohmann::json(nullptr)}});
   });
-  console.Register("quit", "", [&engine](const Console::Args&) {
+  console.Register("quit", "", [&engine](const Console::Args& args) {
+    if (!args.empty()) return Console::Fail("usage: quit (no arguments)");
     engine.Quit(0);
     return Console::Ok();
   });

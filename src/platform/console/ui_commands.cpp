@@ -1,5 +1,7 @@
 #include "platform/console/ui_commands.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/console/console.h"
@@ -19,6 +21,13 @@
 
 namespace vx {
 namespace {
+
+std::string NumberText(float v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
+}
+
 
 using nlohmann::json;
 
@@ -140,7 +149,17 @@ void UiCommands::Register(ConsoleContext& ctx) {
     if (!slider) return Console::Fail("slide: " + o->Path() + " is not a slider");
     if (!ui.IsShown(*o)) return Console::Fail("slide: " + o->Path() + " is hidden");
     if (!slider->IsInteractable()) return Console::Fail("slide: " + o->Path() + " is not interactable");
-    slider->SetValue(static_cast<float>(value));
+    // A player's drag can only reach the values the slider takes: one outside its range, or a
+    // fraction on a whole-number slider, is refused rather than answered as set.
+    float wanted = static_cast<float>(value);
+    float low = std::min(slider->minValue(), slider->maxValue());
+    float high = std::max(slider->minValue(), slider->maxValue());
+    if (wanted < low || wanted > high || (slider->wholeNumbers() && wanted != std::round(wanted)))
+      return Console::Fail("slide: " + o->Path() + " takes " + (slider->wholeNumbers() ? "whole numbers " : "values ") +
+                           "from " + NumberText(low) + " to " + NumberText(high));
+    slider->SetValue(wanted);
+    if (slider->value() != wanted)
+      return Console::Fail("slide: " + o->Path() + " kept the value " + NumberText(slider->value()));
     return Console::Ok({{"path", o->Path()}});
   });
 

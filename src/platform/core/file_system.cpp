@@ -90,6 +90,25 @@ std::optional<fs::path> FileSystem::SetAside(const fs::path& path, std::string_v
   return aside;
 }
 
+int FileSystem::RemoveStaleTemporaries(const fs::path& folder, int max_depth) {
+  std::error_code ec;
+  int removed = 0, seen = 0;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (++seen > 10000) break;
+    if (it.depth() >= max_depth) it.disable_recursion_pending();
+    const fs::path& path = it->path();
+    std::error_code type_ec;
+    if (path.extension() != ".tmp" || !it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+    std::error_code remove_ec;
+    if (fs::remove(path, remove_ec)) {
+      ++removed;
+      Log::Info("removed " + path.string() + ", left by a write that did not finish");
+    }
+  }
+  return removed;
+}
+
 bool FileSystem::Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);

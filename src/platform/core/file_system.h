@@ -19,6 +19,9 @@ class FileSystem {
   /// naming both. Returns the new path, or nullopt when the rename failed.
   static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
                                                        std::string_view why);
+  /// Removes the temporary files (".tmp") a killed write left under `folder`, at most `max_depth`
+  /// folders down and looking at no more than 10,000 entries. Answers how many were removed.
+  static int RemoveStaleTemporaries(const std::filesystem::path& folder, int max_depth = 4);
   static bool Exists(const std::filesystem::path& path);
   static bool CreateDirectories(const std::filesystem::path& path);
 

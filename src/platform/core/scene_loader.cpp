@@ -1,5 +1,6 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -16,6 +17,29 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Deepest nesting of objects in one document: building, naming and destroying walk the tree by
+// recursion, so a hostile document must be refused before it is built.
+constexpr int kMaxObjectDepth = 64;
+
+// Nesting depth of the document's objects ("objects"/"object", then "children"), without recursion.
+int ObjectDepth(const json& doc) {
+  std::vector<std::pair<const json*, int>> stack;
+  auto push_children = [&](const json& list, int depth) {
+    if (list.is_array())
+      for (const auto& child : list) stack.push_back({&child, depth});
+  };
+  if (doc.is_object() && doc.contains("objects")) push_children(doc["objects"], 1);
+  if (doc.is_object() && doc.contains("object")) stack.push_back({&doc["object"], 1});
+  int deepest = 0;
+  while (!stack.empty()) {
+    auto [entry, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    if (deepest > kMaxObjectDepth) break;
+    if (entry->is_object() && entry->contains("children")) push_children((*entry)["children"], depth + 1);
+  }
+  return deepest;
+}
 
 struct PendingRef {
   std::string path;
@@ -372,6 +396,11 @@ SceneLoader::Result SceneLoader::Build(std::string_view json_text, std::string_v
 
 SceneLoader::Result SceneLoader::BuildDocument(const json& doc, std::string_view file_label, Transform* parent) {
   Result result;
+  if (ObjectDepth(doc) > kMaxObjectDepth) {
+    result.errors.push_back(std::string(file_label) + ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
+    Log::Warning(result.errors.back());
+    return result;
+  }
   BuildContext ctx{engine_, std::string(file_label), result.errors, {}, {}, 0};
   engine_.SuspendAwake();
   if (doc.is_object() && doc.contains("objects") && doc["objects"].is_array()) {

@@ -49,6 +49,7 @@ void SceneManager::Tick() {
     p.op->failed = true;
     p.op->isDone = true;
     if (pending_ == pending) pending_.reset();
+    OnSceneLoadFailed.Raise(name);
   };
   switch (p.stage) {
     case 0: {

@@ -40,6 +40,9 @@ class SceneManager {
 
   /// Raised after each load with the scene's name, once its objects are awake.
   EventList<const std::string&> OnSceneLoaded;
+  /// Raised with the scene's name when a load fails (missing, not JSON, cannot be built); not
+  /// when a later request replaced it.
+  EventList<const std::string&> OnSceneLoadFailed;
 
   /// Advances a load under way; called by the engine once a frame.
   void Tick();

@@ -32,14 +32,58 @@ double FloatForFile(float value) {
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { Load(); }
 
+static std::filesystem::path BackupOf(const std::filesystem::path& file) {
+  std::filesystem::path copy = file;
+  copy += ".bak";
+  return copy;
+}
+
 void Preferences::Load() {
-  std::optional<std::string> text = FileSystem::ReadText(file_);
-  if (!text) return;
-  json doc = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    FileSystem::SetAside(file_, "unreadable preferences (not a JSON object)");
+  Read main = LoadFrom(file_);
+  if (main == Read::Ok) {
+    origin_ = Origin::File;
     return;
   }
+  if (main == Read::Damaged || main == Read::Unreadable) {
+    // Kept for recovery by hand; the next save would otherwise write over it.
+    FileSystem::SetAside(file_, main == Read::Damaged ? "unreadable preferences (not a JSON object)"
+                                                      : "preferences that cannot be read");
+  }
+  std::filesystem::path copy = BackupOf(file_);
+  Read backup = LoadFrom(copy);
+  if (backup == Read::Ok) {
+    origin_ = Origin::Backup;
+    Log::Warning("preferences " + file_.string() + (main == Read::Missing ? " are missing" : " could not be used") +
+                 "; recovered " + std::to_string(values_.size()) + " values from " + copy.string());
+    dirty_ = true;  // the next save puts the file back
+    return;
+  }
+  if (main == Read::Missing) {
+    if (backup != Read::Missing) {
+      origin_ = Origin::Lost;
+      Log::Error("preferences " + file_.string() + " are missing and their copy " + copy.string() +
+                 " cannot be used; starting with empty preferences");
+    }
+    return;
+  }
+  origin_ = Origin::Lost;
+  Log::Error("preferences " + file_.string() + " could not be used and have no usable copy; starting with empty preferences");
+}
+
+Preferences::Read Preferences::LoadFrom(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return ec ? Read::Unreadable : Read::Missing;
+  std::optional<std::string> text = std::filesystem::is_regular_file(path, ec) ? FileSystem::ReadText(path) : std::nullopt;
+  if (!text) {
+    Log::Warning("preferences " + path.string() + " cannot be read");
+    return Read::Unreadable;
+  }
+  json doc = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Log::Warning("preferences " + path.string() + " are not a JSON object");
+    return Read::Damaged;
+  }
+  values_.clear();
   for (const auto& [key, value] : doc.items()) {
     if (value.is_string()) {
       values_[key] = value.get<std::string>();
@@ -48,22 +92,23 @@ void Preferences::Load() {
       if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::numeric_limits<int>::max()
                                      : (value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
                                         value.get<std::int64_t>() > std::numeric_limits<int>::max())) {
-        Log::Warning("preferences " + file_.string() + ": key \"" + key + "\" is out of range and was dropped");
+        Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
         continue;
       }
       values_[key] = static_cast<int>(value.get<std::int64_t>());
     } else if (value.is_number_float()) {
       double d = value.get<double>();
       if (!std::isfinite(static_cast<float>(d))) {
-        Log::Warning("preferences " + file_.string() + ": key \"" + key + "\" is out of range and was dropped");
+        Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
         continue;
       }
       values_[key] = static_cast<float>(d);
     } else {
-      Log::Warning("preferences " + file_.string() + ": key \"" + key + "\" holds a " + value.type_name() +
+      Log::Warning("preferences " + path.string() + ": key \"" + key + "\" holds a " + value.type_name() +
                    ", not a string or number, and was dropped");
     }
   }
+  return Read::Ok;
 }
 
 const Preferences::Value* Preferences::Find(std::string_view key) const {
@@ -153,6 +198,10 @@ bool Preferences::Save() const {
     return false;
   }
   if (!FileSystem::WriteTextAtomic(file_, text + "\n")) return false;
+  // The second copy only ever follows a good file: a failure here leaves the older copy, and the
+  // file itself is what the next start reads.
+  if (!FileSystem::WriteTextAtomic(BackupOf(file_), text + "\n"))
+    Log::Warning("preferences: the second copy " + BackupOf(file_).string() + " could not be written");
   dirty_ = false;
   return true;
 }

@@ -10,12 +10,23 @@ namespace vx {
 
 /// The player's key-value preferences. Each value keeps the type it was set with: reading a key
 /// with another type's getter gives the caller's default. Changes stay in memory until Save(),
-/// which writes the whole store atomically as one JSON object.
+/// which writes the whole store atomically as one JSON object, then the same text to a second
+/// copy "<file>.bak" that the next start falls back on when the file itself is lost.
 class Preferences {
  public:
+  /// How the store came up at construction.
+  enum class Origin {
+    Fresh,      ///< neither the file nor its copy existed (a new device)
+    File,       ///< read from the file
+    Backup,     ///< the file was missing, damaged or unreadable; read from the second copy
+    Lost,       ///< the file existed but could not be used and no copy could: the store is empty
+  };
+
   /// Loads `file` when it exists; a file that cannot be read as preferences is set aside
-  /// (warning) and the store starts empty.
+  /// (warning) and the second copy is tried before the store starts empty.
   explicit Preferences(std::filesystem::path file);
+
+  Origin origin() const { return origin_; }
 
   std::string GetString(std::string_view key, std::string_view def = {}) const;
   void SetString(std::string_view key, std::string_view value);
@@ -42,11 +53,15 @@ class Preferences {
  private:
   using Value = std::variant<int, float, std::string>;
   void Load();
+  // Reads one file into values_; false (values_ untouched) when it is missing, unreadable or damaged.
+  enum class Read { Missing, Unreadable, Damaged, Ok };
+  Read LoadFrom(const std::filesystem::path& path);
   const Value* Find(std::string_view key) const;
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   mutable bool dirty_ = false;
+  Origin origin_ = Origin::Fresh;
 };
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "platform/services/services.h"
 
+#include "platform/core/file_system.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_folders.h"
 #include "platform/services/device_id.h"
@@ -10,7 +11,8 @@
 
 namespace vx {
 
-Services::Services(Engine&) {}
+// A write killed before its rename leaves its temporary file; the next start clears them.
+Services::Services(Engine&) { FileSystem::RemoveStaleTemporaries(AppFolders::Data()); }
 Services::~Services() = default;
 
 Preferences& Services::prefs() {

@@ -103,8 +103,12 @@ TEST_F(UiCommandsTest, ToggleSlideAndTypeActOnTheirElements) {
   EXPECT_TRUE(Get<Toggle>("Music")->isOn());
   EXPECT_EQ(Run("slide Volume 0.25")["ok"], true);
   EXPECT_FLOAT_EQ(Get<Slider>("Volume")->value(), 0.25f);
-  EXPECT_EQ(Run("slide Volume 9")["ok"], true);
-  EXPECT_FLOAT_EQ(Get<Slider>("Volume")->value(), 1.0f);
+  // A value the slider would not take is refused, not answered as set.
+  EXPECT_EQ(Run("slide Volume 9")["ok"], false);
+  EXPECT_EQ(Run("slide Volume -0.5")["ok"], false);
+  EXPECT_FLOAT_EQ(Get<Slider>("Volume")->value(), 0.25f);
+  Get<Slider>("Volume")->onValueChanged.AddListener([&](float) { Get<Slider>("Volume")->SetValueWithoutNotify(0.25f); });
+  EXPECT_EQ(Run("slide Volume 0.75")["ok"], false) << "a slider that refused the value";
   EXPECT_EQ(Run(R"(type Search "an éclair and more")")["ok"], true);
   EXPECT_EQ(Get<InputField>("Search")->text(), "an éclair an");  // cut at 12 characters
   EXPECT_EQ(searches, std::vector<std::string>{"an éclair an"});

@@ -32,5 +32,25 @@ TEST(FileSystemTest, SetAsideKeepsTheBrokenFileUnderAnotherName) {
   EXPECT_TRUE(log.Contains("unreadable score file"));
 }
 
+TEST(FileSystemTest, TemporariesLeftByKilledWritesAreRemovedAndNothingElse) {
+  test::TempDir dir;
+  FileSystem::SimulateCrashBeforeRename(true);  // a kill between the write and the rename
+  FileSystem::WriteTextAtomic(dir / "preferences.json", "{}");
+  FileSystem::WriteTextAtomic(dir / "World1/Episode2/Scores.xml", "<Levels/>");
+  FileSystem::SimulateCrashBeforeRename(false);
+  ASSERT_TRUE(FileSystem::Exists(dir / "World1/Episode2/Scores.xml.tmp"));
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(dir / "World1/Episode1/Scores.xml", "<Levels/>"));
+  std::filesystem::create_directories(dir / "folder.tmp");   // not a file: left alone
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(dir / "a/b/c/d/e/deep.tmp", "x"));  // beyond the depth looked at
+  test::LogCapture log;
+  EXPECT_EQ(FileSystem::RemoveStaleTemporaries(dir.path()), 2);
+  EXPECT_FALSE(FileSystem::Exists(dir / "preferences.json.tmp"));
+  EXPECT_FALSE(FileSystem::Exists(dir / "World1/Episode2/Scores.xml.tmp"));
+  EXPECT_TRUE(FileSystem::Exists(dir / "World1/Episode1/Scores.xml"));
+  EXPECT_TRUE(FileSystem::Exists(dir / "folder.tmp"));
+  EXPECT_TRUE(FileSystem::Exists(dir / "a/b/c/d/e/deep.tmp"));
+  EXPECT_EQ(FileSystem::RemoveStaleTemporaries(dir / "missing"), 0);
+}
+
 }  // namespace
 }  // namespace vx

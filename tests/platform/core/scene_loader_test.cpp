@@ -106,6 +106,23 @@ TEST_F(SceneLoaderTest, BadDataFailsTheLoadWithAMessageNamingFileAndPath) {
   }
 }
 
+TEST_F(SceneLoaderTest, DeeplyNestedObjectsAreRefusedBeforeAnythingIsBuilt) {
+  auto nested = [](int depth) {
+    std::string text = "{\"objects\": [";
+    for (int i = 0; i < depth; ++i) text += "{\"name\": \"A\", \"children\": [";
+    text += "{\"name\": \"Leaf\"}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+  };
+  test::LogCapture log;
+  EXPECT_TRUE(Build(nested(60)).ok) << "ordinary depths still load";
+  for (GameObject* root : engine.RootObjects()) engine.DestroyImmediate(root);
+  auto result = Build(nested(100000));  // deep enough to overflow the stack if it were built
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(log.Contains("Scenes/Test: objects nested deeper than 64"));
+  EXPECT_TRUE(engine.Objects().empty());
+}
+
 TEST_F(SceneLoaderTest, PrefabInstancesOverrideAndKeepTheirOwnReferences) {
   WriteAsset("Prefabs/Spinner.json", R"({"object": {"name": "Spinner", "children": [{"name": "Arm"}],
     "components": [{"type": "Mover", "speed": 1, "target": {"ref": "Arm"}}]}})");

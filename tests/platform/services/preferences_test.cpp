@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/core/file_system.h"
@@ -15,11 +16,12 @@ namespace {
 class PreferencesTest : public ::testing::Test {
  protected:
   std::filesystem::path File() const { return dir / "preferences.json"; }
-  // Files in the folder other than the preferences themselves (set-aside copies, temporaries).
+  std::filesystem::path Copy() const { return dir / "preferences.json.bak"; }
+  // Files in the folder other than the preferences and their second copy (set-aside files, temporaries).
   std::vector<std::string> OtherFiles() const {
     std::vector<std::string> out;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      if (entry.path() != File()) out.push_back(entry.path().filename().string());
+      if (entry.path() != File() && entry.path() != Copy()) out.push_back(entry.path().filename().string());
     }
     return out;
   }
@@ -112,9 +114,11 @@ TEST_F(PreferencesTest, ChangesAreNotWrittenBeforeSave) {
 TEST_F(PreferencesTest, AFileThatIsNotAJsonObjectIsSetAsideAndTheStoreStartsEmpty) {
   for (const char* text : {"{\"Language\": \"fr\"", "", "[1, 2]", "\"text\"", "\x01\x02garbage"}) {
     ASSERT_TRUE(FileSystem::WriteTextAtomic(File(), text));
+    std::filesystem::remove(Copy());  // no second copy to fall back on
     test::LogCapture log;
     Preferences prefs(File());
     EXPECT_FALSE(prefs.HasKey("Language")) << text;
+    EXPECT_EQ(prefs.origin(), Preferences::Origin::Lost);
     EXPECT_FALSE(log.Warnings().empty()) << text;
     EXPECT_FALSE(FileSystem::Exists(File())) << "the broken file is kept aside: " << text;
     std::vector<std::string> others = OtherFiles();
@@ -125,6 +129,42 @@ TEST_F(PreferencesTest, AFileThatIsNotAJsonObjectIsSetAsideAndTheStoreStartsEmpt
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(File()).GetString("Language"), "es");
     std::filesystem::remove(dir / others[0]);
+  }
+}
+
+TEST_F(PreferencesTest, ALostFileIsRecoveredFromItsSecondCopy) {
+  {
+    Preferences prefs(File());
+    prefs.SetString("Theme", "coins");
+    prefs.SetInt("UserLoggedIn", 1);
+    ASSERT_TRUE(prefs.Save());
+  }
+  EXPECT_EQ(FileSystem::ReadText(Copy()), FileSystem::ReadText(File()));
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"missing", [&] { std::filesystem::remove(File()); }},
+      {"cut short", [&] { ASSERT_TRUE(FileSystem::WriteTextAtomic(File(), "{\"Theme\": \"co")); }},
+      {"a folder in its place", [&] {
+         std::filesystem::remove(File());
+         std::filesystem::create_directory(File());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    test::LogCapture log;
+    Preferences prefs(File());
+    EXPECT_EQ(prefs.origin(), Preferences::Origin::Backup);
+    EXPECT_EQ(prefs.GetString("Theme"), "coins");
+    EXPECT_EQ(prefs.GetInt("UserLoggedIn"), 1);
+    EXPECT_TRUE(log.Contains("recovered"));
+    EXPECT_TRUE(prefs.HasUnsavedChanges()) << "the next save puts the file back";
+    if (std::filesystem::is_directory(File())) std::filesystem::remove(File());
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(File()).origin(), Preferences::Origin::File);
+    for (const auto& other : OtherFiles()) std::filesystem::remove_all(dir / other);
   }
 }
 

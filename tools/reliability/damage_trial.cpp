@@ -1,0 +1,236 @@
+// Damaged-file trial: starts the game once for each kind of damage to each file it reads (the
+// player's files and the game's own data files), and checks that every start ends in the main
+// menu or in a clear critical message, never in a crash, a hang or an empty screen, and that the
+// player's results in files that were not damaged survive. See docs/reliability.md.
+//
+//   vendrix_damage_trial --game build/vendrix --assets assets [--seed 1] [--kinds all|quick]
+//                        [--only SUBSTRING] [--sample N] [--work DIR]
+//
+// --sample N starts the game on N (file, damage) pairs drawn with the seed instead of all of them.
+//
+// Exit status 0 when every start passed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reliability/game_process.h"
+
+namespace fs = std::filesystem;
+using vx::tools::GameProcess;
+
+namespace {
+
+struct Options {
+  fs::path game;
+  fs::path assets;
+  fs::path work;
+  unsigned seed = 1;
+  bool quick = false;
+  std::string only;
+  int sample = 0;
+};
+
+struct Damage {
+  const char* name;
+  std::function<void(const fs::path&, std::mt19937&)> apply;
+};
+
+std::string Text(const fs::path& path) { return vx::tools::ReadFile(path).value_or(""); }
+
+std::vector<Damage> Damages() {
+  return {
+      {"missing", [](const fs::path& p, std::mt19937&) { fs::remove(p); }},
+      {"empty", [](const fs::path& p, std::mt19937&) { vx::tools::WriteFile(p, ""); }},
+      {"cut in half", [](const fs::path& p, std::mt19937&) { std::string t = Text(p); vx::tools::WriteFile(p, t.substr(0, t.size() / 2)); }},
+      {"bytes changed", [](const fs::path& p, std::mt19937& r) {
+         std::string t = Text(p);
+         for (int i = 0; i < 8 && !t.empty(); ++i) t[r() % t.size()] = static_cast<char>(r() % 256);
+         vx::tools::WriteFile(p, t);
+       }},
+      {"garbage", [](const fs::path& p, std::mt19937& r) {
+         std::string t(512, '\0');
+         for (char& c : t) c = static_cast<char>(r() % 256);
+         vx::tools::WriteFile(p, t);
+       }},
+      {"deep nesting", [](const fs::path& p, std::mt19937&) {
+         bool xml = p.extension() == ".xml";
+         std::string t;
+         for (int i = 0; i < 100000; ++i) t += xml ? "<a>" : "[";
+         for (int i = 0; i < 100000; ++i) t += xml ? "</a>" : "]";
+         vx::tools::WriteFile(p, t);
+       }},
+      {"a folder in its place", [](const fs::path& p, std::mt19937&) {
+         fs::remove(p);
+         fs::create_directories(p / "x");
+       }},
+  };
+}
+
+// The player's files of a known state: coins, an unlock mark and real-looking results.
+void MakePlayerData(const Options& o, const fs::path& data) {
+  fs::remove_all(data);
+  GameProcess game({o.game, data, o.assets, "/dev/null"});
+  game.Ask("advance 8");
+  game.Ask("coins 40");
+  game.Ask("unlock 10301");  // results up to episode 2 stand below the mark
+  game.Finish();
+  // Real results on top of the tokens, in the stored format.
+  std::string scores = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Levels Ver=\"1\">\n";
+  for (int n = 1; n <= 12; ++n)
+    scores += "  <Level" + std::to_string(n) + " Stars=\"2\" Score=\"" + std::to_string(100 + n) +
+              "\" Tries=\"2\" Hits=\"1\" />\n";
+  vx::tools::WriteFile(data / "World1/Episode1/Scores.xml", scores + "</Levels>\n");
+  vx::tools::WriteFile(data / "World1/Episode2/Scores.xml",
+                       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Levels Ver=\"1\">\n  <Level20 Stars=\"1\" "
+                       "Score=\"77\" Tries=\"9\" Hits=\"0\" />\n</Levels>\n");
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    std::string v = i + 1 < argc ? argv[i + 1] : "";
+    if (a == "--game") o.game = v, ++i;
+    else if (a == "--assets") o.assets = v, ++i;
+    else if (a == "--work") o.work = v, ++i;
+    else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10)), ++i;
+    else if (a == "--kinds") o.quick = v == "quick", ++i;
+    else if (a == "--only") o.only = v, ++i;
+    else if (a == "--sample") o.sample = std::max(0, std::atoi(v.c_str())), ++i;
+    else {
+      std::cerr << "usage: vendrix_damage_trial --game PROGRAM --assets DIR [--seed S] [--kinds all|quick] "
+                   "[--only SUBSTRING] [--sample N] [--work DIR]\n";
+      return 2;
+    }
+  }
+  if (o.game.empty() || o.assets.empty()) {
+    std::cerr << "vendrix_damage_trial: --game and --assets are needed\n";
+    return 2;
+  }
+  if (o.work.empty()) o.work = fs::temp_directory_path() / ("vendrix-damage-trial-" + std::to_string(getpid()));
+  fs::remove_all(o.work);
+  fs::create_directories(o.work);
+  const fs::path clean_assets = o.work / "assets-clean";
+  const fs::path clean_data = o.work / "data-clean";
+  CopyTree(o.assets, clean_assets);
+  Options made = o;
+  made.assets = clean_assets;
+  MakePlayerData(made, clean_data);
+  const std::string clean_scores1 = Text(clean_data / "World1/Episode1/Scores.xml");
+  const std::string clean_scores2 = Text(clean_data / "World1/Episode2/Scores.xml");
+
+  // Every file the game reads: the player's, then the game's own (the level tables: a sample).
+  std::vector<std::pair<bool, fs::path>> targets;  // (in the data folder, relative path)
+  for (const auto& f : vx::tools::FilesUnder(clean_data)) targets.push_back({true, f});
+  for (const auto& f : vx::tools::FilesUnder(clean_assets)) {
+    std::string s = f.string();
+    bool table = s.starts_with("Prefabs/Levels/");
+    bool data_file = f.extension() == ".json" || f.extension() == ".xml";
+    if (!data_file || (table && s != "Prefabs/Levels/Level1.json" && s != "Prefabs/Levels/Level2.json")) continue;
+    targets.push_back({false, f});
+  }
+  std::vector<Damage> damages = Damages();
+  if (o.quick) damages = {damages[0], damages[2], damages[4]};
+
+  std::mt19937 random(o.seed);
+  int starts = 0, crashes = 0, stuck = 0, losses = 0;
+  const fs::path assets = o.work / "assets";
+  const fs::path data = o.work / "data";
+  CopyTree(clean_assets, assets);
+  std::vector<std::pair<size_t, size_t>> runs;  // (target, damage)
+  for (size_t t = 0; t < targets.size(); ++t)
+    if (o.only.empty() || targets[t].second.string().find(o.only) != std::string::npos)
+      for (size_t d = 0; d < damages.size(); ++d) runs.push_back({t, d});
+  if (o.sample > 0 && static_cast<size_t>(o.sample) < runs.size()) {
+    std::shuffle(runs.begin(), runs.end(), random);
+    runs.resize(static_cast<size_t>(o.sample));
+  }
+  for (const auto& [t, d] : runs) {
+    const auto& [in_data, file] = targets[t];
+    const Damage& damage = damages[d];
+    {
+      CopyTree(clean_data, data);
+      fs::path target = (in_data ? data : assets) / file;
+      damage.apply(target, random);
+      std::string label = (in_data ? "data/" : "assets/") + file.string() + " " + damage.name;
+      ++starts;
+      GameProcess game({o.game, data, assets, o.work / "game.log"});
+      auto boot = game.Ask("advance 9", 60);
+      auto panels = boot ? game.Ask("panels") : std::nullopt;
+      auto critical = panels ? game.Ask("get CriticalScreen/CriticalMessage") : std::nullopt;
+      auto state = critical ? game.Ask("state") : std::nullopt;
+      // From the main menu, a level: it must be playable (a ball on the table) or say why not.
+      std::optional<nlohmann::json> level_panels, play;
+      bool at_menu = panels && std::find((*panels)["panels"].begin(), (*panels)["panels"].end(), "MainMenu") !=
+                                   (*panels)["panels"].end();
+      if (state && at_menu) {
+        game.Ask("level 10102");
+        game.Ask("advance 3", 60);
+        level_panels = game.Ask("panels");
+        play = level_panels ? game.Ask("play") : std::nullopt;
+        if (!play) state.reset();
+      }
+      int status = state ? game.Finish() : -1;
+      if (!state || status != 0) {
+        ++crashes;
+        std::cerr << "damage trial: " << label << ": the game crashed or hung (" << game.Ending() << ")\n";
+      } else {
+        nlohmann::json shown = (*panels)["panels"];
+        bool menu = std::find(shown.begin(), shown.end(), "MainMenu") != shown.end();
+        bool error_panel = std::find(shown.begin(), shown.end(), "ErrorPanel") != shown.end();
+        bool built_in = (*critical)["ok"].get<bool>() && (*critical)["visible"].get<bool>();
+        if (!menu && !error_panel && !built_in) {
+          ++stuck;
+          std::cerr << "damage trial: " << label << ": neither the main menu nor a critical message (panels "
+                    << shown.dump() << ")\n";
+        }
+        if (level_panels && play) {
+          nlohmann::json in_level = (*level_panels)["panels"];
+          bool playable = (*play)["ok"].get<bool>() && (*play)["ball"].is_object();
+          bool told = std::find(in_level.begin(), in_level.end(), "ErrorPanel") != in_level.end();
+          if (!playable && !told) {
+            ++stuck;
+            std::cerr << "damage trial: " << label << ": a level with no ball and no message (panels "
+                      << in_level.dump() << ")\n";
+          }
+        }
+        // The results of the player's files that were not damaged are all there.
+        auto check = [&](const char* rel, const std::string& clean) {
+          if (in_data && file == rel) return;
+          std::vector<int> before = vx::tools::ScoresOfFile(clean), after = vx::tools::ScoresOfFile(Text(data / rel));
+          for (size_t n = 1; n < before.size(); ++n)
+            if (before[n] != 0 && after[n] != before[n]) {
+              ++losses;
+              std::cerr << "damage trial: " << label << ": " << rel << " level " << n << " had " << before[n]
+                        << ", now " << after[n] << "\n";
+            }
+        };
+        check("World1/Episode1/Scores.xml", clean_scores1);
+        check("World1/Episode2/Scores.xml", clean_scores2);
+      }
+      if (in_data) fs::remove_all(data);
+      else CopyTree(clean_assets / file.parent_path(), assets / file.parent_path());
+    }
+  }
+  std::printf("damage trial: starts=%d crashes=%d stuck=%d losses=%d files=%zu kinds=%zu seed=%u\n", starts, crashes,
+              stuck, losses, targets.size(), damages.size(), o.seed);
+  bool ok = crashes == 0 && stuck == 0 && losses == 0;
+  if (ok) fs::remove_all(o.work);
+  else std::printf("damage trial: the work folder and the game's log are kept in %s\n", o.work.c_str());
+  return ok ? 0 : 1;
+}
