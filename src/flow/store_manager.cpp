@@ -93,7 +93,9 @@ void StoreManager::Start() {
   }
   if (spent == State::Readable) SetSpent(secure.GetInt(kSpentKey, GameManager::UserPreferredUILanguage()));
   int stored_mark = mark == State::Readable ? secure.GetInt(kUnlockKey, GameManager::UserMaxLevelsInfo()) : 0;
-  if (stored_mark < kFirstLevel) {
+  if (mark == State::Absent && !prefs_lost) {
+    SetUnlockMark(kFirstLevel);  // a new player: nothing was lost, nothing to recover
+  } else if (stored_mark < kFirstLevel) {
     // No readable mark: the catalogue takes it from the stored results at start-up (a default of
     // the first level would clear every result beyond it).
     mark_known_ = false;
