@@ -1,6 +1,8 @@
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -178,6 +180,10 @@ struct SqliteStore::Impl {
   }
 
   void WriterLoop() {
+    // Every write waits for this one thread: under hundreds of busy request threads a fair share
+    // of the cores starves it, so it asks for a higher priority (granted to root or with
+    // CAP_SYS_NICE; otherwise it runs at the normal one).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     constexpr size_t kBatch = 256;
     std::vector<WriteJob*> batch;
     for (;;) {
@@ -192,19 +198,19 @@ struct SqliteStore::Impl {
       }
       Connection& db = *writer;
       try {
-        db.Exec("BEGIN IMMEDIATE");
+        Statement(db, "BEGIN IMMEDIATE").Run();
         for (WriteJob* job : batch) {
-          db.Exec("SAVEPOINT write");
+          Statement(db, "SAVEPOINT write").Run();
           try {
             job->work(db);
-            db.Exec("RELEASE write");
+            Statement(db, "RELEASE write").Run();
           } catch (...) {
             job->error = std::current_exception();
-            db.Exec("ROLLBACK TO write");
-            db.Exec("RELEASE write");
+            Statement(db, "ROLLBACK TO write").Run();
+            Statement(db, "RELEASE write").Run();
           }
         }
-        db.Exec("COMMIT");
+        Statement(db, "COMMIT").Run();
       } catch (...) {
         // The batch did not commit: none of its writes is kept, and each one says so.
         std::exception_ptr failure = std::current_exception();
