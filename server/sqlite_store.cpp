@@ -44,6 +44,8 @@ class Connection {
     // only a power cut may lose the last commits before a checkpoint.
     Exec("PRAGMA synchronous = NORMAL");
     Exec("PRAGMA foreign_keys = ON");
+    // Reads map the file instead of copying pages: hundreds of reader connections share them.
+    Exec("PRAGMA mmap_size = 268435456");
   }
   ~Connection() {
     for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
