@@ -33,7 +33,7 @@ constexpr Entry kEntries[] = {
     {"db_pool", Kind::kInt, "database connections at most (16)"},
     {"body_limit", Kind::kInt, "largest request body in bytes (65536)"},
     {"rate_limit", Kind::kNumber, "requests a second per client on average, 0 for no limit (20)"},
-    {"rate_burst", Kind::kNumber, "requests a client may make at once (60)"},
+    {"rate_burst", Kind::kNumber, "requests a client may make at once; a first sign-in uploads every local result (200)"},
     {"trust_proxy", Kind::kBool, "client address from X-Forwarded-For, behind a load balancer (false)"},
     {"max_friends", Kind::kInt, "friends in one savefriendsinfo page (1000)"},
     {"max_page", Kind::kInt, "rows in one page of a friends' query (100)"},

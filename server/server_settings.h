@@ -21,7 +21,7 @@ struct ServerSettings {
   int db_pool = 16;                   ///< database connections at most (SQLite: reader connections)
   int body_limit = 65536;             ///< largest request body in bytes (413 beyond)
   double rate_limit = 20;             ///< requests a second per client, on average (0: no limit)
-  double rate_burst = 60;             ///< requests a client may make at once
+  double rate_burst = 200;            ///< requests a client may make at once (a first sign-in uploads every result)
   bool trust_proxy = false;           ///< take the client address from X-Forwarded-For (behind a load balancer)
   int max_friends = 1000;             ///< friends in one "savefriendsinfo" page
   int max_page = 100;                 ///< rows in one page of a friends' query
