@@ -9,7 +9,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <semaphore>
 #include <thread>
 #include <map>
 #include <mutex>
@@ -152,10 +151,25 @@ class Transaction {
 
 struct SqliteStore::Impl {
   // One write waiting for the writer thread.
+  // (A mutex and condition variable rather than a semaphore: libstdc++'s semaphore spins with
+  // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
     std::function<void(Connection&)> work;
     std::exception_ptr error;
-    std::binary_semaphore done{0};
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    void Finish() {
+      // Notified under the lock: the waiter, whose stack holds this object, cannot return and
+      // destroy it before the notification is done.
+      std::lock_guard lock(mutex);
+      done = true;
+      cv.notify_one();
+    }
+    void Wait() {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [&] { return done; });
+    }
   };
 
   std::string path;
@@ -177,7 +191,7 @@ struct SqliteStore::Impl {
       queue.push_back(&job);
     }
     queue_ready.notify_one();
-    job.done.acquire();
+    job.Wait();
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -223,7 +237,7 @@ struct SqliteStore::Impl {
         for (WriteJob* job : batch)
           if (!job->error) job->error = failure;
       }
-      for (WriteJob* job : batch) job->done.release();
+      for (WriteJob* job : batch) job->Finish();
       batch.clear();
     }
   }
