@@ -189,7 +189,8 @@ struct GameServer::Impl {
       if (length && *length > static_cast<uint64_t>(impl_.settings.body_limit))
         return Reply(413, ErrorJson("the body is too large"), kJson, false, false);
       if (beast::iequals(req[http::field::expect], "100-continue")) {
-        // curl asks before sending a body over 1 KiB and would otherwise wait a second.
+        // curl asks before sending a large body (over 1 KiB in older versions) and would otherwise
+        // wait a second.
         auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
         http::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, size_t) {
           if (ec) return self->Close();
