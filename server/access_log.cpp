@@ -11,16 +11,44 @@ AccessLog::AccessLog(const std::string& target) {
   if (target == "off" || target.empty()) return;
   if (target == "-") {
     file_ = stdout;
-    return;
+  } else {
+    file_ = std::fopen(target.c_str(), "a");
+    owned_ = file_ != nullptr;
+    if (!file_) {
+      std::fprintf(stderr, "vendrix-server: cannot open the access log %s; access logging is off\n", target.c_str());
+      return;
+    }
   }
-  file_ = std::fopen(target.c_str(), "a");
-  owned_ = file_ != nullptr;
-  if (!file_) std::fprintf(stderr, "vendrix-server: cannot open the access log %s; access logging is off\n",
-                           target.c_str());
+  flusher_ = std::thread([this] { FlushLoop(); });
 }
 
 AccessLog::~AccessLog() {
+  if (flusher_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    wake_.notify_one();
+    flusher_.join();
+  }
   if (owned_) std::fclose(file_);
+}
+
+void AccessLog::FlushLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return closing_; });
+    std::string lines;
+    lines.swap(pending_);
+    bool last = closing_;
+    lock.unlock();
+    if (!lines.empty()) {
+      std::fwrite(lines.data(), 1, lines.size(), file_);
+      std::fflush(file_);
+    }
+    if (last) return;
+    lock.lock();
+  }
 }
 
 void AccessLog::Write(std::string_view client, std::string_view method, std::string_view path, int status,
@@ -39,8 +67,7 @@ void AccessLog::Write(std::string_view client, std::string_view method, std::str
                          {"status", status}, {"ms", seconds * 1000.0}, {"bytes", bytes}};
   std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::lock_guard lock(mutex_);
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fflush(file_);
+  pending_ += text;
 }
 
 }  // namespace vxs

@@ -1,13 +1,17 @@
 #pragma once
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 
 namespace vxs {
 
 /// One JSON line per request: time, client, method, path, status, duration, answer size. Bodies,
-/// signatures and e-mail addresses never reach it.
+/// signatures and e-mail addresses never reach it. Lines are gathered in memory and written by a
+/// thread of the log's own every 200 ms (and when closed): one write per request under hundreds of
+/// clients cost a third of the throughput.
 class AccessLog {
  public:
   /// `target`: "-" for standard output, "off" for none, otherwise a file appended to.
@@ -21,9 +25,14 @@ class AccessLog {
              size_t bytes);
 
  private:
+  void FlushLoop();
   std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string pending_;
+  bool closing_ = false;
   std::FILE* file_ = nullptr;
   bool owned_ = false;
+  std::thread flusher_;
 };
 
 }  // namespace vxs

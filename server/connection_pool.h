@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
+#include <condition_variable>
 #include <vector>
 
 namespace vxs {
@@ -41,7 +41,7 @@ class ConnectionPool {
       }
       waiters_.push_back(&waiter);
     }
-    waiter.ready.acquire();
+    waiter.Wait();
     if (waiter.connection) return std::move(waiter.connection);
     // A slot was freed (a broken connection dropped): open a fresh one in it.
     try {
@@ -59,7 +59,7 @@ class ConnectionPool {
       Waiter* next = waiters_.front();
       waiters_.pop_front();
       next->connection = std::move(c);  // null: the waiter opens its own in this slot
-      next->ready.release();
+      next->Wake();
       return;
     }
     if (c)
@@ -69,9 +69,23 @@ class ConnectionPool {
   }
 
  private:
+  // Woken through a condition variable: libstdc++'s semaphore spins with sched_yield first.
   struct Waiter {
-    std::binary_semaphore ready{0};
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ready = false;
     std::unique_ptr<Connection> connection;
+    void Wake() {
+      // Notified under the lock: the waiter, whose stack holds this object, cannot return and
+      // destroy it before the notification is done.
+      std::lock_guard lock(mutex);
+      ready = true;
+      cv.notify_one();
+    }
+    void Wait() {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [&] { return ready; });
+    }
   };
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;

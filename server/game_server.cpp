@@ -1,12 +1,19 @@
 #include "server/game_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <list>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "server/access_log.h"
 #include "server/game_api.h"
@@ -14,14 +21,21 @@
 #include "server/rate_limiter.h"
 #include "server/store.h"
 
+// HTTP on Boost.Beast: a pool of threads runs every connection's reads and writes as events, so an
+// idle keep-alive connection costs no thread and no polling (cpp-httplib, used before, gives each
+// connection a thread that wakes every 11 ms while idle: with 500 clients the scheduler was the
+// largest item of a profile). Handlers run on those threads and may wait for the database;
+// `threads` sets how many requests are handled at once.
+
 namespace vxs {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 constexpr const char* kJson = "application/json";
-
-// When the request on this thread started: set before routing, read when it is logged.
-thread_local Clock::time_point request_start;
 
 std::vector<std::string> RouteNames() {
   std::vector<std::string> names;
@@ -41,27 +55,21 @@ struct GameServer::Impl {
   Metrics metrics{RouteNames()};
   RateLimiter limiter;
   AccessLog access_log;
-  httplib::Server http;
-  std::atomic<bool> stop_requested{false};
-  std::atomic<bool> run_entered{false};
-  std::atomic<bool> run_exited{false};
-  int listen_socket = -1;
+  asio::io_context io;
+  tcp::acceptor acceptor{asio::make_strand(io)};  // its own strand: accepting and closing never overlap
+  std::atomic<bool> stopping{false};
+
+  class Session;
+  std::mutex sessions_mutex;
+  std::list<std::weak_ptr<Session>> sessions;
 
   explicit Impl(const ServerSettings& s)
       : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {}
 
-  std::string Client(const httplib::Request& req) const {
-    if (settings.trust_proxy && req.has_header("X-Forwarded-For")) {
-      std::string forwarded = req.get_header_value("X-Forwarded-For");
-      return forwarded.substr(0, forwarded.find(','));
-    }
-    return req.remote_addr;
-  }
-
-  std::string RouteOf(const std::string& path) const {
+  std::string RouteOf(std::string_view path) const {
     const std::string& base = settings.base_path;
     if (path.starts_with(base)) {
-      std::string_view name(path.c_str() + base.size());
+      std::string_view name = path.substr(base.size());
       for (std::string_view e : GameApi::Endpoints())
         if (e == name) return std::string(name);
       if (name == "ping") return "ping";
@@ -72,66 +80,209 @@ struct GameServer::Impl {
     return "other";
   }
 
-  void Routes() {
-    const std::string& base = settings.base_path;
-    for (std::string_view endpoint : GameApi::Endpoints()) {
-      std::string name(endpoint);
-      http.Post(base + name, [this, name](const httplib::Request& req, httplib::Response& res) {
-        ApiAnswer answer = api->Handle(name, req.body);
-        res.status = answer.status;
-        res.set_content(answer.body, kJson);
-      });
+  // One request to one answer: the same routing, limits and bodies whatever carries them.
+  void Answer(const std::string& client, http::verb method, std::string_view target, const std::string& body,
+              int& status, std::string& content_type, std::string& answer, bool& retry_after) {
+    std::string_view path = target.substr(0, target.find('?'));
+    std::string route = RouteOf(path);
+    content_type = kJson;
+    retry_after = false;
+    if (route != "healthz" && route != "metrics" && !limiter.Allow(client)) {
+      metrics.RecordRateLimited();
+      status = 429;
+      retry_after = true;
+      answer = ErrorJson("too many requests; slow down");
+      return;
     }
-    http.Get(base + "ping", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"status":"ok"})", kJson);
-    });
-    http.Get("/gamesconf/vdx.json", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(nlohmann::json{{"gameUrl", settings.PublicUrl()}}.dump(), kJson);
-    });
-    http.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+    bool is_get = method == http::verb::get || method == http::verb::head;
+    bool is_post = method == http::verb::post;
+    auto wrong_method = [&] {
+      status = 405;
+      answer = ErrorJson("method not allowed");
+    };
+    status = 200;
+    if (route == "ping") {
+      if (!is_get) return wrong_method();
+      answer = R"({"status":"ok"})";
+    } else if (route == "config") {
+      if (!is_get) return wrong_method();
+      answer = nlohmann::json{{"gameUrl", settings.PublicUrl()}}.dump();
+    } else if (route == "healthz") {
+      if (!is_get) return wrong_method();
       bool healthy = store->IsHealthy();
-      res.status = healthy ? 200 : 503;
-      res.set_content(healthy ? R"({"status":"ok"})" : R"({"status":"database unavailable"})", kJson);
-    });
-    if (settings.metrics)
-      http.Get("/metrics", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(metrics.Render(), "text/plain; version=0.0.4");
-      });
+      status = healthy ? 200 : 503;
+      answer = healthy ? R"({"status":"ok"})" : R"({"status":"database unavailable"})";
+    } else if (route == "metrics" && settings.metrics) {
+      if (!is_get) return wrong_method();
+      content_type = "text/plain; version=0.0.4";
+      answer = metrics.Render();
+    } else if (route != "other" && route != "metrics") {
+      if (!is_post) return wrong_method();
+      ApiAnswer a = api->Handle(route, body);
+      status = a.status;
+      answer = std::move(a.body);
+    } else {
+      status = 404;
+      answer = ErrorJson("no such resource");
+    }
+  }
 
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-      request_start = Clock::now();
-      std::string route = RouteOf(req.path);
-      if (route == "healthz" || route == "metrics") return httplib::Server::HandlerResponse::Unhandled;
-      if (!limiter.Allow(Client(req))) {
-        metrics.RecordRateLimited();
-        res.status = 429;
-        res.set_header("Retry-After", "1");
-        res.set_content(ErrorJson("too many requests; slow down"), kJson);
-        return httplib::Server::HandlerResponse::Handled;
+  void Accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec) {
+        if (!stopping && acceptor.is_open()) Accept();
+        return;
       }
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Answers the library makes itself (404, 405, 413, 400) get a JSON body too.
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return;
-      const char* message = res.status == 404   ? "no such resource"
-                            : res.status == 413 ? "the body is too large"
-                            : res.status == 405 ? "method not allowed"
-                                                : "bad request";
-      res.set_content(ErrorJson(message), kJson);
-    });
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      res.status = 500;
-      res.set_content(ErrorJson("internal error"), kJson);
-    });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-      double seconds = std::chrono::duration<double>(Clock::now() - request_start).count();
-      if (request_start == Clock::time_point{}) seconds = 0;
-      metrics.Record(RouteOf(req.path), res.status, seconds);
-      access_log.Write(Client(req), req.method, req.path, res.status, seconds, res.body.size());
-      request_start = {};
+      socket.set_option(tcp::no_delay(true));
+      auto session = std::make_shared<Session>(*this, std::move(socket));
+      {
+        std::lock_guard lock(sessions_mutex);
+        std::erase_if(sessions, [](const std::weak_ptr<Session>& w) { return w.expired(); });
+        sessions.push_back(session);
+      }
+      session->Start();
+      if (!stopping) Accept();
     });
   }
+
+  class Session : public std::enable_shared_from_this<Session> {
+   public:
+    Session(Impl& impl, tcp::socket socket) : impl_(impl), stream_(std::move(socket)) {
+      beast::error_code ec;
+      auto remote = stream_.socket().remote_endpoint(ec);
+      remote_ = ec ? "" : remote.address().to_string();
+    }
+    void Start() {
+      asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+    }
+    // Closes a connection that waits for its next request (stop); one being answered finishes.
+    void CloseIfIdle() {
+      asio::post(stream_.get_executor(), [self = shared_from_this()] {
+        if (self->idle_) {
+          beast::error_code ec;
+          self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+          self->stream_.close();
+        }
+      });
+    }
+
+   private:
+    void ReadHeader() {
+      if (impl_.stopping) return Close();
+      idle_ = true;
+      parser_.emplace();
+      parser_->header_limit(16 * 1024);
+      parser_->body_limit(static_cast<uint64_t>(impl_.settings.body_limit));
+      stream_.expires_after(std::chrono::seconds(std::max(1, impl_.settings.keep_alive_timeout)));
+      http::async_read_header(stream_, buffer_, *parser_,
+                              [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+    }
+
+    void OnHeader(beast::error_code ec) {
+      idle_ = false;
+      start_ = Clock::now();
+      // The parser refuses a declared length over the limit as soon as it has the header.
+      if (ec == http::error::body_limit) return Reply(413, ErrorJson("the body is too large"), kJson, false, false);
+      if (ec) return Close();
+      auto& req = parser_->get();
+      auto length = parser_->content_length();
+      if (length && *length > static_cast<uint64_t>(impl_.settings.body_limit))
+        return Reply(413, ErrorJson("the body is too large"), kJson, false, false);
+      if (beast::iequals(req[http::field::expect], "100-continue")) {
+        // curl asks before sending a large body (over 1 KiB in older versions) and would otherwise
+        // wait a second.
+        auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+        http::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, size_t) {
+          if (ec) return self->Close();
+          self->ReadBody();
+        });
+        return;
+      }
+      ReadBody();
+    }
+
+    void ReadBody() {
+      stream_.expires_after(std::chrono::seconds(5));
+      http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+        if (ec == http::error::body_limit) return self->Reply(413, ErrorJson("the body is too large"), kJson, false, false);
+        if (ec) return self->Close();
+        self->Handle();
+      });
+    }
+
+    void Handle() {
+      const auto& req = parser_->get();
+      std::string client = remote_;
+      if (impl_.settings.trust_proxy) {
+        auto forwarded = req["X-Forwarded-For"];
+        if (!forwarded.empty()) client = std::string(forwarded.substr(0, forwarded.find(',')));
+      }
+      int status = 200;
+      std::string content_type, answer;
+      bool retry_after = false;
+      try {
+        impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(), status, content_type, answer, retry_after);
+      } catch (const std::exception&) {
+        status = 500;
+        content_type = kJson;
+        answer = ErrorJson("internal error");
+      }
+      Reply(status, std::move(answer), content_type, req.keep_alive(), retry_after);
+    }
+
+    void Reply(int status, std::string body, const std::string& content_type, bool keep_alive, bool retry_after) {
+      const auto& req = parser_->get();
+      auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), req.version());
+      res->set(http::field::content_type, content_type);
+      if (retry_after) res->set(http::field::retry_after, "1");
+      res->body() = std::move(body);
+      res->keep_alive(keep_alive && !impl_.stopping);
+      res->prepare_payload();
+      double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+      std::string target(req.target().data(), req.target().size());
+      std::string path = target.substr(0, target.find('?'));
+      std::string client = remote_;
+      impl_.metrics.Record(impl_.RouteOf(path), status, seconds);
+      impl_.access_log.Write(client, std::string(req.method_string().data(), req.method_string().size()), path, status, seconds, res->body().size());
+      stream_.expires_after(std::chrono::seconds(5));
+      http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
+        if (ec) return self->Close();
+        if (!res->keep_alive()) return self->Drain();
+        self->ReadHeader();
+      });
+    }
+
+    // After a last answer: stop sending, then read and drop what the client still sends (the rest
+    // of a refused body) for a moment, so that closing does not reset the connection and destroy
+    // the answer before the client has read it.
+    void Drain() {
+      beast::error_code ec;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+      stream_.expires_after(std::chrono::seconds(2));
+      drain_.resize(16 * 1024);
+      stream_.async_read_some(asio::buffer(drain_), [self = shared_from_this()](beast::error_code ec, size_t n) {
+        self->drained_ += n;
+        if (ec || self->drained_ > 4 * 1024 * 1024) return self->Close();
+        self->Drain();
+      });
+    }
+
+    void Close() {
+      beast::error_code ec;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+      stream_.close();
+    }
+
+    Impl& impl_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::string remote_;
+    Clock::time_point start_;
+    bool idle_ = false;
+    std::string drain_;
+    size_t drained_ = 0;
+  };
 };
 
 GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<Impl>(settings)) {
@@ -143,52 +294,46 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
   impl_->store = Store::Open(database, settings.db_pool);
   impl_->api = std::make_unique<GameApi>(*impl_->store, settings.signing_key,
                                          GameApi::Limits{settings.max_friends, settings.max_page});
-  httplib::Server& http = impl_->http;
-  int threads = settings.threads;
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http.set_payload_max_length(static_cast<size_t>(settings.body_limit));
-  http.set_keep_alive_max_count(static_cast<size_t>(settings.keep_alive_max));
-  http.set_keep_alive_timeout(settings.keep_alive_timeout);
-  http.set_tcp_nodelay(true);
-  // Remember the listening socket, to raise its backlog once it listens (below).
-  http.set_socket_options([impl = impl_.get()](socket_t sock) {
-    httplib::default_socket_options(sock);
-    impl->listen_socket = sock;
-  });
-  http.set_read_timeout(5, 0);
-  http.set_write_timeout(5, 0);
-  impl_->Routes();
 }
 
 GameServer::~GameServer() = default;
 
 int GameServer::Bind() {
-  httplib::Server& http = impl_->http;
-  int port = -1;
-  if (impl_->settings.port == 0) {
-    port = http.bind_to_any_port(impl_->settings.listen);
-    if (port > 0) impl_->settings.port = port;
-  } else if (http.bind_to_port(impl_->settings.listen, impl_->settings.port)) {
-    port = impl_->settings.port;
-  }
-  // The library listens with a backlog of 5: hundreds of clients connecting at once would see
-  // their connections dropped and retried a second later. Listening again only raises the backlog.
-  if (port > 0 && impl_->listen_socket >= 0) ::listen(impl_->listen_socket, SOMAXCONN);
-  return port > 0 ? port : -1;
+  beast::error_code ec;
+  auto address = asio::ip::make_address(impl_->settings.listen, ec);
+  if (ec) return -1;
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(impl_->settings.port));
+  tcp::acceptor& a = impl_->acceptor;
+  a.open(endpoint.protocol(), ec);
+  if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) a.bind(endpoint, ec);
+  if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return -1;
+  impl_->settings.port = a.local_endpoint().port();
+  return impl_->settings.port;
 }
 
 void GameServer::Run() {
-  impl_->run_entered = true;
-  if (!impl_->stop_requested) impl_->http.listen_after_bind();
-  impl_->run_exited = true;
+  if (impl_->stopping) return;
+  impl_->Accept();
+  int count = std::max(1, impl_->settings.threads);
+  std::vector<std::thread> threads;
+  for (int i = 1; i < count; ++i) threads.emplace_back([this] { impl_->io.run(); });
+  impl_->io.run();
+  for (auto& t : threads) t.join();
 }
 
 void GameServer::Stop() {
-  impl_->stop_requested = true;
-  if (!impl_->run_entered) return;  // Run will see the request and not start
-  // The library ignores a stop before its loop runs: wait for the loop (or for Run to end).
-  while (!impl_->http.is_running() && !impl_->run_exited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  impl_->http.stop();
+  // Stop accepting, let idle connections go; answers being made finish and close their
+  // connection; Run returns when no work is left.
+  if (impl_->stopping.exchange(true)) return;
+  asio::post(impl_->acceptor.get_executor(), [impl = impl_.get()] {
+    beast::error_code ec;
+    impl->acceptor.close(ec);
+    std::lock_guard lock(impl->sessions_mutex);
+    for (auto& w : impl->sessions)
+      if (auto s = w.lock()) s->CloseIfIdle();
+  });
 }
 
 Store& GameServer::store() { return *impl_->store; }

@@ -29,18 +29,17 @@ constexpr Entry kEntries[] = {
     {"signing_key", Kind::kText, "request signing key shared with the game (no default)"},
     {"key_file", Kind::kText, "file holding the signing key; wins over signing_key"},
     {"mode", Kind::kText, "development or production; production refuses the development key (development)"},
-    {"threads", Kind::kInt, "request threads; each keep-alive client holds one while connected (256)"},
+    {"threads", Kind::kInt, "threads running the connections and the handlers: requests handled at once (32)"},
     {"db_pool", Kind::kInt, "database connections at most (16)"},
     {"body_limit", Kind::kInt, "largest request body in bytes (65536)"},
     {"rate_limit", Kind::kNumber, "requests a second per client on average, 0 for no limit (20)"},
-    {"rate_burst", Kind::kNumber, "requests a client may make at once (60)"},
+    {"rate_burst", Kind::kNumber, "requests a client may make at once; a first sign-in uploads every local result (200)"},
     {"trust_proxy", Kind::kBool, "client address from X-Forwarded-For, behind a load balancer (false)"},
     {"max_friends", Kind::kInt, "friends in one savefriendsinfo page (1000)"},
     {"max_page", Kind::kInt, "rows in one page of a friends' query (100)"},
     {"access_log", Kind::kText, "- for standard output, off, or a file (-)"},
     {"metrics", Kind::kBool, "serve /metrics (true)"},
     {"keep_alive_timeout", Kind::kInt, "seconds an idle connection is kept (5)"},
-    {"keep_alive_max", Kind::kInt, "requests on one connection (10000)"},
 };
 
 // The development key ships in the game's settings and in server/vendrix-server.json, so it is
@@ -129,10 +128,7 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     max_page = n;
   } else if (key == "access_log") access_log = value;
   else if (key == "keep_alive_timeout") keep_alive_timeout = n;
-  else if (key == "keep_alive_max") {
-    if (n < 1) return bad("at least 1");
-    keep_alive_max = n;
-  }
+
   return true;
 }
 

@@ -17,18 +17,17 @@ struct ServerSettings {
   std::string signing_key;            ///< the key shared with the game (a secret: never logged)
   std::string key_file;               ///< a file holding the key (trailing line breaks ignored); wins over signing_key
   std::string mode = "development";   ///< "development" or "production" (refuses the development key)
-  int threads = 256;                  ///< request threads; a keep-alive client holds one while connected
+  int threads = 32;                   ///< threads running the connections and the handlers (requests handled at once)
   int db_pool = 16;                   ///< database connections at most (SQLite: reader connections)
   int body_limit = 65536;             ///< largest request body in bytes (413 beyond)
   double rate_limit = 20;             ///< requests a second per client, on average (0: no limit)
-  double rate_burst = 60;             ///< requests a client may make at once
+  double rate_burst = 200;            ///< requests a client may make at once (a first sign-in uploads every result)
   bool trust_proxy = false;           ///< take the client address from X-Forwarded-For (behind a load balancer)
   int max_friends = 1000;             ///< friends in one "savefriendsinfo" page
   int max_page = 100;                 ///< rows in one page of a friends' query
   std::string access_log = "-";       ///< "-" standard output, "off", or a file
   bool metrics = true;                ///< serve /metrics
   int keep_alive_timeout = 5;         ///< seconds an idle keep-alive connection is kept
-  int keep_alive_max = 10000;         ///< requests on one connection before it is closed
 
   /// Reads the sources. On a problem (unknown key, bad value, unreadable file, no key, the
   /// development key in production) answers false with the reason in `error`. `help` is set

@@ -1,13 +1,14 @@
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
-#include <semaphore>
 #include <thread>
 #include <map>
 #include <mutex>
@@ -42,6 +43,8 @@ class Connection {
     // only a power cut may lose the last commits before a checkpoint.
     Exec("PRAGMA synchronous = NORMAL");
     Exec("PRAGMA foreign_keys = ON");
+    // Reads map the file instead of copying pages: hundreds of reader connections share them.
+    Exec("PRAGMA mmap_size = 268435456");
   }
   ~Connection() {
     for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
@@ -148,10 +151,25 @@ class Transaction {
 
 struct SqliteStore::Impl {
   // One write waiting for the writer thread.
+  // (A mutex and condition variable rather than a semaphore: libstdc++'s semaphore spins with
+  // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
     std::function<void(Connection&)> work;
     std::exception_ptr error;
-    std::binary_semaphore done{0};
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    void Finish() {
+      // Notified under the lock: the waiter, whose stack holds this object, cannot return and
+      // destroy it before the notification is done.
+      std::lock_guard lock(mutex);
+      done = true;
+      cv.notify_one();
+    }
+    void Wait() {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [&] { return done; });
+    }
   };
 
   std::string path;
@@ -173,11 +191,15 @@ struct SqliteStore::Impl {
       queue.push_back(&job);
     }
     queue_ready.notify_one();
-    job.done.acquire();
+    job.Wait();
     if (job.error) std::rethrow_exception(job.error);
   }
 
   void WriterLoop() {
+    // Every write waits for this one thread: under hundreds of busy request threads a fair share
+    // of the cores starves it, so it asks for a higher priority (granted to root or with
+    // CAP_SYS_NICE; otherwise it runs at the normal one).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     constexpr size_t kBatch = 256;
     std::vector<WriteJob*> batch;
     for (;;) {
@@ -192,19 +214,19 @@ struct SqliteStore::Impl {
       }
       Connection& db = *writer;
       try {
-        db.Exec("BEGIN IMMEDIATE");
+        Statement(db, "BEGIN IMMEDIATE").Run();
         for (WriteJob* job : batch) {
-          db.Exec("SAVEPOINT write");
+          Statement(db, "SAVEPOINT write").Run();
           try {
             job->work(db);
-            db.Exec("RELEASE write");
+            Statement(db, "RELEASE write").Run();
           } catch (...) {
             job->error = std::current_exception();
-            db.Exec("ROLLBACK TO write");
-            db.Exec("RELEASE write");
+            Statement(db, "ROLLBACK TO write").Run();
+            Statement(db, "RELEASE write").Run();
           }
         }
-        db.Exec("COMMIT");
+        Statement(db, "COMMIT").Run();
       } catch (...) {
         // The batch did not commit: none of its writes is kept, and each one says so.
         std::exception_ptr failure = std::current_exception();
@@ -215,7 +237,7 @@ struct SqliteStore::Impl {
         for (WriteJob* job : batch)
           if (!job->error) job->error = failure;
       }
-      for (WriteJob* job : batch) job->done.release();
+      for (WriteJob* job : batch) job->Finish();
       batch.clear();
     }
   }

@@ -1,5 +1,8 @@
 // Requests as the game writes them, byte for byte, and the hostile requests it never writes.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -185,6 +188,33 @@ TEST_F(ProtocolTest, TheAccessLogHoldsOneJsonLinePerRequestWithoutSecretsOrAddre
   EXPECT_EQ(lines[0]["path"], "/vdx/saveuserinfo");
   EXPECT_EQ(lines[0]["status"], 200);
   EXPECT_EQ(lines[2]["method"], "GET");
+}
+
+// curl asks "Expect: 100-continue" before a large body and waits a second for the go-ahead.
+TEST_F(ProtocolTest, AClientAskingToContinueGetsTheGoAheadBeforeItSendsTheBody) {
+  TestServer server(Database());
+  std::string body = FriendsBody("42", {{"7", "Bo"}}).dump();
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(server.port()));
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  timeval timeout{3, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  auto read_some = [&] {
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  };
+  std::string head = "POST /vdx/savefriendsinfo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                     "Content-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n";
+  ASSERT_EQ(send(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  EXPECT_TRUE(read_some().starts_with("HTTP/1.1 100 Continue"));
+  ASSERT_EQ(send(fd, body.data(), body.size(), 0), static_cast<ssize_t>(body.size()));
+  EXPECT_TRUE(read_some().starts_with("HTTP/1.1 200"));
+  close(fd);
+  EXPECT_EQ(server.store().Count().friends, 1);
 }
 
 }  // namespace
