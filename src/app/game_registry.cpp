@@ -17,6 +17,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "play/feel_components.h"
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
@@ -41,6 +42,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterAudioComponents(engine.registry());
   RegisterPlayComponents(engine.registry());
   RegisterHudComponents(engine.registry());
+  RegisterFeelComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
   EngineCommands::Register(console);
   UiCommands::Register(console);

@@ -14,6 +14,7 @@
 #include "play/ball_controller.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
+#include "play/play_signals.h"
 
 namespace vx {
 
@@ -169,6 +170,7 @@ void TableController::OnBallInHole(BallAI* ball, HoleAI* hole) {
   if (ball->Color != ColorEnum::NoColor && ball->Color != hole->Color) {
     Spawn(WrongBallInHoleFx, at);
     PlayClip(WrongBallInHoleAudioClip);
+    PlaySignals::WrongBall.Raise(hole);
     if (game != nullptr) game->OnWrongBallInHole(ball->Color, hole);
     return;
   }
@@ -178,6 +180,7 @@ void TableController::OnBallInHole(BallAI* ball, HoleAI* hole) {
     holes_.erase(it);
     ShowHitEffects(*hole);
     PlayClip(BallInHoleAudioClip);
+    PlaySignals::HoleScored.Raise(hole);
     if (game != nullptr) game->OnBallInHole(ball->Color, hole);
   }
   if (holes_.empty() && game != nullptr) game->OnBallInHoleCompleted();
