@@ -25,7 +25,7 @@ class AimGuide : public Component {
   /// Number of dots in the row.
   int dots = 14;
   /// Diameter of a dot (world units).
-  float dotSize = 0.16f;
+  float dotSize = 0.22f;
   /// The longest row (world units).
   float maxLength = 16.0f;
 

@@ -117,12 +117,13 @@ void PlayFeedback::OnHoleScored(HoleAI* hole) {
       Popup p;
       p.object = popup;
       p.rect = popup->GetComponent<RectTransform>();
-      p.text = popup->GetComponentInChildren<Text>();
       p.start = at;
-      if (p.text) {
-        p.text->SetText("+" + std::to_string(points));
-        p.text->SetColor(ColorOf(hole->Color));
+      // A label in the hole's colour over a dark shadow (the last text is the label).
+      for (Text* text : popup->GetComponentsInChildren<Text>(true)) {
+        text->SetText("+" + std::to_string(points));
+        p.texts.emplace_back(text);
       }
+      if (!p.texts.empty()) p.texts.back()->SetColor(ColorOf(hole->Color));
       if (p.rect) {
         p.rect->SetAnchors({0, 0}, {0, 0});
         p.rect->SetAnchoredPosition(at);
@@ -208,10 +209,11 @@ void PlayFeedback::LateUpdate() {
 void PlayFeedback::UpdateCounter() {
   if (!holes_counter_) return;
   if (!playing_panel_) playing_panel_ = engine().Find("PlayingPanel");
+  if (!score_text_) score_text_ = engine().Find("ScoreText");
   TableController* table = TableController::Instance();
-  GameController* game = GameController::Instance();
+  // Shown with the playing panel, until the panel's result (score and stars) takes its place.
   const bool show = table && table->HasStarted() && playing_panel_ && playing_panel_->activeInHierarchy() &&
-                    !(game && game->IsLevelFinished());
+                    !(score_text_ && score_text_->activeInHierarchy());
   if (holes_counter_->activeSelf() != show) holes_counter_->SetActive(show);
   if (!show) return;
   const int total = static_cast<int>(table->AllHoles().size());
@@ -234,7 +236,9 @@ void PlayFeedback::UpdatePopups(float dt) {
       const float pop = t < 0.25f ? EaseOutBack(t / 0.25f) : 1.0f;
       o->transform().SetLocalScale({pop, pop, 1});
     }
-    if (p.text) p.text->SetAlpha(t < 0.55f ? 1.0f : 1.0f - (t - 0.55f) / 0.45f);
+    const float fade = t < 0.55f ? 1.0f : 1.0f - (t - 0.55f) / 0.45f;
+    for (size_t i = 0; i < p.texts.size(); ++i)
+      if (Text* text = p.texts[i].get()) text->SetAlpha(fade * (i + 1 < p.texts.size() ? 0.8f : 1.0f));
   }
   std::erase_if(popups_, [this](Popup& p) {
     if (p.age < kPopupSeconds && p.object) return false;

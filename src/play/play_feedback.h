@@ -57,7 +57,7 @@ class PlayFeedback : public Component {
   struct Popup {
     Ref<GameObject> object;
     Ref<RectTransform> rect;
-    Ref<Text> text;
+    std::vector<Ref<Text>> texts;
     Vec2 start;
     float age = 0;
   };
@@ -89,6 +89,7 @@ class PlayFeedback : public Component {
   Ref<Text> holes_text_;
   Ref<GameObject> stamp_;           // the clock stamped at a time-out
   Ref<GameObject> playing_panel_;   // the HUD's, whose visibility the counter follows
+  Ref<GameObject> score_text_;      // the HUD's result line, which takes the counter's place
   Ref<RectTransform> coins_target_; // the HUD's coin icon
   std::vector<Popup> popups_;
   std::vector<Coin> coins_;

@@ -84,7 +84,9 @@ void TutorialHand::LateUpdate() {
   if (r.width <= 0 || r.height <= 0) return;
   auto to_layer = [&](Vec2 p) { return Vec2{(p.x - r.x) * size.x / r.width, (p.y - r.y) * size.y / r.height}; };
   age_ += static_cast<float>(std::min(0.1, engine().time().unscaledDeltaTime()));
-  const Pose pose = PoseAt(age_, to_layer(swipe->first), to_layer(swipe->second));
+  // The finger tip sits just under the ball, so the ball it presses stays in sight.
+  const Vec2 under{0, -kTipBelowBall};
+  const Pose pose = PoseAt(age_, to_layer(swipe->first) + under, to_layer(swipe->second) + under);
   if (!h->gameObject().activeSelf()) h->gameObject().SetActive(true);
   h->SetAnchors({0, 0}, {0, 0});
   h->SetAnchoredPosition(pose.at);

@@ -18,6 +18,8 @@ class TutorialHand : public Component {
   static constexpr std::string_view kTypeName = "TutorialHand";
   static constexpr int kFirstLevel = 10101;
   static constexpr float kRoundSeconds = 1.8f;
+  /// Canvas units between the swipe's points and the finger tip (below them).
+  static constexpr float kTipBelowBall = 34.0f;
   /// The hand picture (its pivot is the finger tip) in a full-screen layer.
   Ref<RectTransform> hand;
 
