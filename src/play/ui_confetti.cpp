@@ -59,7 +59,7 @@ void UiConfetti::Burst() {
     const bool left = i % 2 == 0;
     p.position = {left ? size.x * 0.08f : size.x * 0.92f, size.y * 0.12f};
     const float angle = (left ? 62.0f : 118.0f) + (unit(random_) - 0.5f) * 34.0f;
-    const float speed = 900.0f + 600.0f * unit(random_);
+    const float speed = 1500.0f + 800.0f * unit(random_);
     p.velocity = {speed * std::cos(angle * 3.14159f / 180), speed * std::sin(angle * 3.14159f / 180)};
     p.spin = 4.0f + 8.0f * unit(random_);
     p.phase = 6.283f * unit(random_);
