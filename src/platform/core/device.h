@@ -37,6 +37,10 @@ class Device {
   virtual void Render(Engine&) {}
   /// True when a frame can be rendered (a window or offscreen context exists).
   virtual bool CanRender() const { return false; }
+  /// True where the game runs in a window that can fill the screen (the desktop).
+  virtual bool CanSetFullScreen() const { return false; }
+  /// Fills the screen with the window, or puts the window back; false where it cannot.
+  virtual bool SetFullScreen(bool /*on*/) { return false; }
 };
 
 }  // namespace vx
