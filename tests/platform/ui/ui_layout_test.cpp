@@ -262,7 +262,9 @@ TEST(UiImageCover, ABackdropCoversAnyWindowKeepingItsProportions) {
     EXPECT_NEAR(uv.width, c.uv.width, 1e-5f) << c.what;
     EXPECT_NEAR(uv.height, c.uv.height, 1e-5f) << c.what;
     // What is shown has the rectangle's shape: the picture is not stretched.
-    if (c.rect > 0) EXPECT_NEAR(uv.width * c.picture / uv.height, c.rect, 1e-4f) << c.what;
+    if (c.rect > 0) {
+      EXPECT_NEAR(uv.width * c.picture / uv.height, c.rect, 1e-4f) << c.what;
+    }
   }
 }
 
