@@ -3,6 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "play/aim_guide.h"
 #include "play/count_up_text.h"
+#include "play/episode_theme.h"
 #include "play/play_feedback.h"
 #include "play/scale_pop.h"
 #include "play/stamp_in.h"
@@ -19,6 +20,7 @@ void RegisterFeelComponents(ComponentRegistry& registry) {
   registry.Register<UiConfetti>();
   registry.Register<ScalePop>();
   registry.Register<TutorialHand>();
+  registry.Register<EpisodeTheme>();
 }
 
 }  // namespace vx

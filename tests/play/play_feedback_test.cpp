@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "play/aim_guide.h"
 #include "play/count_up_text.h"
+#include "play/episode_theme.h"
 #include "play/play_feedback.h"
 #include "play/play_fixture.h"
 #include "play/play_signals.h"
@@ -206,6 +209,27 @@ TEST(PlayFeedbackShapes, TheHandPressesDragsLiftsAndRests) {
   EXPECT_EQ(TutorialHand::PoseAt(1.1f, from, to).at, to);
   EXPECT_EQ(TutorialHand::PoseAt(1.6f, from, to).alpha, 0);
   EXPECT_NEAR(TutorialHand::PoseAt(1.8f + 0.7f, from, to).at.y, 300, 1e-3f) << "round after round";
+}
+
+TEST_F(PlayFeedbackTest, EachEpisodeDressesItsTablesInItsOwnPaletteLeavingTheSharedMaterials) {
+  UnlockUpTo(10301);
+  auto felt_of_table = [this]() -> Color {
+    for (MeshRenderer* r : Gc().TableObject()->GetComponentsInChildren<MeshRenderer>(true))
+      if (r->materialPath == "Materials/Felt") return r->material()->color;
+    ADD_FAILURE() << "no felt";
+    return {};
+  };
+  const Color shared = engine.System<MaterialLibrary>().Get("Materials/Felt")->color;
+  for (int unique : {10102, 10205, 10301}) {
+    PlayLevel(unique);
+    Frames(2);
+    const int episode = Gc().CurrentLevel()->Episode();
+    EXPECT_EQ(Find<EpisodeTheme>().ShownEpisode(), episode) << unique;
+    EXPECT_EQ(felt_of_table(), EpisodeTheme::ForEpisode(episode).felt) << unique;
+  }
+  EXPECT_NE(EpisodeTheme::ForEpisode(2).felt, EpisodeTheme::ForEpisode(3).felt);
+  EXPECT_EQ(EpisodeTheme::ForEpisode(5).felt, EpisodeTheme::ForEpisode(1).felt) << "round again";
+  EXPECT_EQ(engine.System<MaterialLibrary>().Get("Materials/Felt")->color, shared);
 }
 
 TEST_F(PlayFeedbackTest, TheCompletedDialogStampsItsStarsCountsTheScoreAndThrowsConfettiForThree) {
