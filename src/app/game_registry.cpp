@@ -7,7 +7,6 @@
 #include "menus/level_menu_components.h"
 #include "menus/menu_commands.h"
 #include "menus/menu_components.h"
-#include "menus/settings_components.h"
 #include "platform/audio/audio_components.h"
 #include "platform/console/console_context.h"
 #include "platform/console/engine_commands.h"
@@ -44,7 +43,6 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterPlayComponents(engine.registry());
   RegisterHudComponents(engine.registry());
   RegisterFeelComponents(engine.registry());
-  RegisterSettingsComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
   EngineCommands::Register(console);
   UiCommands::Register(console);
