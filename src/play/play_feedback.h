@@ -4,7 +4,7 @@
 // (a lit lid with a tick and the colour's mark, "Prefabs/Effects/HoleDone-<colour>") and the
 // points rising from it; the holes-done counter under the title counts up; a wrong ball flashes
 // red and shakes the camera, a ball lost in a black hole flashes violet, a time-out flashes amber
-// with the clock stamped in the middle; coins won fly to the coin counter. Everything is drawn
+// with the clock stamped over the retry message; coins won fly to the coin counter. Everything is drawn
 // from unscaled time, so it plays out while the level is frozen. None of it feeds back into play.
 #include <string>
 #include <string_view>
