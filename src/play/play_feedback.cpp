@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/panel_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
@@ -198,12 +199,24 @@ void PlayFeedback::LateUpdate() {
   const float dt = static_cast<float>(std::min(0.1, engine().time().unscaledDeltaTime()));
   if (last_balance_ < 0)
     if (StoreManager* store = StoreManager::Instance()) last_balance_ = store->GetCoinsBalance();
+  FollowHudViewport();
   UpdateCounter();
   UpdatePopups(dt);
   UpdateCoins(dt);
   UpdateShake(dt);
   UpdateFlash(dt);
   UpdateStamp(dt);
+}
+
+void PlayFeedback::FollowHudViewport() {
+  // The HUD's canvas covers the interface camera's rectangle (letterboxed on some screens); the
+  // feedback canvases cover the same part of the screen, so the counter sits under the title.
+  if (!hud_canvas_)
+    if (GameObject* o = engine().Find("PlayingCanvas")) hud_canvas_ = o->GetComponent<Canvas>();
+  if (!hud_canvas_) return;
+  const Rect viewport = hud_canvas_->viewport();
+  for (Canvas* canvas : gameObject().GetComponentsInChildren<Canvas>(true))
+    if (canvas->viewport() != viewport) canvas->SetViewport(viewport);
 }
 
 void PlayFeedback::UpdateCounter() {

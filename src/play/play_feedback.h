@@ -18,6 +18,7 @@
 
 namespace vx {
 
+class Canvas;
 class GameObject;
 class HoleAI;
 class RectTransform;
@@ -76,6 +77,7 @@ class PlayFeedback : public Component {
   void Flash(Color color, float seconds);
   bool ScreenToLayer(Vec2 screen, Vec2& layer) const;
   bool WorldToLayer(const Vec3& world, Vec2& layer) const;
+  void FollowHudViewport();
   void UpdateCounter();
   void UpdatePopups(float dt);
   void UpdateCoins(float dt);
@@ -90,6 +92,7 @@ class PlayFeedback : public Component {
   Ref<GameObject> stamp_;           // the clock stamped at a time-out
   Ref<GameObject> playing_panel_;   // the HUD's, whose visibility the counter follows
   Ref<GameObject> score_text_;      // the HUD's result line, which takes the counter's place
+  Ref<Canvas> hud_canvas_;          // the playing panel's canvas, whose screen part ours follow
   Ref<RectTransform> coins_target_; // the HUD's coin icon
   std::vector<Popup> popups_;
   std::vector<Coin> coins_;

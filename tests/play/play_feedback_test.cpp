@@ -132,6 +132,18 @@ TEST_F(PlayFeedbackTest, AScoredHoleGetsItsDoneMarkItsPointsAndTheCounterCountsI
   EXPECT_NE(mark->transform().localScale().x, 0) << "the mark stays";
 }
 
+TEST_F(PlayFeedbackTest, OnALetterboxedScreenTheCounterStaysUnderTheTitleInsideThePlayingArea) {
+  engine.System<Input>().FeedScreen(720, 1280);  // taller than the reference: the HUD is letterboxed
+  PlayLevel(10102);
+  Frames(3);
+  const Rect panel = ui().ScreenRectOf(*Object("PlayingPanel"));
+  const Rect counter = ui().ScreenRectOf(*Object("HolesCounter"));
+  const Rect title = ui().ScreenRectOf(*Object("LevelTitleText"));
+  ASSERT_LT(panel.height, 1279) << "the test needs a letterboxed playing panel";
+  EXPECT_LE(counter.y + counter.height, title.y + 1) << "under the title";
+  EXPECT_GE(counter.y, panel.y);
+}
+
 TEST(PlayFeedbackShapes, HolePointsAndCounterTexts) {
   EXPECT_EQ(PlayFeedback::HolePoints(true, 1, 6), 1000);
   EXPECT_EQ(PlayFeedback::HolePoints(false, 2, 2), 1100);
