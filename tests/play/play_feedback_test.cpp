@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/physics/box_collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "play/aim_guide.h"
@@ -166,6 +167,26 @@ TEST_F(PlayFeedbackTest, AWrongBallFlashesAndShakesTheCameraWhichComesBackToItsP
   EXPECT_TRUE(IsVisible("RetryMsg"));
   EXPECT_EQ(Feedback().FlashAlpha(), 0);
   EXPECT_EQ(camera->transform().position(), rest);
+}
+
+TEST_F(PlayFeedbackTest, ABallLostInABlackHoleFlashes) {
+  PlayLevel(10102);
+  // A black hole's sensitive area in the ball's way (the table elements bring real ones).
+  GameObject* black_hole = engine.CreateObject("TestBlackHole");
+  black_hole->SetTag("BlackHole");
+  black_hole->transform().SetPosition({0, 2.25f, -4});
+  black_hole->AddComponent<BoxCollider>()->SetTrigger(true);
+  Vec3 swallowed_at{0, -100, 0};
+  Subscription seen(PlaySignals::BallSwallowed, [&](Vec3 at) { swallowed_at = at; });
+  ShootToward(0, -9);
+  for (int i = 0; i < 60 * 3 && swallowed_at.y < -50; ++i) Frames(1);
+  ASSERT_GT(swallowed_at.y, 0) << "the ball never reached the black hole";
+  EXPECT_LT(std::fabs(swallowed_at.z + 4), 1.0f);
+  Frames(3);
+  EXPECT_GT(Feedback().FlashAlpha(), 0.1f);
+  EXPECT_TRUE(Balls().BallsList().empty()) << "the ball is gone";
+  Advance(1.5);
+  EXPECT_EQ(Feedback().FlashAlpha(), 0);
 }
 
 TEST_F(PlayFeedbackTest, ATimeOutStampsTheClockAndFlashes) {
