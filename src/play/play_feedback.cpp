@@ -24,6 +24,7 @@ namespace vx {
 namespace {
 constexpr float kPopupSeconds = 1.1f;
 constexpr float kPopupRise = 120.0f;   // canvas units
+constexpr float kPopupLift = 50.0f;    // canvas units above the hole it starts from
 constexpr float kCoinSeconds = 0.7f;
 constexpr int kCoinsPerGift = 8;
 constexpr float kShakeSeconds = 0.45f;
@@ -106,19 +107,21 @@ void PlayFeedback::OnHoleScored(HoleAI* hole) {
   TableController* table = TableController::Instance();
   // The done mark lives under the table, beside the hole, and goes with it at the next setup.
   Transform* parent = table ? &table->transform() : nullptr;
-  if (GameObject* mark = engine().System<PrefabLibrary>().Instantiate(HoleDonePrefab(hole->Color), parent))
-    mark->transform().SetPosition(hole->transform().position());
+  const Vec3 at = hole->transform().position();
+  const Vec3 local = parent ? parent->InverseTransformPoint(at) : at;
+  if (GameObject* mark = engine().System<PrefabLibrary>().Instantiate(HoleDonePrefab(hole->Color), local, parent))
+    mark->transform().SetPosition(at);
   GameController* game = GameController::Instance();
   const bool hits_mode = game && game->HitsMode();
   const int points = HolePoints(hits_mode, table ? table->NumberOfHoles() : 0,
                                 table ? static_cast<int>(table->AllHoles().size()) : 0);
-  Vec2 at;
-  if (points > 0 && layer_ && WorldToLayer(hole->transform().position(), at)) {
+  Vec2 on_layer;
+  if (points > 0 && layer_ && WorldToLayer(at, on_layer)) {
     if (GameObject* popup = engine().System<PrefabLibrary>().Instantiate(PointsTemplate, &layer_->transform())) {
       Popup p;
       p.object = popup;
       p.rect = popup->GetComponent<RectTransform>();
-      p.start = at;
+      p.start = on_layer + Vec2{0, kPopupLift};  // starts over the hole, clear of its burst
       // A label in the hole's colour over a dark shadow (the last text is the label).
       for (Text* text : popup->GetComponentsInChildren<Text>(true)) {
         text->SetText("+" + std::to_string(points));
@@ -127,7 +130,7 @@ void PlayFeedback::OnHoleScored(HoleAI* hole) {
       if (!p.texts.empty()) p.texts.back()->SetColor(ColorOf(hole->Color));
       if (p.rect) {
         p.rect->SetAnchors({0, 0}, {0, 0});
-        p.rect->SetAnchoredPosition(at);
+        p.rect->SetAnchoredPosition(p.start);
       }
       popups_.push_back(p);
     }

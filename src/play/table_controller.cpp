@@ -219,8 +219,10 @@ void TableController::ShowHitEffects(HoleAI& hole) {
 
 void TableController::Spawn(const std::string& prefab, const Vec3& at) {
   if (prefab.empty()) return;
-  // Kept under the table so the effects go with it at the next setup.
-  GameObject* effect = engine().System<PrefabLibrary>().Instantiate(prefab, &transform());
+  // Kept under the table so the effects go with it at the next setup. Placed before it wakes:
+  // a burst that plays on awake throws its sparks from where it is then.
+  GameObject* effect =
+      engine().System<PrefabLibrary>().Instantiate(prefab, transform().InverseTransformPoint(at), &transform());
   if (effect != nullptr) effect->transform().SetPosition(at);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/material.h"
+#include "platform/render/particle_burst.h"
 #include "platform/render/mesh_renderer.h"
 #include "play/aim_guide.h"
 #include "play/count_up_text.h"
@@ -124,6 +125,14 @@ TEST_F(PlayFeedbackTest, AScoredHoleGetsItsDoneMarkItsPointsAndTheCounterCountsI
     if (child->gameObject().name() == "HoleDone-Blue") mark = &child->gameObject();
   ASSERT_NE(mark, nullptr);
   EXPECT_LT(Vec3::Distance(mark->transform().position(), hole), 1e-4f);
+  // The hole's burst throws its sparks from the hole itself.
+  ParticleBurst* burst = nullptr;
+  for (ParticleBurst* b : Table().gameObject().GetComponentsInChildren<ParticleBurst>(true)) burst = b;
+  ASSERT_NE(burst, nullptr);
+  ASSERT_TRUE(burst->isPlaying());
+  float nearest = 1e9f;
+  for (const auto& p : burst->particles()) nearest = std::min(nearest, Vec3::Distance(p.position, hole));
+  EXPECT_LT(nearest, 0.6f) << "sparks near the hole, not at the table's origin";
   // The points rise from it: an arcade table of two colours and two holes gives 1100 a hole.
   EXPECT_EQ(Feedback().PopupCount(), 1u);
   EXPECT_EQ(TextOf("PointsPopup/PointsLabel"), "+1100");
