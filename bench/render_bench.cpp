@@ -80,12 +80,33 @@ GameObject* SpawnBurst(Game& game, TableController* table, HoleAI* hole, GameObj
 }
 
 /// One rendered frame of level 5 with the HUD over it: cameras, table, balls, interface, and
-/// the wait for the software renderer to finish the frame.
+/// the wait for the software renderer to finish the frame. Argument 1 draws it with every play
+/// effect on screen (aim guide, done marks, points, bursts, the wrong-ball flash).
 void BM_RenderFrameLevel(benchmark::State& state) {
   Game game;
   if (!game.Start() || !game.PlayLevel(10105)) {
     state.SkipWithError(game.error.c_str());
     return;
+  }
+  if (state.range(0) != 0) {
+    // Every play effect on screen at once: the aim guide of a held swipe, each hole's done mark,
+    // rising points and burst, the wrong-ball flash.
+    Engine& engine = game.offscreen.engine();
+    Input& input = engine.System<Input>();
+    input.FeedTouch(TouchPhase::Began, {384, 250});
+    engine.RunFrame(1.0 / 60);
+    input.FeedTouch(TouchPhase::Moved, {384, 600});
+    engine.RunFrame(1.0 / 60);
+    if (TableController* table = TableController::Instance()) {
+      GameObject* burst = nullptr;
+      for (HoleAI* hole : table->AllHoles()) {
+        PlaySignals::HoleScored.Raise(hole);
+        burst = SpawnBurst(game, table, hole, nullptr);
+      }
+      if (!table->AllHoles().empty()) PlaySignals::WrongBall.Raise(table->AllHoles().front());
+      (void)burst;
+    }
+    for (int i = 0; i < 6; ++i) engine.RunFrame(1.0 / 60);  // the popups and marks grow in
   }
   const double before = ResidentMegabytes();
   // warm caches: textures, glyphs, shaders
@@ -103,7 +124,7 @@ void BM_RenderFrameLevel(benchmark::State& state) {
   state.counters["rss_MB"] = ResidentMegabytes();
   state.counters["rss_before_frames_MB"] = before;
 }
-BENCHMARK(BM_RenderFrameLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// A whole frame of level 5 while a shot ball rolls: input, game logic, physics, then the render,
 /// with every play effect running: in each round of 240 frames the finger holds a swipe from the

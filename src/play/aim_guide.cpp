@@ -50,7 +50,8 @@ void AimGuide::Build() {
   for (int i = 0; i < dots; ++i) {
     GameObject* dot = engine().CreateObject("AimDot" + std::to_string(i + 1), &transform());
     auto* renderer = dot->AddComponent<MeshRenderer>();
-    renderer->shape = MeshRenderer::Shape::Sphere;
+    renderer->shape = MeshRenderer::Shape::Ring;  // a flat disc on the felt: cheap to draw
+    renderer->innerRatio = 0;
     auto material = std::make_shared<Material>();
     material->name = "AimDot";
     material->emission = 0.85f;
@@ -92,7 +93,7 @@ void AimGuide::Show(const Vec3& from, const SwipeShot& shot, float force) {
   flat = flat / flat_length;
   const float length = RowLength(Vec3::Distance(from, shot.aim), shot.magnitude, force, maxLength);
   const Color color = StrengthColor(shot.magnitude);
-  const float base_y = from.y - 0.25f + 0.5f * dotSize + kLift;  // on the felt beside the ball
+  const float base_y = from.y - 0.25f + kLift;  // on the felt beside the ball
   const int n = static_cast<int>(dot_objects_.size());
   for (int i = 0; i < n; ++i) {
     GameObject* dot = dot_objects_[i].get();
@@ -102,7 +103,7 @@ void AimGuide::Show(const Vec3& from, const SwipeShot& shot, float force) {
     const Vec3 at = from + flat * (0.35f + (length - 0.35f) * t);
     dot->transform().SetPosition({at.x, base_y, at.z});
     const float size = dotSize * (1.0f - 0.45f * t);
-    dot->transform().SetLocalScale({size, size, size});
+    dot->transform().SetLocalScale({size, 1, size});
     Color c = color;
     c.a *= 1.0f - 0.5f * t;
     dot_materials_[i]->color = c;

@@ -1,5 +1,5 @@
 #pragma once
-// The aim guide: while the finger drags from the waiting ball, a row of glowing dots runs from
+// The aim guide: while the finger drags from the waiting ball, a row of glowing discs runs from
 // the ball in the direction the release would throw it, as far as the strength would carry the
 // aim, coloured from green (soft) through yellow to red (the strongest shot), with a ring where
 // it aims. It asks the ball controller for the shot the release would make (the same computation
@@ -23,9 +23,9 @@ class AimGuide : public Component {
  public:
   static constexpr std::string_view kTypeName = "AimGuide";
   /// Number of dots in the row.
-  int dots = 14;
+  int dots = 12;
   /// Diameter of a dot (world units).
-  float dotSize = 0.22f;
+  float dotSize = 0.26f;
   /// The longest row (world units).
   float maxLength = 16.0f;
 
