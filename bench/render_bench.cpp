@@ -14,7 +14,13 @@
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/input/input.h"
 #include "platform/sdl/headless_render_device.h"
+#include "play/hole_ai.h"
+#include "play/play_signals.h"
+#include "play/table_controller.h"
 #include "support_temp_dir.h"
 
 namespace vx {
@@ -63,13 +69,44 @@ struct Game {
   }
 };
 
+// The burst of a blue hole, spawned as the table spawns it (the previous one goes: a table
+// keeps only the few of its own holes).
+GameObject* SpawnBurst(Game& game, TableController* table, HoleAI* hole, GameObject* previous) {
+  Engine& engine = game.offscreen.engine();
+  if (previous != nullptr) engine.Destroy(previous);
+  GameObject* burst = engine.System<PrefabLibrary>().Instantiate(table->BlueBallHoleFx, &table->transform());
+  if (burst != nullptr) burst->transform().SetPosition(hole->transform().position());
+  return burst;
+}
+
 /// One rendered frame of level 5 with the HUD over it: cameras, table, balls, interface, and
-/// the wait for the software renderer to finish the frame.
+/// the wait for the software renderer to finish the frame. Argument 1 draws it with every play
+/// effect on screen (aim guide, done marks, points, bursts, the wrong-ball flash).
 void BM_RenderFrameLevel(benchmark::State& state) {
   Game game;
   if (!game.Start() || !game.PlayLevel(10105)) {
     state.SkipWithError(game.error.c_str());
     return;
+  }
+  if (state.range(0) != 0) {
+    // Every play effect on screen at once: the aim guide of a held swipe, each hole's done mark,
+    // rising points and burst, the wrong-ball flash.
+    Engine& engine = game.offscreen.engine();
+    Input& input = engine.System<Input>();
+    input.FeedTouch(TouchPhase::Began, {384, 250});
+    engine.RunFrame(1.0 / 60);
+    input.FeedTouch(TouchPhase::Moved, {384, 600});
+    engine.RunFrame(1.0 / 60);
+    if (TableController* table = TableController::Instance()) {
+      GameObject* burst = nullptr;
+      for (HoleAI* hole : table->AllHoles()) {
+        PlaySignals::HoleScored.Raise(hole);
+        burst = SpawnBurst(game, table, hole, nullptr);
+      }
+      if (!table->AllHoles().empty()) PlaySignals::WrongBall.Raise(table->AllHoles().front());
+      (void)burst;
+    }
+    for (int i = 0; i < 6; ++i) engine.RunFrame(1.0 / 60);  // the popups and marks grow in
   }
   const double before = ResidentMegabytes();
   // warm caches: textures, glyphs, shaders
@@ -87,25 +124,54 @@ void BM_RenderFrameLevel(benchmark::State& state) {
   state.counters["rss_MB"] = ResidentMegabytes();
   state.counters["rss_before_frames_MB"] = before;
 }
-BENCHMARK(BM_RenderFrameLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-/// A whole frame of level 5 while a shot ball rolls: input, game logic, physics, then the render.
+/// A whole frame of level 5 while a shot ball rolls: input, game logic, physics, then the render,
+/// with every play effect running: in each round of 240 frames the finger holds a swipe from the
+/// ball for a second (the aim guide) before it shoots, a hole's burst, rising points and done
+/// mark come, and a wrong-ball flash and camera shake play; the coin counter counts up.
+/// Argument 0 runs the same frames without the effects (the swipe shoots at once), so the two
+/// lines side by side give the effects' cost on the same machine at the same moment.
 void BM_PlayFrameLevel(benchmark::State& state) {
+  const bool effects = state.range(0) != 0;
   Game game;
   if (!game.Start() || !game.PlayLevel(10105)) {
     state.SkipWithError(game.error.c_str());
     return;
   }
-  std::string aim = game.offscreen.Execute("aim 0 -9");
+  TableController* table = TableController::Instance();
+  if (table == nullptr || table->AllHoles().empty()) {
+    state.SkipWithError("level 5 has no table with holes");
+    return;
+  }
+  HoleAI* hole = table->AllHoles().front();
+  Input& input = game.offscreen.engine().System<Input>();
   int frames = 0;
+  int done_marks = 0;
+  GameObject* burst = nullptr;
   for (auto _ : state) {
-    if (frames++ % 240 == 0) game.Run({"swipe 384 250 384 650 0.15"});  // keep a ball moving
+    const int round = frames++ % 240;
+    if (!effects) {
+      if (round == 0) game.Run({"swipe 384 250 384 650 0.15"});  // keep a ball moving
+    } else {
+      if (round == 0) input.FeedTouch(TouchPhase::Began, {384, 250});
+      if (round > 0 && round < 60) input.FeedTouch(TouchPhase::Moved, {384.0f, 250.0f + 400.0f * round / 60.0f});
+      if (round == 60) input.FeedTouch(TouchPhase::Ended, {384, 650});
+    }
+    if (effects && round == 90) {
+      // The effects of a scored hole (at most a few done marks, as a table has) and of a
+      // wrong ball, raised as the table raises them.
+      if (done_marks++ < 6) PlaySignals::HoleScored.Raise(hole);
+      burst = SpawnBurst(game, table, hole, burst);
+      PlaySignals::WrongBall.Raise(hole);
+      if (StoreManager* store = StoreManager::Instance()) store->AddCoins(1);
+    }
     game.offscreen.engine().RunFrame(1.0 / 60);
     game.offscreen.device().screen().Finish();
   }
   state.counters["rss_MB"] = ResidentMegabytes();
 }
-BENCHMARK(BM_PlayFrameLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrameLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx

@@ -277,6 +277,46 @@ Rgba Hole(Mark mark, float u, float v) {
   return Grey(0.95f - 0.62f * ink + 0.05f * edge);
 }
 
+// A scored hole's lid, seen sunk in the hole: a lit disc of the hole's colour (the material tints
+// it) with the colour's mark six times round it, so the done hole still tells its colour apart
+// without the colour; the tick lies on top of it (Tick below).
+Rgba HoleDone(Mark mark, float u, float v) {
+  float x = u * 2 - 1, y = v * 2 - 1;
+  float r = std::hypot(x, y), a = std::atan2(y, x);
+  float ink = 0;
+  if (mark == Mark::Stripes) {
+    ink = Smooth(0.45f, 0.5f, Fract((x + y) * 3.0f)) * (1 - Smooth(0.8f, 0.85f, Fract((x + y) * 3.0f)));
+    ink *= Smooth(0.55f, 0.6f, r);
+  } else if (mark != Mark::None) {
+    for (int i = 0; i < 6; ++i) {
+      float ang = static_cast<float>(i) * kPi / 3 + kPi / 6;
+      float mx = x - 0.74f * std::cos(ang), my = y - 0.74f * std::sin(ang);
+      ink = std::max(ink, MarkAt(mark, mx / 0.17f, my / 0.17f, 0.8f));
+    }
+  } else {
+    ink = Smooth(0.70f, 0.73f, r) * (1 - Smooth(0.80f, 0.83f, r));
+  }
+  float shade = 0.92f - 0.12f * r * r + 0.06f * std::cos(a - 2.2f) * r;
+  Rgba c = Mix(Grey(shade), Grey(0.35f), ink * 0.85f);
+  c.a = 1 - Smooth(0.93f, 0.99f, r);
+  return c;
+}
+
+// A white tick on a see-through field, with a soft dark edge so it reads on light colours too.
+Rgba Tick(float u, float v) {
+  float x = u * 2 - 1, y = 1 - v * 2;  // y up
+  auto segment = [](float px, float py, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - ax - t * dx, py - ay - t * dy);
+  };
+  float d = std::min(segment(x, y, -0.55f, 0.02f, -0.15f, -0.42f), segment(x, y, -0.15f, -0.42f, 0.6f, 0.45f));
+  float body = 1 - Smooth(0.12f, 0.15f, d);
+  float edge = 1 - Smooth(0.15f, 0.24f, d);
+  Rgba c = Mix(Grey(0.1f, 0.55f * edge), Grey(1, 1), body);
+  return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -293,6 +333,7 @@ int main(int argc, char** argv) {
   ok &= Write(out / "Pad.png", 256, 256, Pad);
   ok &= Write(out / "Wall.png", 256, 256, Wall);
   ok &= Write(out / "BlackHole.png", 256, 256, BlackHole);
+  ok &= Write(out / "Tick.png", 256, 256, Tick);
   const struct {
     const char* colour;
     Mark mark;
@@ -303,6 +344,8 @@ int main(int argc, char** argv) {
                 [m = c.mark](float u, float v) { return Ball(m, u, v); });
     ok &= Write(out / (std::string("Hole-") + c.colour + ".png"), 256, 256,
                 [m = c.mark](float u, float v) { return Hole(m, u, v); });
+    ok &= Write(out / (std::string("HoleDone-") + c.colour + ".png"), 256, 256,
+                [m = c.mark](float u, float v) { return HoleDone(m, u, v); });
   }
   return ok ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include "platform/ui/ui_components.h"
 #include "platform/ui/focus_navigator.h"
 #include "play/button_play.h"
+#include "play/feel_components.h"
 #include "play/hud_components.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
@@ -84,6 +85,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterAudioComponents(engine.registry());
   RegisterPlayComponents(engine.registry());
   RegisterHudComponents(engine.registry());
+  RegisterFeelComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
   EngineCommands::Register(console);
   UiCommands::Register(console);

@@ -13,6 +13,7 @@
 #include "play/ball_controller.h"
 #include "play/ball_sink.h"
 #include "play/table_controller.h"
+#include "play/play_signals.h"
 
 namespace vx {
 
@@ -78,6 +79,7 @@ void BallAI::Touched(GameObject& other) {
     engine().scheduler().After(this, kGroundDestroyDelay, [this] { engine().Destroy(&gameObject()); });
   } else if (other.CompareTag(kBlackHoleTag)) {
     gone_ = true;
+    PlaySignals::BallSwallowed.Raise(transform().position());
     for (Transform* t = &other.transform(); t != nullptr; t = t->parent()) {
       BallSink* sink = nullptr;
       for (const auto& component : t->gameObject().components()) {

@@ -181,7 +181,7 @@ void BallController::HandleTouches() {
         // only a swipe that starts on the ball shoots.
         input_started_ = RayHitsBall(touch.position);
         if (input_started_) {
-          fp_ = lp_ = touch.position;
+          fp_ = lp_ = drag_point_ = touch.position;
           mp_list_.clear();
         }
         break;
@@ -189,6 +189,7 @@ void BallController::HandleTouches() {
       case TouchPhase::Stationary:
         if (!input_started_) return;
         mp_list_.push_back(touch.position);
+        drag_point_ = touch.position;
         break;
       case TouchPhase::Ended: {
         if (!input_started_) return;
@@ -220,20 +221,39 @@ bool BallController::RayHitsBall(const Vec2& screen) const {
   return false;
 }
 
-bool BallController::ShootSwipe(const Vec2& release) {
+std::optional<SwipeShot> BallController::SwipeShotAt(const Vec2& release) const {
   GameObject* ball = ball_.get();
   Camera* camera = MainCamera();
-  if (ball == nullptr || camera == nullptr) return false;
+  if (ball == nullptr || camera == nullptr) return std::nullopt;
+  if (release.y - fp_.y <= min_distance_) return std::nullopt;  // too short, or downward
   const Ray ray = camera->ScreenPointToRay(release);
   const AimPlane plane = AimingPlane(release.y - fp_.y, max_distance_);
   const std::optional<Vec3> aim = Intersect(ray, plane);
-  if (!aim) return false;
+  if (!aim) return std::nullopt;
   const Vec3 offset = *aim - ball->transform().position();
   const float distance = offset.Length();
-  if (distance < 1e-6f) return false;  // no direction to throw in
-  dir_shot_ = offset / distance;
+  if (distance < 1e-6f) return std::nullopt;  // no direction to throw in
+  SwipeShot shot;
+  shot.aim = *aim;
+  shot.direction = offset / distance;
   // A negative Force would throw the ball backwards: it counts as no strength.
-  mag_shot_ = std::min(kMaxShotMagnitude, std::max(0.0f, Force) * distance);
+  shot.magnitude = std::min(kMaxShotMagnitude, std::max(0.0f, Force) * distance);
+  return shot;
+}
+
+std::optional<SwipeShot> BallController::PreviewShot() const {
+  if (!input_started_ || in_shot_ || !ball_created_ || !is_shooting_) return std::nullopt;
+  if (GameController* game = GameController::Instance(); game != nullptr && !game->InGameModePlay())
+    return std::nullopt;
+  return SwipeShotAt(drag_point_);
+}
+
+bool BallController::ShootSwipe(const Vec2& release) {
+  GameObject* ball = ball_.get();
+  const std::optional<SwipeShot> shot = SwipeShotAt(release);
+  if (ball == nullptr || !shot) return false;
+  dir_shot_ = shot->direction;
+  mag_shot_ = shot->magnitude;
   if (BallAI* ai = ball->GetComponent<BallAI>(); ai && ai->body()) {
     ai->body()->SetKinematic(false);
     ai->body()->AddForce(dir_shot_ * mag_shot_, ForceMode::Impulse);

@@ -30,6 +30,13 @@ struct AimPlane {
   Vec3 normal;
 };
 
+/// What a swipe released at a point would do: where it aims, the direction and the strength.
+struct SwipeShot {
+  Vec3 aim;        ///< the point on the tilted aiming plane
+  Vec3 direction;  ///< unit vector from the ball toward it
+  float magnitude = 0;  ///< impulse strength (Force x distance, at most 35)
+};
+
 /// The level scene's ball controller (reachable as Instance()).
 class BallController : public Component, public SingleInstance<BallController> {
  public:
@@ -108,6 +115,16 @@ class BallController : public Component, public SingleInstance<BallController> {
   static AimPlane AimingPlane(float dy, float maxDistance);
   /// Where the ray crosses the plane in front of its origin.
   static std::optional<Vec3> Intersect(const Ray& ray, const AimPlane& plane);
+  /// The shot a swipe from the swipe's first point released at `release` would make, by the same
+  /// computation as the shot itself; nullopt when that release would not shoot (too short,
+  /// downward, no plane crossing, no ball).
+  std::optional<SwipeShot> SwipeShotAt(const Vec2& release) const;
+  /// While a swipe from the ball is in progress: the shot its finger's current point would make
+  /// if released now (nullopt when no swipe is in progress or that release would not shoot).
+  std::optional<SwipeShot> PreviewShot() const;
+  /// Where the finger of the swipe in progress is now (its first point until it moves).
+  Vec2 DragPoint() const { return drag_point_; }
+
   /// Screen points (from, to) of a swipe that sends the waiting ball toward the table point
   /// (x, z) at the current Force; nullopt without a ball or camera, or when no swipe reaches it.
   std::optional<std::pair<Vec2, Vec2>> SwipeToward(float x, float z) const;
@@ -134,6 +151,7 @@ class BallController : public Component, public SingleInstance<BallController> {
   float screen_width_ = 0, screen_height_ = 0;
   ColorEnum current_color_ = ColorEnum::Blue;
   Vec2 fp_, lp_, mp_;
+  Vec2 drag_point_;
   std::vector<Vec2> mp_list_;
   float mag_shot_ = 0;
   Vec3 dir_shot_;

@@ -19,6 +19,7 @@
 #include "play/data_controller.h"
 #include "play/menu_controller.h"
 #include "play/table_controller.h"
+#include "play/play_signals.h"
 
 namespace vx {
 
@@ -253,6 +254,7 @@ void GameController::TimeOut() {
   }
   is_level_finished_ = true;
   engine().time().SetTimeScale(0);
+  PlaySignals::TimeOut.Raise();
   if (!hits_mode_) {
     SetState(States::Idle);
     level_lost_ = true;

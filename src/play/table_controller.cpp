@@ -14,6 +14,7 @@
 #include "play/ball_controller.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
+#include "play/play_signals.h"
 
 namespace vx {
 
@@ -169,6 +170,7 @@ void TableController::OnBallInHole(BallAI* ball, HoleAI* hole) {
   if (ball->Color != ColorEnum::NoColor && ball->Color != hole->Color) {
     Spawn(WrongBallInHoleFx, at);
     PlayClip(WrongBallInHoleAudioClip);
+    PlaySignals::WrongBall.Raise(hole);
     if (game != nullptr) game->OnWrongBallInHole(ball->Color, hole);
     return;
   }
@@ -178,6 +180,7 @@ void TableController::OnBallInHole(BallAI* ball, HoleAI* hole) {
     holes_.erase(it);
     ShowHitEffects(*hole);
     PlayClip(BallInHoleAudioClip);
+    PlaySignals::HoleScored.Raise(hole);
     if (game != nullptr) game->OnBallInHole(ball->Color, hole);
   }
   if (holes_.empty() && game != nullptr) game->OnBallInHoleCompleted();
@@ -216,8 +219,10 @@ void TableController::ShowHitEffects(HoleAI& hole) {
 
 void TableController::Spawn(const std::string& prefab, const Vec3& at) {
   if (prefab.empty()) return;
-  // Kept under the table so the effects go with it at the next setup.
-  GameObject* effect = engine().System<PrefabLibrary>().Instantiate(prefab, &transform());
+  // Kept under the table so the effects go with it at the next setup. Placed before it wakes:
+  // a burst that plays on awake throws its sparks from where it is then.
+  GameObject* effect =
+      engine().System<PrefabLibrary>().Instantiate(prefab, transform().InverseTransformPoint(at), &transform());
   if (effect != nullptr) effect->transform().SetPosition(at);
 }
 

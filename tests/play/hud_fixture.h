@@ -29,6 +29,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
+#include "play/feel_components.h"
 #include "play/hud_components.h"
 #include "play/level_info.h"
 #include "play/menu_controller.h"
@@ -47,6 +48,7 @@ class HudFixture : public EngineFixture {
     RegisterMotionComponents(engine.registry());
     RegisterAudioComponents(engine.registry());
     RegisterHudComponents(engine.registry());
+    RegisterFeelComponents(engine.registry());
     engine.System<Input>().FeedScreen(768, 1024);
     GameObject* main = engine.CreateObject("Main Camera");
     main->SetTag("MainCamera");

@@ -39,6 +39,11 @@ class Device {
   /// True when a frame can be rendered (a window or offscreen context exists).
   virtual bool CanRender() const { return false; }
 
+  /// True where the game runs in a window that can fill the screen (the desktop).
+  virtual bool CanSetFullScreen() const { return false; }
+  /// Fills the screen with the window, or puts the window back; false where it cannot.
+  virtual bool SetFullScreen(bool /*on*/) { return false; }
+
   /// Told (on the main thread, while the device pumps its events) of an address OpenUrl accepted
   /// that the system could not open after all (no browser or store application).
   void SetOpenUrlFailedHandler(std::function<void(const std::string& url)> handler) {

@@ -120,6 +120,10 @@ void GlUiRenderer::AddImage(const UiDrawItem& item, const UiImage& image) {
       r.height = h;
     }
   }
+  Rect uv{0, 0, 1, 1};
+  if (image.coverAspect() && tw > 0 && th > 0 && r.width > 0 && r.height > 0) {
+    uv = UiImage::CoverUv(r.width / r.height, static_cast<float>(tw) / static_cast<float>(th));
+  }
   const Color& c = item.color;
   if (image.type() == UiImage::Type::Filled) {
     const float f = image.fillAmount();
@@ -160,7 +164,7 @@ void GlUiRenderer::AddImage(const UiDrawItem& item, const UiImage& image) {
   }
   const Slice* slice = sprite ? &SliceOf(image.sprite()) : nullptr;
   if (slice == nullptr || !slice->sliced) {
-    Quad(tex, false, item.clip, r, {0, 0, 1, 1}, c);
+    Quad(tex, false, item.clip, r, uv, c);
     return;
   }
   // Nine pieces: the corners keep their size (shrunk together when the rectangle is too small).

@@ -106,6 +106,15 @@ bool SdlDevice::Share(const ShareRequest& request) {
   return true;
 }
 
+bool SdlDevice::SetFullScreen(bool on) {
+  if (!screen_) return false;
+  if (SDL_SetWindowFullscreen(screen_->window().handle(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("SdlDevice: full screen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool SdlDevice::CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) {
   if (engine_ == nullptr) return Device::CaptureScreen(file, pixels);
   return screen_->Capture(*engine_, file, pixels);

@@ -37,6 +37,9 @@ class SdlDevice : public Device {
   bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
   void Render(Engine& engine) override;
   bool CanRender() const override { return true; }
+  bool CanSetFullScreen() const override { return true; }
+  /// The desktop's own full-screen mode (the window takes the display's size and mode).
+  bool SetFullScreen(bool on) override;
 
   /// Runs the attached engine in real time (v-synced frames) until it quits; answers its exit status.
   int RunMainLoop();

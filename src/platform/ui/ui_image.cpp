@@ -20,6 +20,7 @@ void UiImage::Bind(FieldBinder& b) {
   b.Field("fillMethod", fill_method_, {"Horizontal", "Vertical", "Radial360"});
   b.Field("fillAmount", fill_amount_);
   b.Field("preserveAspect", preserve_aspect_);
+  b.Field("coverAspect", cover_aspect_);
   fill_amount_ = std::isfinite(fill_amount_) ? Clamp01(fill_amount_) : 1;
   Resolve();
 }
@@ -48,6 +49,16 @@ bool UiImage::HasPicture() const { return (picture_ && picture_->HasPixels()) ||
 void UiImage::SetFillAmount(float amount) {
   if (!std::isfinite(amount)) return;
   fill_amount_ = Clamp01(amount);
+}
+
+Rect UiImage::CoverUv(float rectAspect, float pictureAspect) {
+  if (!(rectAspect > 0) || !(pictureAspect > 0)) return {0, 0, 1, 1};
+  if (rectAspect > pictureAspect) {  // wider than the picture: its top and bottom are cut
+    const float shown = pictureAspect / rectAspect;
+    return {0, (1 - shown) / 2, 1, shown};
+  }
+  const float shown = rectAspect / pictureAspect;  // taller: its sides are cut
+  return {(1 - shown) / 2, 0, shown, 1};
 }
 
 }  // namespace vx

@@ -39,6 +39,13 @@ class UiImage : public UiGraphic {
   float fillAmount() const { return fill_amount_; }
   void SetFillAmount(float amount);
   bool preserveAspect() const { return preserve_aspect_; }
+  /// The picture keeps its proportions and covers the whole rectangle, cut at the long sides
+  /// (full-screen backdrops in windows of any shape); drawing only.
+  bool coverAspect() const { return cover_aspect_; }
+  void SetCoverAspect(bool on) { cover_aspect_ = on; }
+  /// The part of the picture (texture coordinates x, y, width, height) a rectangle of aspect
+  /// `rectAspect` (width / height) shows of a picture of `pictureAspect` when covering it.
+  static Rect CoverUv(float rectAspect, float pictureAspect);
 
  private:
   void Resolve();
@@ -49,6 +56,7 @@ class UiImage : public UiGraphic {
   FillMethod fill_method_ = FillMethod::Horizontal;
   float fill_amount_ = 1;
   bool preserve_aspect_ = false;
+  bool cover_aspect_ = false;
 };
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/input_field.h"
@@ -241,9 +242,21 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
     for (Selectable* s : o->GetComponents<Selectable>())
       if (s->enabled())
         if (UiGraphic* g = s->targetGraphic()) tints[g] = s->tint();
+  // A button held down is drawn pressed in: everything on it a little smaller around its
+  // centre, back to its size when the finger lifts (drawing only; hit testing is unchanged).
+  std::unordered_map<const GameObject*, Vec2> pressed;
+  for (GameObject* o : order_)
+    if (Button* b = EnabledComponent<Button>(*o); b && b->isPressed() && b->IsInteractable())
+      pressed[o] = nodes_[o].screen.Center();
+  auto press_centre = [&pressed](GameObject* o) -> const Vec2* {
+    for (GameObject* p = o; p != nullptr; p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
+      if (auto it = pressed.find(p); it != pressed.end()) return &it->second;
+    return nullptr;
+  };
   std::vector<UiDrawItem> items;
   for (GameObject* o : order_) {
     const UiNode& node = nodes_[o];
+    const Vec2* centre = pressed.empty() ? nullptr : press_centre(o);
     for (UiGraphic* g : o->GetComponents<UiGraphic>()) {
       if (!g->enabled()) continue;
       UiDrawItem item;
@@ -259,6 +272,12 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
       c.a *= node.alpha;
       item.color = c;
       item.canvasSortOrder = node.canvas ? node.canvas->sortOrder() : 0;
+      if (centre != nullptr) {
+        item.screen = {centre->x + (item.screen.x - centre->x) * kPressedScale,
+                       centre->y + (item.screen.y - centre->y) * kPressedScale, item.screen.width * kPressedScale,
+                       item.screen.height * kPressedScale};
+        item.pixelsPerUnit = item.pixelsPerUnit * kPressedScale;
+      }
       items.push_back(item);
     }
   }

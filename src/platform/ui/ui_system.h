@@ -55,6 +55,8 @@ struct UiDrawItem {
 /// request (ForceRebuildLayout).
 class UiSystem : public EngineSystem {
  public:
+  /// A button held down is drawn at this size around its centre (DrawList).
+  static constexpr float kPressedScale = 0.92f;
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 

@@ -58,6 +58,31 @@ TEST_F(UiInputTest, PressAndReleaseOnTheSameButtonClicksIt) {
   EXPECT_EQ(clicks.size(), 1u);
 }
 
+TEST_F(UiInputTest, AButtonHeldDownIsDrawnPressedInAndComesBackWhenReleased) {
+  auto drawn = [this](std::string_view path) {
+    const UiGraphic* graphic = Find(path)->GetComponent<UiGraphic>();
+    for (const UiDrawItem& item : ui().DrawList())
+      if (item.graphic == graphic) return item.screen;
+    ADD_FAILURE() << path << " not drawn";
+    return Rect{};
+  };
+  const Rect button = drawn("Play"), label = drawn("Play/Label"), other = drawn("Low");
+  engine.System<Input>().FeedTouch(TouchPhase::Began, button.Center());
+  Frames(1);
+  // The button and what is on it shrink around the button's centre; the rest stays.
+  const Rect held = drawn("Play"), held_label = drawn("Play/Label");
+  EXPECT_NEAR(held.width, button.width * UiSystem::kPressedScale, 0.01f);
+  EXPECT_NEAR(held.Center().x, button.Center().x, 0.01f);
+  EXPECT_NEAR(held.Center().y, button.Center().y, 0.01f);
+  EXPECT_NEAR(held_label.height, label.height * UiSystem::kPressedScale, 0.01f);
+  EXPECT_EQ(drawn("Low"), other);
+  EXPECT_EQ(ScreenRect("Play"), button) << "hit testing keeps the real rectangle";
+  engine.System<Input>().FeedTouch(TouchPhase::Ended, button.Center());
+  Frames(1);
+  EXPECT_EQ(drawn("Play"), button);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+}
+
 TEST_F(UiInputTest, TheTopmostElementTakesTheTouch) {
   TapCentre("Cover");  // drawn above "Under"
   EXPECT_EQ(clicks, (std::vector<std::string>{"Cover"}));

@@ -6,6 +6,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_action_list.h"
+#include "platform/ui/ui_image.h"
 #include "ui_test_fixture.h"
 
 namespace vx {
@@ -240,6 +241,31 @@ TEST(UiActionListTest, ActionsCanBeAddedRemovedAndClearedEvenWhileRunning) {
   list.Invoke(2);
   EXPECT_EQ(calls, (std::vector<int>{1}));
   EXPECT_EQ(list.listenerCount(), 0u);
+}
+
+TEST(UiImageCover, ABackdropCoversAnyWindowKeepingItsProportions) {
+  struct Case {
+    const char* what;
+    float rect, picture;
+    Rect uv;
+  } cases[] = {
+      {"same shape", 0.75f, 0.75f, {0, 0, 1, 1}},
+      {"landscape window, portrait picture: top and bottom cut", 16.0f / 9, 0.75f,
+       {0, (1 - 0.75f * 9 / 16) / 2, 1, 0.75f * 9 / 16}},
+      {"tall phone, 3:4 picture: sides cut", 9.0f / 19.5f, 0.75f, {(1 - 9 / 19.5f / 0.75f) / 2, 0, 9 / 19.5f / 0.75f, 1}},
+      {"no size", 0, 0.75f, {0, 0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const Rect uv = UiImage::CoverUv(c.rect, c.picture);
+    EXPECT_NEAR(uv.x, c.uv.x, 1e-5f) << c.what;
+    EXPECT_NEAR(uv.y, c.uv.y, 1e-5f) << c.what;
+    EXPECT_NEAR(uv.width, c.uv.width, 1e-5f) << c.what;
+    EXPECT_NEAR(uv.height, c.uv.height, 1e-5f) << c.what;
+    // What is shown has the rectangle's shape: the picture is not stretched.
+    if (c.rect > 0) {
+      EXPECT_NEAR(uv.width * c.picture / uv.height, c.rect, 1e-4f) << c.what;
+    }
+  }
 }
 
 }  // namespace
