@@ -6,7 +6,7 @@ namespace vx {
 
 const char* AppOptions::Usage() {
   return "usage: vendrix [--headless] [--render] [--gles] [--script FILE|-] [--data-dir DIR]\n"
-         "               [--system-language CODE] [--settings FILE] [--screen WxH]\n";
+         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--seed N]\n";
 }
 
 std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -25,14 +25,22 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     else if (arg == "--gles") options.gles = true;
     else if (arg == "--help" || arg == "-h") options.help = true;
     else if (arg == "--script" || arg == "--data-dir" || arg == "--system-language" || arg == "--settings" ||
-             arg == "--screen") {
+             arg == "--screen" || arg == "--seed") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (arg == "--script") options.script = *v;
       else if (arg == "--data-dir") options.data_dir = *v;
       else if (arg == "--system-language") options.system_language = *v;
       else if (arg == "--settings") options.settings = *v;
-      else {
+      else if (arg == "--seed") {
+        unsigned seed = 0;
+        auto r = std::from_chars(v->data(), v->data() + v->size(), seed);
+        if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+          error = "--seed expects a whole number from 0 to 4294967295";
+          return std::nullopt;
+        }
+        options.seed = seed;
+      } else {
         size_t x = v->find('x');
         int w = 0, h = 0;
         bool ok = x != std::string::npos;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct AppOptions {
   std::optional<std::string> system_language;
   std::optional<std::string> settings;
   int screen_width = 768, screen_height = 1024;  // --screen WxH
+  std::optional<unsigned> seed;  // --seed N: the movers' random start points (else the clock)
   bool help = false;
 
   /// Parses argv; on a bad option answers nullopt and sets error.

@@ -18,6 +18,7 @@
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "play/hud_components.h"
+#include "play/mover_path.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
 #ifdef VENDRIX_HAS_SDL
@@ -32,6 +33,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
     Settings::Load(std::filesystem::path(*options.settings));
   else
     Settings::Load();
+  MoverPath::SetSeed(options.seed ? std::optional<std::uint32_t>(*options.seed) : std::nullopt);
   RegisterRenderComponents(engine.registry());
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());
