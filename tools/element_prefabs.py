@@ -147,13 +147,15 @@ def prefabs():
              "children": [{"name": "Block", "scale": [0.3, 0.4, 1.0],
                            "components": [{"type": "BoxCollider", "friction": 0.2, "restitution": 0.8},
                                           renderer("Box", "Materials/Barrier")]}]}]}})
-    # Mover: a kinematic block with a sensor ahead of it; a MoverPath drives it.
+    # Mover: a kinematic block with a sensor ahead of it ("Sensor": other movers ignore it); a
+    # MoverPath drives it.
     write("Prefabs/Elements/Mover.json", {"object": {
         "name": "Mover",
-        "components": [
-            {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 5},
-            {"type": "BoxCollider", "isTrigger": True, "size": [0.7, 0.2, 1.3], "center": [0, 0.05, 0.35]}],
+        "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 5}],
         "children": [
+            {"name": "Sensor", "components": [
+                {"type": "MoverSensor"},
+                {"type": "BoxCollider", "isTrigger": True, "size": [0.7, 0.2, 1.3], "center": [0, 0.05, 0.35]}]},
             {"name": "Body", "scale": [0.7, 0.45, 0.9],
              "components": [{"type": "BoxCollider", "friction": 0.2, "restitution": 0.8},
                             renderer("Box", "Materials/Mover")]},

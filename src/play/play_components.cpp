@@ -12,6 +12,7 @@
 #include "play/follow_object.h"
 #include "play/mov_circular_ai.h"
 #include "play/mover_path.h"
+#include "play/mover_sensor.h"
 #include "play/path_mover.h"
 #include "play/rotator.h"
 #include "play/slower_ai.h"
@@ -39,6 +40,7 @@ void RegisterPlayComponents(ComponentRegistry& registry) {
   registry.Register<FollowObject>();
   registry.Register<MovCircularAI>();
   registry.Register<MoverPath>();
+  registry.Register<MoverSensor>();
   registry.Register<PathMover>();
   registry.Register<Rotator>();
   registry.Register<SlowerAI>();
