@@ -1,0 +1,160 @@
+#include "solver/table_sim.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_components.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/core/scene_loader.h"
+#include "platform/input/input.h"
+#include "platform/motion/motion_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "play/ball_ai.h"
+#include "play/ball_controller.h"
+#include "play/hole_ai.h"
+#include "play/input_helper.h"
+#include "play/mover_path.h"
+#include "play/play_components.h"
+#include "play/table_controller.h"
+
+namespace vx::solver {
+
+namespace {
+// The level scene's pieces the table needs: the main camera (swipes are cast through it), the ball
+// controller with the scene's force, and the floor that takes fallen balls.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "BallController", "position": [0, 2.25, 0], "rotation": [0, 180, 0], "components": [
+    {"type": "BallController", "BallTemplate": "Prefabs/Ball", "Force": 1.5, "minDistanceScreenPct": 0.05}]},
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 22, 10], "rotation": [52, 180, 0], "components": [
+    {"type": "Camera", "depth": 0, "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 200}]},
+  {"name": "Ground", "tag": "Ground", "position": [0, -0.5, -7], "scale": [60, 1, 60], "components": [
+    {"type": "BoxCollider", "friction": 0.8, "restitution": 0.1}]}
+]})";
+constexpr double kStep = 0.02;
+constexpr int kMaxShotSteps = 450;  // 9 s
+}  // namespace
+
+TableSim::TableSim() {
+  engine_ = std::make_unique<Engine>();
+  engine_->SetDevice(&device_);
+  RegisterRenderComponents(engine_->registry());
+  RegisterPhysicsComponents(engine_->registry());
+  RegisterMotionComponents(engine_->registry());
+  RegisterAudioComponents(engine_->registry());
+  RegisterPlayComponents(engine_->registry());
+  engine_->System<Input>().FeedScreen(768, 1024);
+  SceneLoader loader(*engine_);
+  auto built = loader.Build(kScene, "solver scene");
+  engine_->ResumeAwake();
+  for (GameObject* root : built.roots) engine_->Wake(root);
+  Frame();
+  balls_ = BallController::Instance();
+}
+
+TableSim::~TableSim() {
+  InputHelper::Reset();
+  engine_.reset();
+}
+
+void TableSim::Frame() { engine_->RunFrame(kStep); }
+
+TableController* TableSim::Table() const { return TableController::Instance(); }
+
+int TableSim::Step() const {
+  TableController* t = Table();
+  const auto now = engine_->System<PhysicsWorld>().stepCount();
+  return t ? static_cast<int>(now - t->StartStep()) : 0;
+}
+
+int TableSim::OpenHoles() const { return Table() ? static_cast<int>(Table()->OpenHoles().size()) : 0; }
+
+bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
+  MoverPath::SetSeed(seed);
+  if (balls_) balls_->DestroyBalls();
+  if (table_) engine_->Destroy(table_);
+  table_ = nullptr;
+  Frame();
+  table_ = engine_->System<PrefabLibrary>().Instantiate("Prefabs/Levels/Level" + std::to_string(level));
+  if (table_ == nullptr) return false;
+  Frame();  // the table starts: stock, holes, elements
+  balls_ = BallController::Instance();
+  if (balls_ == nullptr || Table() == nullptr) return false;
+  // The first ball waits at once; the first shot comes once the level has been set up and the
+  // player could see it (1.5 s).
+  next_ball_ = Step();
+  earliest_ = 75;
+  return true;
+}
+
+bool TableSim::EnsureBall(ColorEnum color) {
+  TableController* table = Table();
+  if (table == nullptr || !table->CanCreateBall(color)) return false;
+  GameObject* waiting = balls_->BallCreated() ? balls_->Ball() : nullptr;
+  BallAI* ai = waiting ? waiting->GetComponent<BallAI>() : nullptr;
+  if (ai == nullptr || ai->Color != color) balls_->CreateBall(color);  // the colour button
+  return balls_->BallCreated();
+}
+
+Outcome TableSim::Play(const Shot& shot) {
+  Outcome out;
+  TableController* table = Table();
+  if (table == nullptr || shot.step < earliest_) return out;
+  if (shot.force < kSliderMin - 1e-4f || shot.force > kSliderMax + 1e-4f) return out;  // no slider position
+  // Run the table until the frame before the shot's; the next ball comes 1 s after the last shot.
+  while (Step() < shot.step - 1) {
+    if (!balls_->BallCreated() && Step() >= next_ball_) EnsureBall(shot.color);
+    Frame();
+  }
+  if (!EnsureBall(shot.color)) return out;
+  balls_->Force = shot.force;  // the slider
+  const int holes_before = OpenHoles();
+  const int wrong_before = table->WrongBalls();
+  if (shot.direct) {
+    Frame();
+    balls_->ShootDirect();  // the button, between frames as the interface calls it
+    Frame();
+  } else {
+    auto swipe = balls_->SwipeToward(shot.x, shot.z);
+    if (!swipe) return out;
+    // The finger goes down on the ball one frame before the shot's and leaves the screen in it.
+    Input& input = engine_->System<Input>();
+    input.FeedTouch(TouchPhase::Began, swipe->first);
+    Frame();
+    input.FeedTouch(TouchPhase::Ended, swipe->second);
+    Frame();
+    if (balls_->BallCreated()) return out;  // the swipe was refused
+  }
+  ++shots_;
+  out.played = true;
+  next_ball_ = shot.step + kNextBallSteps;
+  out.settled_step = Settle(holes_before);
+  out.holes = holes_before - OpenHoles();
+  out.wrong = table->WrongBalls() > wrong_before;
+  earliest_ = std::max(out.settled_step, shot.step + kNextBallSteps + 5);
+  return out;
+}
+
+int TableSim::Settle(int holes_before) {
+  int resting = 0;
+  TableController* table = Table();
+  for (int i = 0; i < kMaxShotSteps; ++i) {
+    if (!balls_->BallCreated() && Step() >= next_ball_ && table) {
+      // The next ball comes in the colour of the last one while it has stock (else none).
+      const ColorEnum c = balls_->CurrentColor();
+      if (table->CanCreateBall(c)) balls_->CreateBall(c);
+    }
+    Frame();
+    if (OpenHoles() != holes_before || table->WrongBalls() > 0) break;
+    bool moving = false;
+    for (BallAI* b : balls_->BallsList())
+      if (b->body() && !b->body()->isKinematic()) moving = moving || b->body()->velocity().Length() > 0.05f;
+    resting = i >= 30 && !moving ? resting + 1 : 0;
+    if (resting >= 15) break;
+  }
+  return Step();
+}
+
+}  // namespace vx::solver
