@@ -37,6 +37,7 @@
 #include "play/mov_circular_ai.h"
 #include "play/mover_path.h"
 #include "play/spinner_ai.h"
+#include "play/switch_ai.h"
 #include "play/table_controller.h"
 #include "solver/table_sim.h"
 
@@ -115,7 +116,8 @@ class Solver {
       if (TimeUp()) return r.why = "out of time", r.trials = trials_, r;
       const int base = sim_.EarliestStep();
       bool found = false;
-      for (const Shot& candidate : Candidates(open, base)) {
+      const std::vector<Shot> candidates = Candidates(open, base);
+      for (const Shot& candidate : candidates) {
         if (++trials_ > max_trials_) return r.why = "out of trials at shot " + std::to_string(shots.size() + 1), r.trials = trials_, r;
         if (!fresh) {
           sim_.Start(level_, seed_);
@@ -123,13 +125,29 @@ class Solver {
         }
         const Outcome o = sim_.Play(candidate);
         fresh = false;
-        if (!o.played || o.wrong || o.holes < 1) continue;
+        if (!o.played || o.wrong) continue;
+        if (o.holes < 1 && o.switched) {
+          // The switch's wall is open for 10 s: a hole must follow within them.
+          std::vector<Shot> tried = shots;
+          tried.push_back(candidate);
+          if (std::optional<Shot> next = FollowUp(tried)) {
+            shots.push_back(candidate);
+            shots.push_back(*next);
+            found = fresh = true;
+            break;
+          }
+          continue;
+        }
+        if (o.holes < 1) continue;
         if (def_.time > 0 && o.settled_step > (def_.time - 3) * 50) continue;  // too late for the clock
         shots.push_back(candidate);
         found = fresh = true;
         break;
       }
-      if (!found) return r.why = "no shot found for shot " + std::to_string(shots.size() + 1), r.trials = trials_, r;
+      if (!found)
+        return r.why = "no shot found for shot " + std::to_string(shots.size() + 1) + " among " +
+                       std::to_string(candidates.size()),
+               r.trials = trials_, r;
     }
     r.won = true;
     r.shots = shots;
@@ -153,6 +171,12 @@ class Solver {
     return out;
   }
 
+  bool BehindClosedWall(const Hole& h) const {
+    for (vx::SwitchAI* sw : sim_.Table()->gameObject().GetComponentsInChildren<vx::SwitchAI>())
+      if (!sw->isON && sw->Wall && h.z < sw->Wall->transform().position().z) return true;
+    return false;
+  }
+
   static void Around(std::vector<std::pair<float, Shot>>& out, Shot base, float gx, float gz, float turn, float step,
                      std::initializer_list<float> lengths, float penalty) {
     const float angle = std::atan2(gx, -gz), reach = std::hypot(gx, gz);
@@ -166,7 +190,31 @@ class Solver {
       }
   }
 
-  std::vector<Shot> Candidates(const std::vector<bool>& open, int base) const {
+  /// After the shots (the last one opened a switch), a shot that takes a hole while the wall is
+  /// open; the table is left after it when one is found.
+  std::optional<Shot> FollowUp(const std::vector<Shot>& shots) {
+    std::vector<bool> open(holes_.size());
+    const auto now_open = sim_.Table()->OpenHoles();
+    const auto all = sim_.Table()->AllHoles();
+    for (size_t i = 0; i < all.size(); ++i) open[i] = std::find(now_open.begin(), now_open.end(), all[i]) != now_open.end();
+    const int base = sim_.EarliestStep();
+    int budget = 600;
+    bool fresh = true;
+    for (const Shot& candidate : Candidates(open, base, false)) {
+      if (--budget < 0 || ++trials_ > max_trials_) return std::nullopt;
+      if (!fresh) {
+        sim_.Start(level_, seed_);
+        for (const Shot& s : shots) sim_.Play(s);
+      }
+      fresh = false;
+      const Outcome o = sim_.Play(candidate);
+      if (o.played && !o.wrong && o.holes >= 1 && !(def_.time > 0 && o.settled_step > (def_.time - 3) * 50))
+        return candidate;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<Shot> Candidates(const std::vector<bool>& open, int base, bool with_switches = true) const {
     std::vector<Shot> out;
     const std::vector<int> waits = moving_ ? std::vector<int>{0, 12, 25, 37, 50, 62, 75, 100, 125} : std::vector<int>{0};
     // Far holes first: a ball on its way to a near hole cannot cross a far one.
@@ -174,9 +222,15 @@ class Solver {
     for (size_t i = 0; i < holes_.size(); ++i)
       if (open[i]) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return holes_[a].z < holes_[b].z; });
+    bool white_open = false;
+    for (size_t i : order) white_open = white_open || holes_[i].color == ColorEnum::NoColor;
     for (ColorEnum color : Colours(open)) {
       for (size_t i : order) {
         const Hole& h = holes_[i];
+        // Holes behind a switch's closed wall wait for a switch shot (which plays its follow-up).
+        if (with_switches && BehindClosedWall(h)) continue;
+        // White balls go to the white holes while any is open: nothing else can fill those.
+        if (color == ColorEnum::NoColor && white_open && h.color != ColorEnum::NoColor) continue;
         const bool fits = color == ColorEnum::NoColor || h.color == color;
         if (!fits || (color != ColorEnum::NoColor && h.color == ColorEnum::NoColor)) continue;
         std::vector<std::pair<float, Shot>> aims;
@@ -215,6 +269,29 @@ class Solver {
           }
       }
     }
+    // Shots at a switch that is off (its wall closes holes off): at it, a little past it.
+    bool behind = false;
+    for (size_t i = 0; i < holes_.size(); ++i) behind = behind || (open[i] && BehindClosedWall(holes_[i]));
+    if (with_switches && behind)
+      for (vx::SwitchAI* sw : sim_.Table()->gameObject().GetComponentsInChildren<vx::SwitchAI>()) {
+        if (sw->isON) continue;
+        const vx::Vec3 p = sw->transform().position();
+        for (ColorEnum color : Colours(open)) {
+          if (!vx::PassesColorRule(sw->Color, color)) continue;
+          std::vector<std::pair<float, Shot>> aims;
+          Shot s;
+          s.color = color;
+          Around(aims, s, p.x, p.z, 2.0f, 0.5f, {1.0f, 0.9f, 1.15f, 1.3f}, 0);
+          std::stable_sort(aims.begin(), aims.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+          for (float force : {1.0f, 1.5f})
+            for (const auto& [cost, aim] : aims) {
+              Shot shot = aim;
+              shot.force = force;
+              shot.step = base;
+              out.push_back(shot);
+            }
+        }
+      }
     return out;
   }
 

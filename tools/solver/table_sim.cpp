@@ -1,6 +1,8 @@
 #include "solver/table_sim.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/audio/audio_components.h"
 #include "platform/core/game_object.h"
@@ -18,6 +20,7 @@
 #include "play/input_helper.h"
 #include "play/mover_path.h"
 #include "play/play_components.h"
+#include "play/switch_ai.h"
 #include "play/table_controller.h"
 
 namespace vx::solver {
@@ -34,6 +37,13 @@ constexpr const char* kScene = R"({"objects": [
     {"type": "BoxCollider", "friction": 0.8, "restitution": 0.1}]}
 ]})";
 constexpr double kStep = 0.02;
+
+float Rounded(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
+  return static_cast<float>(std::strtod(text, nullptr));
+}
+Vec2 Rounded(Vec2 p) { return {Rounded(p.x), Rounded(p.y)}; }
 constexpr int kMaxShotSteps = 450;  // 9 s
 }  // namespace
 
@@ -71,6 +81,15 @@ int TableSim::Step() const {
 
 int TableSim::OpenHoles() const { return Table() ? static_cast<int>(Table()->OpenHoles().size()) : 0; }
 
+int TableSim::SwitchesOn() const {
+  int on = 0;
+  if (table_)
+    for (SwitchAI* s : table_->GetComponentsInChildren<SwitchAI>()) on += s->isON ? 1 : 0;
+  return on;
+}
+
+bool TableSim::HasSwitch() const { return table_ && table_->GetComponentInChildren<SwitchAI>() != nullptr; }
+
 bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
   MoverPath::SetSeed(seed);
   if (balls_) balls_->DestroyBalls();
@@ -82,9 +101,13 @@ bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
   Frame();  // the table starts: stock, holes, elements
   balls_ = BallController::Instance();
   if (balls_ == nullptr || Table() == nullptr) return false;
-  // The first ball waits at once; the first shot comes once the level has been set up and the
-  // player could see it (1.5 s).
-  next_ball_ = Step();
+  // The first ball, as the play controller places it: the current colour (blue), else the first
+  // colour with stock. The first shot comes once the level has been set up and the player could
+  // see it (1.5 s).
+  balls_->CreateBallCurrentColor();
+  for (ColorEnum color : kAllColors)
+    if (!balls_->BallCreated() && Table()->CanCreateBall(color)) balls_->CreateBall(color);
+  next_ball_ = 1 << 30;
   earliest_ = 75;
   return true;
 }
@@ -98,20 +121,32 @@ bool TableSim::EnsureBall(ColorEnum color) {
   return balls_->BallCreated();
 }
 
+void TableSim::AutoBall() {
+  // The play controller's next ball, 1 s after a shot, in the current colour (none when that
+  // colour has run out: the player then taps a colour button).
+  TableController* table = Table();
+  if (table == nullptr || balls_->BallCreated() || Step() < next_ball_ || table->RemainingBalls() <= 0) return;
+  next_ball_ = 1 << 30;
+  balls_->CreateBallCurrentColor();
+}
+
 Outcome TableSim::Play(const Shot& shot) {
   Outcome out;
   TableController* table = Table();
-  if (table == nullptr || shot.step < earliest_) return out;
+  // The finger goes down one frame before the shot's: the table must not have passed that frame.
+  if (table == nullptr || shot.step < earliest_ || Step() > shot.step - 1) return out;
   if (shot.force < kSliderMin - 1e-4f || shot.force > kSliderMax + 1e-4f) return out;  // no slider position
   // Run the table until the frame before the shot's; the next ball comes 1 s after the last shot.
   while (Step() < shot.step - 1) {
-    if (!balls_->BallCreated() && Step() >= next_ball_) EnsureBall(shot.color);
+    AutoBall();
     Frame();
   }
+  AutoBall();
   if (!EnsureBall(shot.color)) return out;
   balls_->Force = shot.force;  // the slider
   const int holes_before = OpenHoles();
   const int wrong_before = table->WrongBalls();
+  switches_before_ = SwitchesOn();
   if (shot.direct) {
     Frame();
     balls_->ShootDirect();  // the button, between frames as the interface calls it
@@ -119,11 +154,12 @@ Outcome TableSim::Play(const Shot& shot) {
   } else {
     auto swipe = balls_->SwipeToward(shot.x, shot.z);
     if (!swipe) return out;
-    // The finger goes down on the ball one frame before the shot's and leaves the screen in it.
+    // The finger goes down on the ball one frame before the shot's and leaves the screen in it,
+    // at screen points written with four decimals (as the console's touches take them).
     Input& input = engine_->System<Input>();
-    input.FeedTouch(TouchPhase::Began, swipe->first);
+    input.FeedTouch(TouchPhase::Began, Rounded(swipe->first));
     Frame();
-    input.FeedTouch(TouchPhase::Ended, swipe->second);
+    input.FeedTouch(TouchPhase::Ended, Rounded(swipe->second));
     Frame();
     if (balls_->BallCreated()) return out;  // the swipe was refused
   }
@@ -133,7 +169,8 @@ Outcome TableSim::Play(const Shot& shot) {
   out.settled_step = Settle(holes_before);
   out.holes = holes_before - OpenHoles();
   out.wrong = table->WrongBalls() > wrong_before;
-  earliest_ = std::max(out.settled_step, shot.step + kNextBallSteps + 5);
+  out.switched = SwitchesOn() > switches_before_;
+  earliest_ = std::max(out.settled_step + 3, shot.step + kNextBallSteps + 5);
   return out;
 }
 
@@ -141,13 +178,10 @@ int TableSim::Settle(int holes_before) {
   int resting = 0;
   TableController* table = Table();
   for (int i = 0; i < kMaxShotSteps; ++i) {
-    if (!balls_->BallCreated() && Step() >= next_ball_ && table) {
-      // The next ball comes in the colour of the last one while it has stock (else none).
-      const ColorEnum c = balls_->CurrentColor();
-      if (table->CanCreateBall(c)) balls_->CreateBall(c);
-    }
+    AutoBall();
     Frame();
     if (OpenHoles() != holes_before || table->WrongBalls() > 0) break;
+    if (SwitchesOn() > switches_before_) break;  // the wall is open: the next shot has 10 s
     bool moving = false;
     for (BallAI* b : balls_->BallsList())
       if (b->body() && !b->body()->isKinematic()) moving = moving || b->body()->velocity().Length() > 0.05f;

@@ -37,6 +37,7 @@ struct Outcome {
   bool played = false;      // the input was accepted (a swipe that reaches, a ball of that colour)
   int holes = 0;            // holes newly hit
   bool wrong = false;       // a wrong ball
+  bool switched = false;    // a switch was turned on
   int settled_step = 0;     // when the table came to rest, a hole took a ball or 9 s passed
 };
 
@@ -57,15 +58,23 @@ class TableSim {
   /// is EarliestStep().
   Outcome Play(const Shot& shot);
   int EarliestStep() const { return earliest_; }
+  /// Runs the table until the given step (no shot).
+  void RunTo(int step) {
+    while (Step() < step) Frame();
+  }
   int Step() const;
   TableController* Table() const;
   int OpenHoles() const;
+  /// Switches of the table that are on now, and the holes behind a switch's closed wall.
+  int SwitchesOn() const;
+  bool HasSwitch() const;
   /// Shots simulated since the simulator was made.
   long ShotsSimulated() const { return shots_; }
 
  private:
   void Frame();
   bool EnsureBall(ColorEnum color);
+  void AutoBall();
   int Settle(int holes_before);
 
   HeadlessDevice device_;
@@ -74,6 +83,7 @@ class TableSim {
   BallController* balls_ = nullptr;
   int earliest_ = 0;
   int next_ball_ = 0;
+  int switches_before_ = 0;
   long shots_ = 0;
 };
 
