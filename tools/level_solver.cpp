@@ -341,11 +341,39 @@ std::pair<int, int> StarsAndScore(const Definition& def, const Result& r, vx::Ta
   return {stars, score};
 }
 
+/// Plays stored shots ([colour, "swipe"|"direct", x, z, force, step] each) from the table's start.
+Result Replay(TableSim& sim, int level, std::optional<std::uint32_t> seed, const nlohmann::json& list,
+              const Definition& def) {
+  Result r;
+  if (!list.is_array() || list.empty()) return r.why = "no stored shots", r;
+  if (!sim.Start(level, seed)) return r.why = "the table cannot be made", r;
+  for (const nlohmann::json& s : list) {
+    Shot shot;
+    const std::optional<ColorEnum> color = s.size() == 6 ? vx::ParseColor(s[0].get<std::string>()) : std::nullopt;
+    if (!color) return r.why = "bad shot " + s.dump(), r;
+    shot.color = *color;
+    shot.direct = s[1] == "direct";
+    shot.x = s[2].get<float>();
+    shot.z = s[3].get<float>();
+    shot.force = s[4].get<float>();
+    shot.step = s[5].get<int>();
+    const Outcome o = sim.Play(shot);
+    if (!o.played) return r.why = "shot " + std::to_string(r.shots.size() + 1) + " could not be played", r;
+    if (o.wrong) return r.why = "shot " + std::to_string(r.shots.size() + 1) + " is a wrong ball", r;
+    r.shots.push_back(shot);
+  }
+  if (sim.OpenHoles() > 0) return r.why = "holes left open", r;
+  if (def.time > 0 && sim.Step() > def.time * 50) return r.why = "too late for the clock", r;
+  r.won = true;
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string levels_text = "1-80", solutions_path, report_path;
   int seeds = 10, max_trials = 4000;
+  bool replay = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -354,10 +382,11 @@ int main(int argc, char** argv) {
     else if (a == "--trials") max_trials = std::atoi(next().c_str());
     else if (a == "--solutions") solutions_path = next();
     else if (a == "--report") report_path = next();
+    else if (a == "--replay") replay = true;
     else {
       std::fprintf(stderr,
                    "usage: vendrix_level_solver [--levels 1-80] [--seeds 10] [--trials 4000] [--solutions FILE] "
-                   "[--report FILE]\n");
+                   "[--report FILE] [--replay]\n");
       return 2;
     }
   }
@@ -389,8 +418,20 @@ int main(int argc, char** argv) {
     bool all_won = true;
     int par = 0, stars = 0, score = 0, trials = 0;
     for (auto seed : run_seeds) {
-      Solver solver(sim, n, def, seed, max_trials);
-      Result r = solver.Solve();
+      Result r;
+      if (replay) {
+        // The stored shots, played again: the level is won when they take every hole, no wrong ball.
+        const nlohmann::json stored = solutions.contains(std::to_string(n)) ? solutions[std::to_string(n)] : nlohmann::json();
+        const nlohmann::json list = seed ? (stored.is_object() && stored.contains("seeds") &&
+                                                    stored["seeds"].contains(std::to_string(*seed))
+                                                ? stored["seeds"][std::to_string(*seed)]
+                                                : nlohmann::json())
+                                         : stored;
+        r = Replay(sim, n, seed, list, def);
+      } else {
+        Solver solver(sim, n, def, seed, max_trials);
+        r = solver.Solve();
+      }
       trials += r.trials;
       nlohmann::json shots = nlohmann::json::array();
       for (const Shot& s : r.shots) shots.push_back(ShotJson(s));
@@ -417,7 +458,7 @@ int main(int argc, char** argv) {
     std::printf("level %d %s %ds: %s par %d, %d stars, score %d, %d trials\n", n, def.mode.c_str(), def.time,
                 all_won ? "won" : "NOT WON", par, stars, score, trials);
     std::fflush(stdout);
-    if (all_won && !solutions_path.empty()) {
+    if (all_won && !solutions_path.empty() && !replay) {
       solutions[std::to_string(n)] = movers ? nlohmann::json{{"seeds", per_seed}} : level_shots;
       // One level a line, in level order.
       std::vector<std::pair<int, std::string>> lines;
