@@ -282,6 +282,11 @@ class LevelWinTest : public PlayFixture {
   void TearDown() override { Run("seed clock"); }
   /// Physics steps since the table started.
   int Step() { return static_cast<int>(engine.System<PhysicsWorld>().stepCount() - Table().StartStep()); }
+  /// Runs frames until the table reaches the step; false when it stopped (time scale 0, a panel).
+  bool RunToStep(int step) {
+    for (int i = 0; i < 60 * 30 && Step() < step; ++i) Frames(1);
+    return Step() == step;
+  }
   /// Loads level n and runs until its first ball waits (the help closed); "" or what went wrong.
   std::string Start(int n) {
     const int unique = UniqueOf(n);
@@ -304,7 +309,7 @@ class LevelWinTest : public PlayFixture {
     if (Step() > shot.step - 2) return "the table is already at step " + std::to_string(Step());
     // The ball comes 1 s after the last shot; a colour button brings another (or the first once
     // the white balls are spent).
-    while (Step() < shot.step - 3 && !Balls().BallCreated()) Frames(1);
+    for (int i = 0; i < 60 * 30 && Step() < shot.step - 3 && !Balls().BallCreated(); ++i) Frames(1);
     const std::string in_hand = Balls().BallCreated() ? Run("play")["ball"]["color"].get<std::string>() : "";
     if (in_hand != shot.color) {
       if (shot.color == "NoColor") return "a white ball wanted, " + (in_hand.empty() ? "none" : in_hand) + " in hand";
@@ -314,7 +319,7 @@ class LevelWinTest : public PlayFixture {
     if (Run("slide ForceSlider " + Fixed(shot.force))["ok"] != true) return "the force slider did not take " + Fixed(shot.force);
     if (std::fabs(Balls().Force - shot.force) > 1e-4f) return "the slider cannot be set to " + Fixed(shot.force);
     if (shot.direct) {
-      while (Step() < shot.step) Frames(1);
+      if (!RunToStep(shot.step)) return "the table stopped before step " + std::to_string(shot.step);
       Hud()->ShootDirect();  // what the direct-shot button calls
       Frames(1);
     } else {
@@ -324,7 +329,7 @@ class LevelWinTest : public PlayFixture {
       const auto& t = aim["to"];
       if (Step() > shot.step - 2) return "too late for step " + std::to_string(shot.step);
       Run("touch Began " + Fixed(f[0]) + " " + Fixed(f[1]));
-      while (Step() < shot.step) Frames(1);
+      if (!RunToStep(shot.step)) return "the table stopped before step " + std::to_string(shot.step);
       Run("touch Ended " + Fixed(t[0]) + " " + Fixed(t[1]));  // the frame of the shot
     }
     return "";

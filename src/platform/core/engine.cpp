@@ -267,6 +267,7 @@ void Engine::RunFrame(double real_delta_seconds) {
     }
     RunPendingStarts();
     RunStage(fixed_updaters_, &Component::FixedUpdate);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnBeforeFixedStep(step);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(step);
     time_.accumulator_ -= step;
     ++steps;
