@@ -257,6 +257,7 @@ void Engine::RunFrame(double real_delta_seconds) {
   RunPendingStarts();
   RunStage(updaters_, &Component::Update);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
 
   const double step = GameTime::kFixedStep;
   int steps = 0;

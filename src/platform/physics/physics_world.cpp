@@ -441,8 +441,8 @@ void PhysicsWorld::SyncFromTransforms() {
   for (auto& e : entries_) e->moved_in_frame = false;
 }
 
-void PhysicsWorld::OnUpdate() {
-  // Which kinematic pieces the frame's update moved (components and frame tweens): their move
+void PhysicsWorld::OnAfterUpdate() {
+  // Which kinematic pieces the frame's updates moved (components and frame tweens): their move
   // spans the frames since the last step. A piece moved only on the fixed step (a fixed tween, a
   // path follower on the step) moved by exactly one step, whatever the frame rate.
   for (auto& e : entries_) {

@@ -60,7 +60,7 @@ class PhysicsWorld : public EngineSystem {
   size_t touchingPairCount() const;
   btDiscreteDynamicsWorld& bullet();
 
-  void OnUpdate() override;
+  void OnAfterUpdate() override;
   void OnFixedStep(double step_seconds) override;
   void OnObjectDestroyed(GameObject& object) override;
 
