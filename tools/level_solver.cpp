@@ -24,7 +24,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,14 +66,23 @@ Definition ReadDefinition(const fs::path& assets, int n) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  const std::regex element("<" + name + "\\s+LevelMode=\"\\s*(\\w+)\\s*\"\\s+Time=\"(-?\\d+)\"");
-  std::smatch m;
-  Definition d;
   const std::string all = text.str();
-  if (std::regex_search(all, m, element)) {
-    d.mode = m[1];
-    d.time = std::stoi(m[2]);
-  }
+  Definition d;
+  // The first element of that name; its LevelMode and Time attributes.
+  const size_t at = all.find("<" + name + " ");
+  if (at == std::string::npos) return d;
+  const std::string tag = all.substr(at, all.find('>', at) - at);
+  auto attribute = [&tag](const std::string& key) -> std::string {
+    const size_t k = tag.find(key + "=\"");
+    if (k == std::string::npos) return "";
+    const size_t start = k + key.size() + 2;
+    return tag.substr(start, tag.find('"', start) - start);
+  };
+  std::string mode = attribute("LevelMode");
+  mode.erase(0, mode.find_first_not_of(" \t"));
+  mode.erase(mode.find_last_not_of(" \t") + 1);
+  if (!mode.empty()) d.mode = mode;
+  d.time = std::atoi(attribute("Time").c_str());
   return d;
 }
 

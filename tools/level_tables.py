@@ -125,7 +125,7 @@ SCHEDULE = {
     48: "B3 Y1 G1 R1 | narrow pillar",
     49: "B2 Y2 G2 R1",  # MaxHits
     50: "B2 Y2 G2 R1 | screen pillar",
-    51: "B2 Y1 G1 R2 | gate",
+    51: "B2 Y1 G1 R2",
     52: "W2 Y1 G2 R1 | narrow",
     53: "B2 Y2 G1 R2 | screen",
     54: "B3 Y2 G1 R1 | pillar pillar",
@@ -139,7 +139,7 @@ SCHEDULE = {
     61: "B2 Y2 G1 R1 | narrow pillar",
     62: "B2 Y2 G1 R1",  # MaxHits
     63: "B2 Y2 G2 R1 | screen pillar",
-    64: "B3 Y1 G2 R1 | narrow divider",
+    64: "B3 Y1 G2 R1 | narrow",
     65: "W2 Y2 G1 R1 | screen",
     66: "B2 Y2 G2 R1",  # MaxHits
     67: "B2 Y2 G1 R2 | narrow pillar pillar",
