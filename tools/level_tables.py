@@ -150,12 +150,12 @@ SCHEDULE = {
     72: "B3 Y2 G2 R2",  # MaxHits
     73: "B2 Y2 G2 R2 | narrow pillar pillar",
     74: "W2 Y1 G2 R2 w1 | screen pillar",
-    75: "B3 Y2 G2 R2 | gate",
+    75: "B2 Y2 G1 R1 | gate",
     76: "B2 Y2 G2 R1 | narrow",
     77: "W2 Y2 G2 R2 | divider pillar",
     78: "B3 Y2 G2 R2",  # MaxHits
     79: "W2 Y2 G2 R2 w1 | screen narrow",
-    80: "B2 Y2 G2 R2 | pillar",
+    80: "B2 Y2 G1 R1 | pillar",
 }
 
 

@@ -13,6 +13,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_components.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
@@ -99,6 +100,9 @@ bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
   table_ = engine_->System<PrefabLibrary>().Instantiate("Prefabs/Levels/Level" + std::to_string(level));
   if (table_ == nullptr) return false;
   Frame();  // the table starts: stock, holes, elements
+  // The in-game screen's main camera: 40 degrees for episodes 1 and 2, 50 for the later ones
+  // (MenuController::SetupLevelPost); a swipe's tilt of the aiming plane depends on it.
+  if (Camera* camera = Camera::Main(*engine_)) camera->SetFieldOfView(level <= 40 ? 40.0f : 50.0f);
   balls_ = BallController::Instance();
   if (balls_ == nullptr || Table() == nullptr) return false;
   // The first ball, as the play controller places it: the current colour (blue), else the first
