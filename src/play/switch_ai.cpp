@@ -1,10 +1,11 @@
 #include "play/switch_ai.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "platform/core/field_binder.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
-#include "platform/core/scheduler.h"
 #include "platform/motion/tween_system.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
@@ -69,16 +70,26 @@ void SwitchAI::OnTriggerEnter(Collider& other) {
   timeOut = kOnSeconds;
   ShowTime(std::to_string(timeOut));
   if (Countdown) Countdown->SetActive(true);
-  engine().scheduler().AfterScaled(this, 1.0, [this] { Tick(); });
+  steps_on_ = 0;
+  WantFixedUpdate(true);
+}
+
+void SwitchAI::FixedUpdate() {
+  if (!isON) {
+    WantFixedUpdate(false);
+    return;
+  }
+  const int per_second = static_cast<int>(std::lround(1.0 / engine().time().fixedDeltaTime()));
+  if (++steps_on_ % per_second == 0) Tick();
 }
 
 void SwitchAI::Tick() {
   --timeOut;
   if (timeOut > 0) {
     ShowTime(std::to_string(timeOut));
-    engine().scheduler().AfterScaled(this, 1.0, [this] { Tick(); });
     return;
   }
+  WantFixedUpdate(false);
   timeOut = 0;
   isON = false;
   SetWallShown(true);

@@ -41,6 +41,9 @@ class SwitchAI : public Component {
   void Bind(FieldBinder& b) override;
   void Start() override;
   void OnTriggerEnter(Collider& other) override;
+  /// Counts the seconds on the physics step (50 steps a second of game time), so the wall closes
+  /// on the same step at any frame rate.
+  void FixedUpdate() override;
 
   /// The text shown now ("" while the switch is off).
   const std::string& TimeTextShown() const { return shown_; }
@@ -54,6 +57,7 @@ class SwitchAI : public Component {
   Ref<MeshRenderer> wall_renderer_;
   Tween wall_animation_;
   std::string shown_;
+  int steps_on_ = 0;
   Vec3 countdown_scale_;
 };
 
