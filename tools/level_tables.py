@@ -17,6 +17,10 @@ import json
 import math
 import os
 import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import element_prefabs as ep  # noqa: E402  the element objects
 
 TOP_Y = 2.0
 HALF_W = 4.0
@@ -97,62 +101,93 @@ SCHEDULE = {
     25: "B2 Y1 G1 | narrow",
     26: "B3 R2 | divider",
     27: "W1 Y2 G1 | pillar",
-    28: "B2 Y2 R1 | gate",
-    29: "B1 Y1 G1 R1 | screen",
+    28: "B3 Y3",  # MaxHits
+    29: "B3 Y3",  # MaxHits
     30: "W2 G2 R1 | narrow",
     31: "B2 Y2 G2 | pillar pillar",
     32: "B3 Y1 R1 | screen",
-    33: "W1 Y1 G1 R1 w1 | gate",
+    33: "B2 Y2 R2",  # MaxHits
     34: "B2 Y2 G1 R1 | divider",
     35: "B2 Y1 G2 | narrow pillar",
-    36: "W2 Y1 G1 R1 | screen",
+    36: "B3 Y2 G2",  # MaxHits
     37: "B2 Y2 G2 | gate",
     38: "B2 Y1 G1 R2 | screen pillar",
-    39: "W1 Y2 G1 R1 w1 | narrow",
+    39: "B3 Y2 G2",  # MaxHits
     40: "B2 Y2 G1 R1 | screen pillar",
     # Episode 3: four colours, narrow ways.
     41: "B2 Y1 G1 | narrow",
     42: "B1 Y1 G1 R1 | gate",
     43: "W1 Y1 G1 R1 | pillar pillar",
-    44: "B2 Y2 R2 | screen",
-    45: "B2 Y1 G1 R1 | narrow divider",
+    44: "B2 Y2 R2",  # MaxHits
+    45: "B2 Y2 G1 R1",  # MaxHits
     46: "W2 Y1 G1 R1 w1 | gate",
     47: "B2 Y2 G1 R1 | screen",
     48: "B3 Y1 G1 R1 | narrow pillar",
-    49: "W1 Y2 G2 R1 | divider",
+    49: "B2 Y2 G2 R1",  # MaxHits
     50: "B2 Y2 G2 R1 | screen pillar",
-    51: "B2 Y1 G1 R2 | gate",
+    51: "B2 Y1 G1 R2",
     52: "W2 Y1 G2 R1 | narrow",
     53: "B2 Y2 G1 R2 | screen",
     54: "B3 Y2 G1 R1 | pillar pillar",
-    55: "W1 Y2 G1 R2 w1 | screen",
+    55: "B2 Y2 G2 R1",  # MaxHits
     56: "B2 Y2 G2 R1 | narrow divider",
     57: "B2 Y1 G2 R2 | gate pillar",
     58: "W2 Y2 G1 R1 | screen pillar",
-    59: "B2 Y2 G2 R2 | narrow",
+    59: "B3 Y2 G2 R2",  # MaxHits
     60: "W1 Y2 G2 R2 w1 | screen pillar",
     # Episode 4: everything together.
     61: "B2 Y2 G1 R1 | narrow pillar",
-    62: "W1 Y1 G2 R1 w1 | gate",
+    62: "B2 Y2 G1 R1",  # MaxHits
     63: "B2 Y2 G2 R1 | screen pillar",
-    64: "B3 Y1 G2 R1 | narrow divider",
+    64: "B3 Y1 G2 R1 | narrow",
     65: "W2 Y2 G1 R1 | screen",
-    66: "B2 Y2 G2 R2 | gate pillar",
+    66: "B2 Y2 G2 R1",  # MaxHits
     67: "B2 Y2 G1 R2 | narrow pillar pillar",
     68: "W1 Y2 G2 R2 w1 | screen pillar",
-    69: "B3 Y2 G2 R1 | divider",
+    69: "B2 Y2 G2 R1",  # MaxHits
     70: "B2 Y2 G2 R2 | screen narrow",
     71: "W2 Y2 G2 R1 | gate",
-    72: "B3 Y2 G1 R2 | screen pillar",
+    72: "B3 Y2 G2 R2",  # MaxHits
     73: "B2 Y2 G2 R2 | narrow pillar pillar",
     74: "W2 Y1 G2 R2 w1 | screen pillar",
-    75: "B3 Y2 G2 R2 | gate",
-    76: "B2 Y3 G2 R2 | screen narrow",
+    75: "B2 Y2 G1 R1 | gate",
+    76: "B2 Y2 G2 R1 | narrow",
     77: "W2 Y2 G2 R2 | divider pillar",
-    78: "B3 Y2 G2 R2 | screen pillar pillar",
+    78: "B3 Y2 G2 R2",  # MaxHits
     79: "W2 Y2 G2 R2 w1 | screen narrow",
-    80: "B3 Y3 G2 R2 | screen pillar",
+    80: "B2 Y2 G1 R1 | pillar",
 }
+
+
+# Table elements of levels 21 to 80, one kind introduced alone before it is combined with others.
+# Kinds: arrow, slower, pad (spin pad), switch (a wall across the far table that only its switch
+# opens, for 10 s), blackhole, spinner, circular (circular mover), barrier (a barrier swinging in
+# front of a hole), movers (two movers driving round a loop across the table).
+ELEMENTS = {
+    # Episode 2: each kind alone, then in pairs.
+    21: "arrow", 22: "slower", 23: "pad", 24: "switch", 25: "blackhole", 26: "spinner", 27: "circular",
+    28: "barrier", 29: "movers", 30: "arrow blackhole", 31: "slower pad", 32: "switch arrow",
+    33: "spinner blackhole", 34: "barrier slower", 35: "movers arrow", 36: "circular pad", 37: "switch blackhole",
+    38: "spinner arrow", 39: "movers barrier", 40: "switch spinner",
+    # Episode 3: pairs and threes.
+    41: "arrow pad", 42: "blackhole slower", 43: "switch", 44: "circular blackhole", 45: "movers slower",
+    46: "barrier pad", 47: "spinner switch", 48: "arrow arrow blackhole", 49: "movers circular",
+    50: "switch pad arrow", 51: "barrier blackhole", 52: "spinner slower", 53: "movers arrow", 54: "switch circular",
+    55: "barrier spinner", 56: "blackhole pad slower", 57: "movers switch", 58: "arrow circular",
+    59: "barrier movers", 60: "switch arrow blackhole",
+    # Episode 4: everything together.
+    61: "spinner pad blackhole", 62: "movers arrow slower", 63: "switch barrier", 64: "circular arrow pad",
+    65: "blackhole blackhole spinner", 66: "movers switch", 67: "barrier arrow slower", 68: "switch spinner arrow",
+    69: "circular movers", 70: "barrier blackhole pad", 71: "switch arrow arrow", 72: "spinner circular",
+    73: "movers blackhole", 74: "switch barrier arrow", 75: "spinner slower pad", 76: "movers circular arrow",
+    77: "switch blackhole spinner", 78: "barrier movers arrow", 79: "switch spinner blackhole",
+    80: "movers switch barrier arrow",
+}
+# How far each kind reaches from its centre (holes keep clear of it by this plus a hole's radius).
+REACH = {"arrow": 0.8, "slower": 0.85, "pad": 0.55, "switch": 0.5, "blackhole": 0.6, "spinner": 1.25,
+         "circular": 1.9, "barrier": 0.0, "movers": 0.0}
+SWITCH_WALL_Z = (-9.0, -10.5)   # the range of the switch wall's z
+MOVER_LOOP = (-5.2, -8.2)       # the movers' loop runs across the table between these z
 
 
 def read_definitions(assets):
@@ -295,10 +330,58 @@ def feature_walls(rng, feature, hidden):
     raise ValueError(f"unknown feature {feature}")
 
 
+def seg_clear(p, loop):
+    """Distance from a point to a closed loop of points."""
+    return min(seg_point(a, b, p) for a, b in zip(loop, loop[1:] + loop[:1]))
+
+
+def place_elements(rng, kinds, colors, walls, holes, fixed_elements):
+    """Centres of the free-standing elements (all but black holes, which come after the holes)."""
+    out = list(fixed_elements)
+    for kind in kinds:
+        if kind in ("switch", "barrier", "movers", "blackhole"):
+            continue
+        reach = REACH[kind]
+        limit = {"spinner": 2.4, "circular": 1.9}.get(kind, 2.6)
+        for _ in range(200):
+            x, z = round(rng.uniform(-limit, limit), 2), round(rng.uniform(-12.5, -4.8), 2)
+            if any(math.hypot(x - e["x"], z - e["z"]) < reach + REACH[e["kind"]] + 0.4 for e in out):
+                continue
+            if any(point_box((x, z), w) < reach + 0.35 for w in walls):
+                continue
+            if any(math.hypot(x - h[1], z - h[2]) < reach + HOLE_RADIUS + 0.4 for h in holes):
+                continue
+            if any(e["kind"] == "movers" and seg_clear((x, z), e["loop"]) < reach + 0.8 for e in out):
+                continue
+            e = {"kind": kind, "x": x, "z": z}
+            if kind in ("arrow", "slower", "pad"):
+                e["color"] = rng.choice(["NoColor"] + sorted(set(c for c in colors if c != "NoColor")))
+            if kind == "arrow":
+                e["yaw"] = rng.choice([0, 45, 90, 135, 180, 225, 270, 315])
+            if kind == "pad":
+                # The kick goes along (cos a, sin a) with the angle a in degrees read as radians: pick
+                # a direction down the table and the degree value whose radian reading points there.
+                theta = rng.uniform(-150, -30) * math.pi / 180
+                choices = [theta + 2 * math.pi * k for k in range(-2, 60)]
+                choices = [a for a in choices if 5 <= a <= 355]
+                e["yaw"] = round(rng.choice(choices), 4)
+            if kind == "circular":
+                e["left"] = rng.random() < 0.5
+            out.append(e)
+            break
+        else:
+            return None
+    return out
+
+
 def draw_level(n, text, mode):
     colors, extra_white, features = parse_schedule(text)
+    kinds = ELEMENTS.get(n, "").split()
+    if "switch" in kinds or "movers" in kinds:
+        # The switch wall and the movers' loop run across the table: no other wall across it.
+        features = [f for f in features if f not in ("gate", "divider", "screen")]
     rng = random.Random(n * 7919)
-    for _ in range(20000):
+    for attempt in range(20000):
         walls, fixed = [], []
         for feature in features:
             walls += feature_walls(rng, feature, fixed)
@@ -311,6 +394,29 @@ def draw_level(n, text, mode):
                 count[w[0]] = count.get(w[0], 0) + 1
                 walls[i] = (f"{w[0]}{count[w[0]]}",) + w[1:]
         walls = [(name, round(x, 2), round(z, 2), round(sx, 2), round(sz, 2)) for name, x, z, sx, sz in walls]
+        # Elements that bring a hole or a wall of their own.
+        switch_walls, fixed_elements, loop = [], [], None
+        if "switch" in kinds:
+            wz = round(rng.uniform(*SWITCH_WALL_Z), 2)
+            switch_walls.append(("SwitchWall", 0.0, wz, 2 * HALF_W, RAIL))
+            fixed.append((rng.uniform(-2.6, 2.6), rng.uniform(-14.3, wz - 1.7), False))
+            side = rng.choice((-1, 1))
+            fixed_elements.append({"kind": "switch", "x": round(side * rng.uniform(2.2, 2.8), 2),
+                                   "z": round(rng.uniform(-6.5, -4.6), 2), "color": "NoColor"})
+        if "barrier" in kinds:
+            hx, hz = rng.uniform(-2.4, 2.4), rng.uniform(-13.0, -9.0)
+            if switch_walls:
+                hz = rng.uniform(switch_walls[0][2] + 2.0, -7.0) if switch_walls[0][2] + 2.0 < -7.0 else -7.0
+            fixed.append((hx, hz, False))
+            fixed_elements.append({"kind": "barrier", "x": round(hx, 2), "z": round(hz + 1.05, 2)})
+        if "movers" in kinds:
+            za, zb = MOVER_LOOP
+            loop = [(-2.6, za), (2.6, za), (2.6, zb), (-2.6, zb)]
+            fixed_elements.append({"kind": "movers", "x": 0.0, "z": (za + zb) / 2, "loop": loop})
+        if any(point_box(p, w) < 0.9 for w in walls for p in (loop or [])):
+            continue
+        if any(point_box((x, z), w) < 1.2 for (x, z, _) in fixed for w in walls + switch_walls):
+            continue
         if len(fixed) > len(colors):
             raise ValueError(f"level {n}: more screened holes than holes")
         # The screened and narrowed holes take the coloured holes' colours first.
@@ -321,9 +427,15 @@ def draw_level(n, text, mode):
             spots[i] = (round(x, 2), round(z, 2))
             if bank:
                 must_bank.add(spots[i])
-        # Fixed spots first, then one hole at a time where every hole placed so far keeps a way in.
+        # Fixed spots first, then one hole at a time where every hole placed so far keeps a way in
+        # (the switch wall opens: the model leaves it out).
         placed = [(colors[i], spots[i][0], spots[i][1]) for i in range(len(colors)) if spots[i] is not None]
         if not all_reachable(placed, walls, must_bank):
+            continue
+        if loop and any(seg_clear((h[1], h[2]), loop) < 1.0 for h in placed):
+            continue
+        elements = place_elements(rng, kinds, colors, walls + switch_walls, placed, fixed_elements)
+        if elements is None:
             continue
         for i in range(len(colors)):
             if spots[i] is not None:
@@ -334,7 +446,13 @@ def draw_level(n, text, mode):
                     continue
                 if any(math.hypot(h[1] - x, h[2] - z) < HOLE_SPACING for h in placed):
                     continue
-                if any(point_box((x, z), w) < HOLE_RADIUS + 0.35 for w in walls):
+                if any(point_box((x, z), w) < HOLE_RADIUS + 0.35 for w in walls + switch_walls):
+                    continue
+                if any(math.hypot(x - e["x"], z - e["z"]) < REACH[e["kind"]] + HOLE_RADIUS + 0.4 for e in elements):
+                    continue
+                if loop and seg_clear((x, z), loop) < 1.0:
+                    continue
+                if any(e["kind"] == "barrier" and abs(x - e["x"]) < 1.9 and abs(z - e["z"]) < 1.2 for e in elements):
                     continue
                 if all_reachable(placed + [(colors[i], x, z)], walls, must_bank):
                     placed.append((colors[i], x, z))
@@ -342,6 +460,30 @@ def draw_level(n, text, mode):
             else:
                 break
         if len(placed) < len(colors):
+            continue
+        # Black holes on the way to a hole, about half way.
+        ok = True
+        for k in kinds:
+            if k != "blackhole":
+                continue
+            for _ in range(100):
+                target = rng.choice(placed)
+                f = rng.uniform(0.45, 0.62)
+                x, z = round(target[1] * f, 2), round(target[2] * f, 2)
+                if z > -4.2 or any(math.hypot(x - h[1], z - h[2]) < 1.2 for h in placed):
+                    continue
+                if any(math.hypot(x - e["x"], z - e["z"]) < REACH[e["kind"]] + 0.9 for e in elements
+                       if e["kind"] not in ("movers",)):
+                    continue
+                if loop and seg_clear((x, z), loop) < 1.3:
+                    continue
+                if any(point_box((x, z), w) < 0.8 for w in walls + switch_walls):
+                    continue
+                elements.append({"kind": "blackhole", "x": x, "z": z})
+                break
+            else:
+                ok = False
+        if not ok:
             continue
         # Listed from the launch spot outward.
         holes = sorted(placed, key=lambda h: (-h[2], h[1]))
@@ -352,10 +494,53 @@ def draw_level(n, text, mode):
             stock[c] = stock.get(c, spare) + 1
         if extra_white:
             stock["NoColor"] = stock.get("NoColor", spare) + extra_white
+        # Balls the elements cost: the switch's ball, balls a black hole or a mover may take.
+        first = next(c for c in ("NoColor", "Blue", "Yellow", "Green", "Red") if c in stock)
+        stock[first] += 2 * kinds.count("switch") + kinds.count("blackhole") + kinds.count("movers")
         # White balls come first and only on a table without blue: no button brings them back.
         assert not ("NoColor" in stock and "Blue" in stock), f"level {n}: white and blue balls together"
-        return {"stock": stock, "holes": holes, "walls": walls, "ways": ways}
-    raise RuntimeError(f"level {n}: no layout with every hole reachable for {text!r}")
+        return {"stock": stock, "holes": holes, "walls": walls, "switch_walls": switch_walls, "ways": ways,
+                "elements": elements}
+    raise RuntimeError(f"level {n}: no layout with every hole reachable for {text!r} {kinds}")
+
+
+def element_objects(layout):
+    """The element objects of a layout, named by kind and number."""
+    out, counts = [], {}
+    switch_wall = layout.get("switch_walls") and layout["switch_walls"][0][0]
+    switchable = any(e["kind"] == "switch" for e in layout.get("elements", []))
+    for e in layout.get("elements", []):
+        kind = e["kind"]
+        counts[kind] = counts.get(kind, 0) + 1
+        name = {"arrow": "Arrow", "slower": "Slower", "pad": "SpinPad", "switch": "Switch", "blackhole": "BlackHole",
+                "spinner": "Spinner", "circular": "CircularMover", "barrier": "BarrierHole",
+                "movers": "Movers"}[kind] + str(counts[kind])
+        if kind == "arrow":
+            o = ep.arrow(name, e["color"], switchable)
+        elif kind == "slower":
+            o = ep.slower(name, e["color"])
+        elif kind == "pad":
+            o = ep.spin_pad(name, e["color"])
+        elif kind == "switch":
+            o = ep.switch(name, e["color"], "Table/Elements/" + switch_wall)
+        elif kind == "blackhole":
+            o = ep.black_hole(name)
+        elif kind == "spinner":
+            o = ep.spinner(name)
+        elif kind == "circular":
+            o = ep.circular_mover(name, e["left"], 8)
+        elif kind == "barrier":
+            o = ep.barrier_hole(name, 0.9, 2.8)
+        else:
+            points = [[x, TOP_Y + 0.25, z] for (x, z) in e["loop"]]
+            out.append(ep.mover_path(name, points, 2, 3.0))
+            continue
+        o["position"] = [e["x"], TOP_Y, e["z"]]
+        if "yaw" in e or kind == "barrier":
+            o["rotation"] = [0, e.get("yaw", 90), 0]
+        out.append(o)
+    return out
+
 
 def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None):
     o = {"name": name}
@@ -407,6 +592,8 @@ def table(n, layout, camera):
         ]))
     elements = [box(name, x, rail_y, z, sx, RAIL_HEIGHT, sz, "Materials/Rail")
                 for (name, x, z, sx, sz) in layout.get("walls", [])]
+    elements += [ep.switch_wall(name, x, z, sx, sz) for (name, x, z, sx, sz) in layout.get("switch_walls", [])]
+    elements += element_objects(layout)
     controller = {"type": "TableController", "BallPosition": {"ref": "Table/BallPosition"},
                   "CameraPosition": {"ref": "Table/CameraPosition"},
                   "BallInHoleAudioClip": "Sounds/BallInHole", "WrongBallInHoleAudioClip": "Sounds/WrongBall",
@@ -476,7 +663,8 @@ def main():
         layouts[n] = draw_level(n, text, definitions[n][0])
         if args.report:
             mode, time = definitions[n]
-            print(f"Level{n} {mode} {time}s stock {layouts[n]['stock']} walls {len(layouts[n]['walls'])}")
+            kinds = " ".join(e["kind"] for e in layouts[n]["elements"])
+            print(f"Level{n} {mode} {time}s stock {layouts[n]['stock']} walls {len(layouts[n]['walls'])} elements {kinds}")
             for hole, ways in zip(layouts[n]["holes"], layouts[n]["ways"]):
                 print(f"   {hole[0]:8} ({hole[1]:5.2f}, {hole[2]:6.2f}) {' '.join(ways)}")
     for n, layout in sorted(layouts.items()):

@@ -1,6 +1,7 @@
 // Writes the game's sound clips as WAV files (mono, 16-bit, 44100 Hz), all synthesised here:
 // the menu and playing music loops, and every effect (shot, hole, wrong ball, coins, stars,
-// timer, panels, buttons).
+// timer, panels, buttons, and the table elements' arrow, slower, spin pad, switch off/on and
+// black hole).
 //   sound_gen OUTPUT_FOLDER
 // The clips under assets/Sounds/ were made with it; run it again after changing a recipe
 // (`cmake --build <build> --target sounds`). It prints each clip's length, peak and loudness.
@@ -544,6 +545,58 @@ bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
   return !error;
 }
 
+// --- table element sounds (arrow, slower, spin pad, switch off/on, black hole) ---------------------
+// A block of its own: short synthetic effects that need nothing from the recipes above.
+namespace element_sounds {
+
+// A sine sweeping from one pitch to another under a quick attack and an exponential decay.
+Samples Sweep(double length, double from_hz, double to_hz, double gain, double decay) {
+  Samples out(static_cast<size_t>(length * kRate));
+  double phase = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double hz = from_hz + (to_hz - from_hz) * (t / length);
+    phase += kTwoPi * hz / kRate;
+    double env = std::min(1.0, t / 0.004) * std::exp(-t * decay);
+    out[i] = gain * env * std::sin(phase);
+  }
+  return out;
+}
+
+// Soft noise, low-passed, under a decaying envelope (a brush on felt).
+Samples Rub(double length, double cutoff, double gain) {
+  Samples out(static_cast<size_t>(length * kRate));
+  uint32_t seed = 777;
+  double low = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    double noise = (static_cast<double>(seed >> 8) / (1 << 24)) * 2.0 - 1.0;
+    double t = static_cast<double>(i) / out.size();
+    low += cutoff * (noise - low);
+    out[i] = gain * low * (1.0 - t) * std::min(1.0, t * 40);
+  }
+  return out;
+}
+
+Samples Mix(Samples a, const Samples& b) {
+  if (a.size() < b.size()) a.resize(b.size(), 0.0);
+  for (size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+  return a;
+}
+
+std::vector<std::pair<std::string, std::function<Samples()>>> Clips() {
+  return {
+      {"Arrow", [] { return Sweep(0.18, 500, 1400, 0.45, 14); }},
+      {"Slower", [] { return Rub(0.25, 0.08, 1.6); }},
+      {"Spin", [] { return Mix(Sweep(0.22, 900, 300, 0.35, 10), Sweep(0.22, 1350, 450, 0.12, 10)); }},
+      {"SwitchOff", [] { return Mix(Sweep(0.12, 1200, 1200, 0.4, 25), Sweep(0.2, 600, 300, 0.3, 12)); }},
+      {"SwitchOn", [] { return Mix(Sweep(0.12, 800, 800, 0.4, 25), Sweep(0.2, 300, 600, 0.3, 12)); }},
+      {"BlackHole", [] { return Mix(Sweep(0.7, 420, 60, 0.5, 4), Rub(0.7, 0.03, 1.2)); }},
+  };
+}
+
+}  // namespace element_sounds
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -561,7 +614,7 @@ int main(int argc, char** argv) {
     bool music = false;
     double offset_db = 0;  // under the effects' level: sounds played many times in a row
   };
-  const std::vector<Clip> clips = {
+  std::vector<Clip> clips = {
       {"MenuMusic", MenuMusic, true},
       {"PlayingMusic", PlayingMusic, true},
       {"Shot", Shot},
@@ -583,6 +636,7 @@ int main(int argc, char** argv) {
       {"NoMoreBalls", NoMoreBalls},
       {"Penalty", Penalty},
   };
+  for (auto& [name, make] : element_sounds::Clips()) clips.push_back({name, std::move(make)});
   for (const auto& clip : clips) {
     Samples samples = clip.make();
     if (clip.music) {

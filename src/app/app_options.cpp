@@ -6,7 +6,8 @@ namespace vx {
 
 const char* AppOptions::Usage() {
   return "usage: vendrix [--headless] [--render] [--gles] [--script FILE|-] [--data-dir DIR]\n"
-         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--replay FILE] [--help]\n"
+         "               [--system-language CODE] [--settings FILE] [--screen WxH] [--seed N]\n"
+         "               [--replay FILE] [--help]\n"
          "       vendrix FILE.vxreplay\n";
 }
 
@@ -20,6 +21,7 @@ const std::vector<AppOptions::OptionHelp>& AppOptions::OptionList() {
       {"--system-language", "CODE", "stand in for the system language (en, fr, es, ...)"},
       {"--settings", "FILE", "read settings from the JSON object in FILE, over assets/Settings/settings.json"},
       {"--screen", "WxH", "window or screen size in pixels (default 768x1024)"},
+      {"--seed", "N", "fix the moving elements' start points (a whole number), for tests and bug reports"},
       {"--replay", "FILE", "watch a recorded play (a .vxreplay file given alone does the same)"},
       {"--help", "", "print this help and exit (also -h)"},
   };
@@ -55,7 +57,7 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
     else if (arg == "--gles") options.gles = true;
     else if (arg == "--help" || arg == "-h") options.help = true;
     else if (arg == "--script" || arg == "--data-dir" || arg == "--system-language" || arg == "--settings" ||
-             arg == "--screen" || arg == "--replay") {
+             arg == "--screen" || arg == "--replay" || arg == "--seed") {
       auto v = value(arg.c_str());
       if (!v) return std::nullopt;
       if (arg == "--script") options.script = *v;
@@ -63,7 +65,15 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
       else if (arg == "--system-language") options.system_language = *v;
       else if (arg == "--settings") options.settings = *v;
       else if (arg == "--replay") options.replay = *v;
-      else {
+      else if (arg == "--seed") {
+        unsigned seed = 0;
+        auto r = std::from_chars(v->data(), v->data() + v->size(), seed);
+        if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+          error = "--seed expects a whole number from 0 to 4294967295";
+          return std::nullopt;
+        }
+        options.seed = seed;
+      } else {
         size_t x = v->find('x');
         int w = 0, h = 0;
         bool ok = x != std::string::npos;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct AppOptions {
   std::optional<std::string> settings;
   std::optional<std::string> replay; // --replay FILE, or a replay file named alone (the desktop's "open with")
   int screen_width = 768, screen_height = 1024;  // --screen WxH
+  std::optional<unsigned> seed;  // --seed N: the movers' random start points (else the clock)
   bool help = false;
 
   /// Parses argv; on a bad option answers nullopt and sets error.

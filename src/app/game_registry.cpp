@@ -30,6 +30,7 @@
 #include "play/button_play.h"
 #include "play/feel_components.h"
 #include "play/hud_components.h"
+#include "play/mover_path.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
 #include "play/replay_recorder.h"
@@ -75,6 +76,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
     Settings::Load(std::filesystem::path(*options.settings));
   else
     Settings::Load();
+  MoverPath::SetSeed(options.seed ? std::optional<std::uint32_t>(*options.seed) : std::nullopt);
   RegisterRenderComponents(engine.registry());
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());

@@ -75,6 +75,10 @@ void BallAI::Touched(GameObject& other) {
   if (other.CompareTag(kGroundTag)) {
     gone_ = true;
     if (BallController* controller = ball_controller_.get()) controller->OnBallDestroyed(this);
+    // It leaves the physics world now, in this step, and stays drawn where it fell: a ball taken
+    // out of the world some frames later would change the order of the other contacts, and with it
+    // the play of a stored shot at another frame rate.
+    for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     // Left on the floor a while so the fall can be seen; the delay dies with the ball.
     engine().scheduler().After(this, kGroundDestroyDelay, [this] { engine().Destroy(&gameObject()); });
   } else if (other.CompareTag(kBlackHoleTag)) {

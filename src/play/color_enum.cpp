@@ -24,4 +24,8 @@ bool IsValidColor(ColorEnum color) {
   return raw >= 0 && raw <= static_cast<int32_t>(ColorEnum::Red);
 }
 
+bool PassesColorRule(ColorEnum element, ColorEnum ball) {
+  return element == ColorEnum::NoColor || ball == ColorEnum::NoColor || element == ball;
+}
+
 }  // namespace vx

@@ -24,5 +24,8 @@ std::string_view ToString(ColorEnum color);
 std::optional<ColorEnum> ParseColor(std::string_view name);
 /// True for the five values of the enumeration.
 bool IsValidColor(ColorEnum color);
+/// The table elements' colour rule: a NoColor element acts on every ball; an element of a colour
+/// acts on balls of that colour and on neutral (NoColor) balls. Also compares an arrow with a switch.
+bool PassesColorRule(ColorEnum element, ColorEnum ball);
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 #include "catalogue/level_item.h"
@@ -345,9 +346,10 @@ void MenuController::UpdateUI(const TableController* table, const BallController
   if (table == nullptr || ballController == nullptr) return;
   float force = ballController->Force;
   if (force_slider_) force_slider_->SetValueWithoutNotify(force);
-  SetText(force_title_, std::to_string(std::lround(force)));
+  SetText(force_title_, ForceText(force));
   if (ball_filler_) {
-    float fill = GaugeFill(force);
+    Slider* slider = force_slider_.get();
+    float fill = slider ? GaugeFill(force, slider->minValue(), slider->maxValue()) : GaugeFill(force);
     ball_filler_->SetFillAmount(fill);
     ball_filler_->SetColor(GaugeColor(fill));
   }
@@ -740,9 +742,17 @@ std::string MenuController::ColorCountText(int32_t maximum, int32_t remaining, b
   return std::to_string(remaining);
 }
 
-float MenuController::GaugeFill(float force) {
-  float fill = (force - 10.0f) / 50.0f;
+float MenuController::GaugeFill(float force, float minForce, float maxForce) {
+  if (!(maxForce > minForce)) return 0.0f;
+  float fill = (force - minForce) / (maxForce - minForce);
   return std::isfinite(fill) ? Clamp01(fill) : 0.0f;
+}
+
+std::string MenuController::ForceText(float force) {
+  if (!std::isfinite(force)) return "";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(force));
+  return buffer;
 }
 
 Color MenuController::GaugeColor(float fill) {

@@ -169,8 +169,14 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   /// A colour button's count: n, or "+M" when n is 0 outside the first level; empty when M is 0.
   /// `firstLevel` stands for any case where no purchase is offered (the first level, white balls).
   static std::string ColorCountText(int32_t maximum, int32_t remaining, bool firstLevel);
-  /// The gauge fill for a force: (force − 10) / 50, clamped to 0..1.
-  static float GaugeFill(float force);
+  /// The force slider's range when the scene gives no slider: the direct shot's impulse (force x
+  /// 10) then runs from 5 to the strongest swipe's 35, and swipes from a third to over twice the
+  /// scene's 1.5.
+  static constexpr float kForceMin = 0.5f, kForceMax = 3.5f;
+  /// The gauge fill for a force: its place in the slider's range, clamped to 0..1.
+  static float GaugeFill(float force, float minForce = kForceMin, float maxForce = kForceMax);
+  /// The force as the HUD writes it: one decimal ("1.5").
+  static std::string ForceText(float force);
   /// The gauge colour for a fill: yellow at 0 to orange (1, 0.4, 0) at 1.
   static Color GaugeColor(float fill);
   /// The ball picture of a colour ("Sprites/BallBlue"...).

@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
+#include "play/element_commands.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
 #include "play/menu_controller.h"
@@ -91,6 +92,8 @@ void PlayCommands::Register(ConsoleContext& context) {
     if (game == nullptr) return std::nullopt;
     return std::string(ToString(game->CurState()));
   });
+
+  ElementCommands::Register(context);
 
   context.console.Register("level", "UNIQUE", [](const Console::Args& args) {
     int unique = 0;

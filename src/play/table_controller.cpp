@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefab_library.h"
+#include "platform/physics/physics_world.h"
 #include "play/arrow_switch_target.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
@@ -56,6 +57,7 @@ void TableController::Start() {
   green_balls_ = MaxGreenBalls;
   red_balls_ = MaxRedBalls;
   started_ = true;
+  start_step_ = engine().System<PhysicsWorld>().stepCount();
   if (BallController* balls = BallController::Instance()) balls->RegisterTableController(this);
   if (GameController* game = GameController::Instance()) game->RegisterTableController(this);
   num_holes_ = 0;
@@ -168,6 +170,7 @@ void TableController::OnBallInHole(BallAI* ball, HoleAI* hole) {
   if (game != nullptr && game->IsLevelFinished()) return;
   const Vec3 at = hole->transform().position();
   if (ball->Color != ColorEnum::NoColor && ball->Color != hole->Color) {
+    ++wrong_balls_;
     Spawn(WrongBallInHoleFx, at);
     PlayClip(WrongBallInHoleAudioClip);
     PlaySignals::WrongBall.Raise(hole);

@@ -69,6 +69,11 @@ class TableController : public Component, public SingleInstance<TableController>
   std::vector<HoleAI*> AllHoles() const;
   /// True once the table has started (counts copied, registered).
   bool HasStarted() const { return started_; }
+  /// Wrong balls the table has seen (a coloured ball in a hole of another colour).
+  int WrongBalls() const { return wrong_balls_; }
+  /// The physics world's step count when the table started: shots and moving elements are timed
+  /// from it (the solver and the replays of stored shots).
+  std::uint64_t StartStep() const { return start_step_; }
 
   // --- operations ------------------------------------------------------------------------------
   /// Every hole calls it when it starts.
@@ -100,6 +105,8 @@ class TableController : public Component, public SingleInstance<TableController>
   int neutral_balls_ = 0, blue_balls_ = 0, yellow_balls_ = 0, green_balls_ = 0, red_balls_ = 0;
   int num_holes_ = 0;
   bool started_ = false;
+  int wrong_balls_ = 0;
+  std::uint64_t start_step_ = 0;
   std::vector<Ref<HoleAI>> holes_;
   std::vector<Ref<HoleAI>> all_holes_;
   Ref<AudioSource> audio_;

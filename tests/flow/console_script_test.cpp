@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ TEST(FlowConsoleTest, HelpListsEveryOptionWithItsMeaningAndEachOneParses) {
     EXPECT_GT(std::string(o.meaning).size(), 10u) << o.name;
     // The option is one the program takes.
     std::vector<std::string> args{o.name};
-    if (*o.value) args.push_back(std::string(o.name) == "--screen" ? "800x600" : "x");
+    const std::map<std::string, std::string> typed_values = {{"--screen", "800x600"}, {"--seed", "42"}};
+    if (*o.value) args.push_back(typed_values.contains(o.name) ? typed_values.at(o.name) : "x");
     std::string error;
     EXPECT_TRUE(AppOptions::Parse(args, error).has_value()) << o.name << ": " << error;
   }

@@ -233,9 +233,11 @@ TEST_F(HudInGameTest, PanelCommandsReachTheGame) {
   ASSERT_NE(Balls().Ball(), nullptr);
   std::string error;
   Slider* slider = ui().FindElement("ForceSlider", &error)->GetComponent<Slider>();
-  slider->SetValue(42);
-  EXPECT_FLOAT_EQ(Balls().Force, 42);
-  EXPECT_EQ(TextOf("ForceTitle"), "42");
+  slider->SetValue(2.5f);
+  EXPECT_FLOAT_EQ(Balls().Force, 2.5f);
+  EXPECT_EQ(TextOf("ForceTitle"), "2.5");
+  slider->SetValue(42);  // the slider stops at its end
+  EXPECT_FLOAT_EQ(Balls().Force, 3.5f);
   Click("PauseButton");
   Advance(0.5);
   EXPECT_TRUE(IsVisible("GamePausedMenu"));

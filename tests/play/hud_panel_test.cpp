@@ -233,7 +233,8 @@ TEST_F(HudPanelTest, ForceGaugeFollowsTheBallController) {
     const char* title;
     float fill;
     Color color;
-  } cases[] = {{10, "10", 0, Color::Yellow()}, {60, "60", 1, Color(1, 0.4f, 0)}, {34.6f, "35", 0.492f, {}}};
+  } cases[] = {{0.5f, "0.5", 0, Color::Yellow()}, {3.5f, "3.5", 1, Color(1, 0.4f, 0)}, {1.5f, "1.5", 1.0f / 3, {}},
+               {2.04f, "2.0", (2.04f - 0.5f) / 3, {}}};
   TableController& t = Table({3, 0, 0, 0}, {0, 0, 0, 0});
   for (const auto& c : cases) {
     balls->Force = c.force;
@@ -248,9 +249,9 @@ TEST_F(HudPanelTest, ForceGaugeFollowsTheBallController) {
     EXPECT_NEAR(filler->color().b, want.b, 1e-5) << c.force;
   }
   // Without a table or a ball controller only the texts are written.
-  balls->Force = 20;
+  balls->Force = 3;
   mc().UpdateUI(nullptr, balls);
-  EXPECT_EQ(TextOf("ForceTitle"), "35");
+  EXPECT_EQ(TextOf("ForceTitle"), "2.0");
 }
 
 TEST_F(HudPanelTest, SmallViewGrowsOnPresses) {

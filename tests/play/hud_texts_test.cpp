@@ -42,8 +42,13 @@ TEST(HudTexts, ColourButtonCountOffersThePurchaseOutsideTheFirstLevel) {
 TEST(HudTexts, ForceGaugeGoesFromEmptyYellowToFullOrange) {
   struct Case {
     float force, fill;
-  } cases[] = {{10, 0}, {60, 1}, {35, 0.5f}, {20, 0.2f}, {1.5f, 0}, {100, 1}, {NAN, 0}};
+  } cases[] = {{0.5f, 0}, {3.5f, 1}, {2, 0.5f}, {1.5f, 1.0f / 3}, {0.1f, 0}, {10, 1}, {NAN, 0}};
   for (const auto& c : cases) EXPECT_NEAR(MenuController::GaugeFill(c.force), c.fill, 1e-6) << c.force;
+  // The slider's own range when it has one; an empty range fills nothing.
+  EXPECT_NEAR(MenuController::GaugeFill(3, 1, 5), 0.5f, 1e-6);
+  EXPECT_EQ(MenuController::GaugeFill(3, 2, 2), 0.0f);
+  EXPECT_EQ(MenuController::ForceText(1.5f), "1.5");
+  EXPECT_EQ(MenuController::ForceText(3.449f), "3.4");
 
   Color empty = MenuController::GaugeColor(0), full = MenuController::GaugeColor(1), half = MenuController::GaugeColor(0.5f);
   EXPECT_EQ(empty, Color::Yellow());

@@ -118,10 +118,46 @@ TEST_F(ShootingTest, SwipeThrowsTheBallTowardTheAimPointAndCountsTheShot) {
 }
 
 TEST_F(ShootingTest, SwipeStrengthNeverExceeds35) {
-  Balls().Force = 60;
+  ASSERT_EQ(Run("slide ForceSlider 3.5")["ok"], true);  // the slider's strongest
   ShootToward(3, -14);
   ASSERT_EQ(shots, 1);
   EXPECT_FLOAT_EQ(Balls().MagShot(), 35.0f);
+}
+
+// The slider is the player's strength control: its range holds the scene's force, every position
+// keeps a direct shot on the table, and a higher position throws swipes and direct shots harder.
+TEST_F(ShootingTest, ForceSliderSetsTheStrengthOfSwipesAndDirectShots) {
+  const nlohmann::json slider = Run("get ForceSlider");
+  ASSERT_EQ(slider["ok"], true);
+  EXPECT_FLOAT_EQ(slider["value"].get<float>(), Balls().Force) << "the slider shows the scene's force";
+  Table().AddExtraBalls(ColorEnum::Blue, 5);  // two shots at each of three positions
+  float last_mag = 0, last_reach = 0;
+  for (const char* position : {"0.5", "1.5", "3.5"}) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(Run(std::string("slide ForceSlider ") + position)["ok"], true);
+    EXPECT_FLOAT_EQ(Balls().Force, std::stof(position));
+    ShootToward(0.5f, -4);
+    EXPECT_GT(Balls().MagShot(), last_mag);
+    EXPECT_LT(Balls().MagShot(), 35.0f) << "a short aim stays under the cap at every position";
+    last_mag = Balls().MagShot();
+    for (BallAI* shot : Balls().BallsList()) engine.Destroy(&shot->gameObject());  // only its strength counts here
+    Advance(1.1);
+    ASSERT_TRUE(Balls().BallCreated());
+    GameObject* ball = Balls().Ball();
+    Gc().ShootDirect();
+    ASSERT_NE(ball, nullptr);
+    Advance(0.5);
+    const float reach = -ball->transform().position().z;  // down the table in half a second
+    EXPECT_GT(reach, last_reach);
+    last_reach = reach;
+    Advance(5.5);
+    BallAI* ai = ball->GetComponent<BallAI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_FALSE(ai->IsGone()) << "the direct shot left the table";
+    EXPECT_NEAR(ball->transform().position().y, 2.25f, 0.05f);
+    Advance(0.1);
+    ASSERT_TRUE(Balls().BallCreated());
+  }
 }
 
 TEST_F(ShootingTest, ScreenDistancesFollowTheScreenHeight) {

@@ -265,6 +265,7 @@ void Engine::RunFrame(double real_delta_seconds) {
   RunPendingStarts();
   RunStage(updaters_, &Component::Update);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
 
   const double step = GameTime::kFixedStep;
   int steps = 0;
@@ -275,6 +276,7 @@ void Engine::RunFrame(double real_delta_seconds) {
     }
     RunPendingStarts();
     RunStage(fixed_updaters_, &Component::FixedUpdate);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnBeforeFixedStep(step);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(step);
     time_.accumulator_ -= step;
     ++steps;

@@ -12,6 +12,11 @@ class EngineSystem {
   virtual void OnFrameStart() {}       // first in the frame (the input builds this frame's touches)
   virtual void OnInput() {}            // after the device's events were read
   virtual void OnUpdate() {}           // after the components' Update
+  virtual void OnAfterUpdate() {}      // after every system's OnUpdate, before the fixed steps
+  /// Once per fixed step, after the components' FixedUpdate and before any system's OnFixedStep:
+  /// what moves on the step (fixed tweens) is in place before the physics steps, whatever order
+  /// the systems were created in.
+  virtual void OnBeforeFixedStep(double) {}
   virtual void OnFixedStep(double) {}  // after the components' FixedUpdate, once per fixed step
   virtual void OnAsync() {}            // after the scheduler and scene loads (network answers)
   virtual void OnLateUpdate() {}       // after the components' LateUpdate

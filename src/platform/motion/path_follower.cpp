@@ -54,6 +54,12 @@ void PathFollower::Awake() {
   WantFixedUpdate(fixed_step_);
 }
 
+void PathFollower::SetFixedStep(bool fixed) {
+  fixed_step_ = fixed;
+  WantUpdate(!fixed_step_);
+  WantFixedUpdate(fixed_step_);
+}
+
 void PathFollower::Start() {
   if (on_start_ && !moving_) StartMove();
 }

@@ -41,6 +41,9 @@ class PathFollower : public Component {
   void SetLoop(bool loop) { loop_ = loop; }
   bool onStart() const { return on_start_; }
   void SetOnStart(bool on_start) { on_start_ = on_start; }
+  bool fixedStep() const { return fixed_step_; }
+  /// Moves in the physics step (true) or every frame (false).
+  void SetFixedStep(bool fixed);
   bool orientToPath() const { return orient_; }
   void SetOrientToPath(bool orient) { orient_ = orient; }
 

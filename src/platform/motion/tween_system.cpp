@@ -192,7 +192,7 @@ void TweenSystem::OnUpdate() {
   Run(TweenUpdate::Unscaled, engine_.time().unscaledDeltaTime());
 }
 
-void TweenSystem::OnFixedStep(double step_seconds) { Run(TweenUpdate::Fixed, step_seconds); }
+void TweenSystem::OnBeforeFixedStep(double step_seconds) { Run(TweenUpdate::Fixed, step_seconds); }
 
 void TweenSystem::Run(TweenUpdate clock, double seconds) {
   // Tweens created while running (a completion that starts the next one) begin next time.

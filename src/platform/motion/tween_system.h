@@ -17,7 +17,7 @@ class Transform;
 /// clock it is set to (scaled game time unless told otherwise: it stands still while the time
 /// scale is 0). Tweens on a transform die with its object; other tweens die with the owner given.
 /// Tweens run in creation order, after the components' Update (fixed ones before each physics step
-/// of the frame, or after it when the physics world was created first).
+/// of the frame, whatever order the systems were created in).
 class TweenSystem : public EngineSystem {
  public:
   explicit TweenSystem(Engine& engine) : engine_(engine) {}
@@ -53,7 +53,7 @@ class TweenSystem : public EngineSystem {
   size_t activeCount() const;
 
   void OnUpdate() override;
-  void OnFixedStep(double step_seconds) override;
+  void OnBeforeFixedStep(double step_seconds) override;
 
  private:
   Tween Add(std::shared_ptr<TweenCore> core, const Object* owner);

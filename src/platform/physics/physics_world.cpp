@@ -102,6 +102,7 @@ struct PhysicsEntry {
   bool snap = true;                // the next pose sync places it (no speed from the move)
   bool was_active = true;          // dynamic: awake after the previous step
   double seen_at = 0;              // game time of the last pose sync
+  bool moved_in_frame = false;     // its transform moved in a frame stage since the last sync
   bool warned = false;             // about a pose that is not a number
   Vec3 offset;                     // standalone: the collider center, in world scale
   Vec3 velocity_before_step;       // dynamic: for the relative velocity of the contacts it starts
@@ -417,7 +418,7 @@ void PhysicsWorld::SyncFromTransforms() {
         body.setWorldTransform(pose);
         if (placed) {
           body.setInterpolationWorldTransform(pose);
-        } else if (since > 1e-9) {
+        } else if (since > 1e-9 && e->moved_in_frame) {
           // Bullet takes the move as made during one step, but a transform driven every frame
           // moved over one frame, two, or none between two steps: start the move from where the
           // body was one step ago at its true speed, so what it pushes gets an even push.
@@ -436,6 +437,18 @@ void PhysicsWorld::SyncFromTransforms() {
     e->last_position = p;
     e->last_rotation = r;
     e->snap = false;
+  }
+  for (auto& e : entries_) e->moved_in_frame = false;
+}
+
+void PhysicsWorld::OnAfterUpdate() {
+  // Which kinematic pieces the frame's updates moved (components and frame tweens): their move
+  // spans the frames since the last step. A piece moved only on the fixed step (a fixed tween, a
+  // path follower on the step) moved by exactly one step, whatever the frame rate.
+  for (auto& e : entries_) {
+    if (e->kind == EntryKind::Dynamic || e->moved_in_frame || !e->Alive()) continue;
+    const Transform& t = e->object->transform();
+    e->moved_in_frame = t.position() != e->last_position || t.rotation() != e->last_rotation;
   }
 }
 

@@ -27,7 +27,9 @@ struct PhysicsBackend;
 /// The Bullet world of an engine. It steps only from the engine's fixed step (0.02 s of scaled
 /// time; nothing moves while the time scale is 0). Each step:
 ///   1. bodies that follow their transform (kinematic and static ones, and dynamic ones the game
-///      moved by hand) take their transform's pose;
+///      moved by hand) take their transform's pose; a piece moved in a frame's update pushes at the
+///      speed of its move over the frames since the last step, a piece moved on the fixed step at the
+///      speed of that one step, so fixed-step movers push the same at any frame rate;
 ///   2. Bullet advances one fixed step;
 ///   3. dynamic bodies write their pose back to their transforms;
 ///   4. contacts are compared with the last step's: collision start, stay and end and trigger
@@ -58,6 +60,7 @@ class PhysicsWorld : public EngineSystem {
   size_t touchingPairCount() const;
   btDiscreteDynamicsWorld& bullet();
 
+  void OnAfterUpdate() override;
   void OnFixedStep(double step_seconds) override;
   void OnObjectDestroyed(GameObject& object) override;
 

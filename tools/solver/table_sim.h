@@ -1,0 +1,91 @@
+#pragma once
+// A level's table on the real physics without the menus and dialogs: the table resource with its
+// elements, the game's ball controller (swipes are real touches through its aiming plane) and
+// the floor. The solver plays shots here; every shot is one a player can make: a swipe from the
+// waiting ball that the ball controller accepts, or the direct-shot button, at a force the HUD's
+// slider can be set to.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_device.h"
+#include "platform/core/engine.h"
+#include "play/color_enum.h"
+
+namespace vx {
+
+class BallController;
+class TableController;
+
+namespace solver {
+
+/// One player input: the ball's colour, a swipe toward table point (x, z) or the direct-shot
+/// button, the force slider's position, and the physics step (counted from the table's start) of
+/// the frame in which the finger leaves the screen (or the button is pressed).
+struct Shot {
+  ColorEnum color = ColorEnum::Blue;
+  bool direct = false;
+  float x = 0, z = 0;
+  float force = 1.5f;
+  int step = 0;
+};
+
+/// What one shot did.
+struct Outcome {
+  bool played = false;      // the input was accepted (a swipe that reaches, a ball of that colour)
+  int holes = 0;            // holes newly hit
+  bool wrong = false;       // a wrong ball
+  bool switched = false;    // a switch was turned on
+  int settled_step = 0;     // when the table came to rest, a hole took a ball or 9 s passed
+};
+
+class TableSim {
+ public:
+  /// The force slider's range (as the HUD sets it) and the ball controller's scene value.
+  static constexpr float kSliderMin = 0.5f, kSliderMax = 3.5f, kSceneForce = 1.5f;
+  /// Steps from a shot until the next ball waits (the play controller's 1 s).
+  static constexpr int kNextBallSteps = 50;
+
+  TableSim();
+  ~TableSim();
+
+  /// Sets up table N afresh (the movers' start points from `seed`, or the clock); false when the
+  /// table resource cannot be made.
+  bool Start(int level, std::optional<std::uint32_t> seed);
+  /// Plays a shot at its step (running the table until then); the earliest step a shot may use
+  /// is EarliestStep().
+  Outcome Play(const Shot& shot);
+  int EarliestStep() const { return earliest_; }
+  /// Runs the table until the given step (no shot).
+  void RunTo(int step) {
+    while (Step() < step) Frame();
+  }
+  int Step() const;
+  TableController* Table() const;
+  int OpenHoles() const;
+  /// Switches of the table that are on now, and the holes behind a switch's closed wall.
+  int SwitchesOn() const;
+  bool HasSwitch() const;
+  /// Shots simulated since the simulator was made.
+  long ShotsSimulated() const { return shots_; }
+
+ private:
+  void Frame();
+  bool EnsureBall(ColorEnum color);
+  void AutoBall();
+  int Settle(int holes_before);
+
+  HeadlessDevice device_;
+  std::unique_ptr<Engine> engine_;
+  GameObject* table_ = nullptr;
+  BallController* balls_ = nullptr;
+  int earliest_ = 0;
+  int next_ball_ = 0;
+  int switches_before_ = 0;
+  long shots_ = 0;
+};
+
+}  // namespace solver
+}  // namespace vx
