@@ -18,6 +18,7 @@
 #include "play/ball_controller.h"
 #include "play/data_controller.h"
 #include "play/menu_controller.h"
+#include "play/mover_path.h"
 #include "play/table_controller.h"
 #include "play/play_signals.h"
 
@@ -110,6 +111,7 @@ void GameController::SetupFirstHalf() {
   table_object_ = nullptr;
   table_controller_ = nullptr;
   const std::string path = TableResourcePath(*current_level_);
+  MoverPath::NewTableSeed();  // the movers' start points of this play (a replay keeps the seed)
   GameObject* table = engine().System<PrefabLibrary>().Instantiate(path);
   const std::string problem = table ? TableController::CheckTable(*table, path)
                                     : "the table " + path + " could not be created";

@@ -1,8 +1,9 @@
 #pragma once
-// One recorded play of a level: where it starts (the level, its table's fingerprint, the screen,
-// the clock), what the player did in every frame (the frame's real duration and the input events
+// One recorded play of a level: where it starts (the level, its table's fingerprint, the movers'
+// seed, the screen, the clock), what the player did in every frame (the frame's real duration and the input events
 // the device fed), poses checked along the way, and how it ended.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/game_time.h"
@@ -23,9 +24,12 @@ struct Replay {
   static constexpr std::uint32_t kCheckpointFrames = 30;
 
   std::int32_t level = 0;           ///< unique number
-  /// Digest of the level's definitions and table: the only thing that seeds a level (play has no
-  /// random numbers), so a replay made on another table is refused instead of drifting.
+  /// Digest of the level's definitions and table, so that a replay made on another table is
+  /// refused instead of drifting.
   std::uint64_t table = 0;
+  /// The seed the movers' start points were drawn from (MoverPath::TableSeed): with the table,
+  /// all that seeds a level. None in a replay of format 1, which did not keep it.
+  std::optional<std::uint32_t> seed;
   std::int32_t screenWidth = 768, screenHeight = 1024;
   GameTime::Clock clock;            ///< between frames, when the recording began
   std::vector<ReplayFrame> frames;

@@ -93,12 +93,16 @@ class Reader {
 
 }  // namespace
 
-std::string ReplayFile::Encode(const Replay& r) {
+std::string ReplayFile::Encode(const Replay& r, std::uint16_t version) {
   Writer w;
   w.out.append(kMagic);
-  w.Raw<std::uint16_t>(kVersion);
+  w.Raw<std::uint16_t>(version);
   w.Signed(r.level);
   w.Raw<std::uint64_t>(r.table);
+  if (version >= kSeedVersion) {
+    w.Varint(r.seed ? 1 : 0);
+    if (r.seed) w.Raw<std::uint32_t>(*r.seed);
+  }
   w.Signed(r.screenWidth);
   w.Signed(r.screenHeight);
   w.Raw<double>(r.clock.time);
@@ -177,9 +181,14 @@ std::optional<Replay> ReplayFile::Decode(std::string_view bytes, std::string& er
 
   Reader in(bytes.substr(kMagic.size() + 2, bytes.size() - kMagic.size() - 2 - 8));
   Replay r;
-  if (!in.Int(r.level, 1, 99999999) || !in.Raw(r.table) || !in.Int(r.screenWidth, 1, 16384) ||
-      !in.Int(r.screenHeight, 1, 16384))
-    return damaged("bad level or screen");
+  if (!in.Int(r.level, 1, 99999999) || !in.Raw(r.table)) return damaged("bad level");
+  if (version >= kSeedVersion) {
+    std::uint64_t has_seed = 0;
+    std::uint32_t seed = 0;
+    if (!in.Varint(has_seed) || has_seed > 1 || (has_seed == 1 && !in.Raw(seed))) return damaged("bad seed");
+    if (has_seed == 1) r.seed = seed;
+  }
+  if (!in.Int(r.screenWidth, 1, 16384) || !in.Int(r.screenHeight, 1, 16384)) return damaged("bad screen");
   if (!in.Raw(r.clock.time) || !in.Raw(r.clock.unscaledTime) || !in.Raw(r.clock.accumulator) ||
       !in.Raw(r.clock.timeScale))
     return damaged("no clock");

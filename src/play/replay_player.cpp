@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
+#include "play/mover_path.h"
 #include "play/replay_recorder.h"
 
 namespace vx {
@@ -35,12 +36,13 @@ ReplayPlayer::ReplayPlayer(Engine& engine, Replay replay)
              [this] {
                if (phase_ == Phase::Loading) phase_ = Phase::Ready;
              }),
-      completed_sub_(GameManager::OnLevelCompletedEvent, [this] { OnCompleted(); }) {
+      completed_sub_(GameManager::OnLevelCompletedEvent, [this] { OnCompleted(); }),
+      previous_seed_(MoverPath::Seed()) {
   engine_.System<ReplayRecorder>().SetEnabled(false);
   engine_.System<Input>().FeedScreen(replay_.screenWidth, replay_.screenHeight);
 }
 
-ReplayPlayer::~ReplayPlayer() = default;
+ReplayPlayer::~ReplayPlayer() { MoverPath::SetSeed(previous_seed_); }
 
 void ReplayPlayer::Fail(std::string why) {
   outcome_ = Outcome::Failed;
@@ -52,6 +54,9 @@ void ReplayPlayer::Diverge(std::string why) {
   if (outcome_ != Outcome::Running) return;
   outcome_ = Outcome::Diverged;
   message_ = std::move(why);
+  if (!replay_.seed)
+    message_ += " (the replay comes from an older version of the game, which did not keep where the moving "
+                "elements start)";
 }
 
 std::optional<double> ReplayPlayer::NextFrame() {
@@ -77,6 +82,8 @@ std::optional<double> ReplayPlayer::NextFrame() {
       // The scratch profile opens the level, as the player's own progress did.
       if (StoreManager* store = StoreManager::Instance()) store->UpdateLastUnlocked(replay_.level);
       game->WorldsList().SetProgressFromStore(replay_.level);
+      // Format 1 kept no seed: the movers start as the setting has them, and may diverge.
+      if (replay_.seed) MoverPath::SetSeed(*replay_.seed);
       phase_ = Phase::Loading;
       waited_frames_ = 0;
       game->LoadLevel(level);

@@ -2,7 +2,8 @@
 // Plays a replay back through the whole game: boots to the main menu, opens the level, and once
 // the level is set up puts the clock where the recording began and feeds every recorded frame
 // (its duration and its input events) to the engine, checking the bodies' poses at every
-// checkpoint and the result at the end. The engine must be fresh, with its data folder a
+// checkpoint and the result at the end. The movers start from the recorded seed; the seed setting
+// before the replay is restored when the player goes. The engine must be fresh, with its data folder a
 // scratch one (the level's result is stored like any other).
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,7 @@ class ReplayPlayer {
   bool completed_ = false;
   std::int32_t score_ = 0, stars_ = 0, tries_ = 0, hits_ = 0;
   Subscription setup_, completed_sub_;
+  std::optional<std::uint32_t> previous_seed_;  // the movers' seed setting, given back at the end
 };
 
 }  // namespace vx

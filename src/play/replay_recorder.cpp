@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/services/app_folders.h"
+#include "play/mover_path.h"
 #include "play/replay_file.h"
 
 namespace vx {
@@ -42,6 +43,7 @@ void ReplayRecorder::Arm() {
   replay_ = std::make_unique<Replay>();
   replay_->level = level->UniqueNum();
   replay_->table = Replay::TableDigest(level->World(), level->Episode(), level->SeqNumber());
+  replay_->seed = MoverPath::TableSeed();
   Input& input = engine_.System<Input>();
   replay_->screenWidth = input.screenWidth();
   replay_->screenHeight = input.screenHeight();

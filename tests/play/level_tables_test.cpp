@@ -16,7 +16,11 @@
 #include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
+#include "play/game_program.h"
 #include "play/play_fixture.h"
+#include "play/replay_file.h"
+#include "play/replay_recorder.h"
+#include "support/temp_dir.h"
 
 namespace vx::test {
 namespace {
@@ -403,6 +407,35 @@ TEST_F(LevelWinTest, StoredShotsWinTheirLevels) {
     }
   }
 }
+
+#ifdef VENDRIX_GAME_PROGRAM
+// A win of a level with movers, recorded as every play is (the taps and touches the device fed,
+// the movers' seed), plays back in a fresh game without a seed of its own to the same result.
+TEST_F(LevelWinTest, ARecordedWinOfALevelWithMoversPlaysBackToTheSameResult) {
+  constexpr int kLevel = 29;  // movers on a path across the table
+  std::string error;
+  const Solutions solutions = ReadSolutions(SolutionsPath(), error);
+  const auto found = solutions.find(kLevel);
+  ASSERT_TRUE(found != solutions.end() && !found->second.seeds.empty()) << "stored shots of level 29 " << error;
+  const auto& [seed, shots] = *found->second.seeds.begin();
+  ASSERT_EQ(Replay(kLevel, shots, seed), "");
+  const std::optional<::vx::Replay>& last = engine.System<ReplayRecorder>().lastPlay();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->level, UniqueOf(kLevel));
+  EXPECT_EQ(last->seed, std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed)));
+  const LevelItem& level = *Level(UniqueOf(kLevel));
+  EXPECT_EQ(last->score, level.Score());
+
+  TempDir dir;
+  ASSERT_TRUE(ReplayFile::Save(dir / "win.vxreplay", *last));
+  auto [answer, status] = PlayBack(dir / "win.vxreplay");
+  EXPECT_EQ(status, 0) << answer.dump();
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["score"], level.Score());
+  EXPECT_EQ(answer["stars"], level.Stars());
+  EXPECT_EQ(answer["tries"], level.Tries());
+}
+#endif  // VENDRIX_GAME_PROGRAM
 
 }  // namespace
 }  // namespace vx::test
