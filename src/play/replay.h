@@ -31,7 +31,11 @@ struct Replay {
   /// all that seeds a level. None in a replay of format 1, which did not keep it.
   std::optional<std::uint32_t> seed;
   std::int32_t screenWidth = 768, screenHeight = 1024;
-  GameTime::Clock clock;            ///< between frames, when the recording began
+  /// Recorded from the moment the level's table was created, with the clock of that moment
+  /// (format 2); format 1 began between frames, at the end of the one in which the level was set
+  /// up, when the movers had already driven for as many steps as the setup's wait happened to take.
+  bool startsAtTable = true;
+  GameTime::Clock clock;            ///< when the recording began
   std::vector<ReplayFrame> frames;
   std::vector<std::uint64_t> checkpoints;  ///< after frames kCheckpointFrames, 2 x, ...
   // How it ended: the level's result and the bodies' poses at the moment it was recorded.

@@ -62,8 +62,8 @@ TEST(ReplayFileTest, RoundTripsEveryFieldInAFewKilobytesAMinute) {
   EXPECT_LT(bytes.size(), 10000u);
 }
 
-// Files of format 1 (before the movers' seed was kept) still load, without a seed; a replay
-// without one writes and reads back as such.
+// Files of format 1 (before the movers' seed was kept, recorded from the level's setup) still
+// load, as such; written again in this format they read back the same.
 TEST(ReplayFileTest, ReadsTheFormerFormatWithoutTheSeed) {
   Replay replay = Sample();
   const std::string old = ReplayFile::Encode(replay, 1);
@@ -72,7 +72,9 @@ TEST(ReplayFileTest, ReadsTheFormerFormatWithoutTheSeed) {
   std::optional<Replay> back = ReplayFile::Decode(old, error);
   ASSERT_TRUE(back.has_value()) << error;
   EXPECT_FALSE(back->seed.has_value());
+  EXPECT_FALSE(back->startsAtTable);
   replay.seed.reset();
+  replay.startsAtTable = false;
   EXPECT_TRUE(*back == replay);
   back = ReplayFile::Decode(ReplayFile::Encode(replay), error);
   ASSERT_TRUE(back.has_value()) << error;
