@@ -1,6 +1,8 @@
 #pragma once
 // The game program itself, for the tests that need a fresh process: its console on a pipe, and
 // `--replay FILE` with its one JSON line.
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -53,9 +55,22 @@ class GameConsole {
     if (from_) fclose(from_);
     if (pid_ > 0) {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == 0) kill(pid_, SIGTERM);
-      waitpid(pid_, &status, 0);
+      if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+      }
     }
+  }
+  /// Ends the input and waits for the program: its exit status (-1 when it did not exit).
+  int Wait() {
+    if (to_) {
+      fclose(to_);
+      to_ = nullptr;
+    }
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   nlohmann::json Ask(const std::string& line) {
     if (!to_ || !from_) return nullptr;
