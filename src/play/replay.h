@@ -1,7 +1,7 @@
 #pragma once
 // One recorded play of a level: where it starts (the level, its table's fingerprint, the movers'
-// seed, the screen, the clock), what the player did in every frame (the frame's real duration and the input events
-// the device fed), poses checked along the way, and how it ended.
+// seed, the screen, the clock), what the player did in every frame (the frame's real duration and
+// the input events the device fed), poses checked along the way, and how it ended.
 #include <cstdint>
 #include <optional>
 #include <vector>

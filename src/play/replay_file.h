@@ -1,7 +1,8 @@
 #pragma once
-// The replay file: "VXREPLAY", a format version (2; format 1 lacks the movers' seed and still
-// loads), the replay in variable-length integers and raw floats (frame durations as the change in microseconds from the frame before, so a minute of
-// play takes a few kilobytes), and a 64-bit checksum of everything before it.
+// The replay file: "VXREPLAY", a format version (2; format 1 lacks the movers' seed and the
+// start point, and still loads), the replay in variable-length integers and raw floats (frame
+// durations as the change in microseconds from the frame before, so a minute of play takes a few
+// kilobytes), and a 64-bit checksum of everything before it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

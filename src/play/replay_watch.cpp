@@ -14,7 +14,7 @@ namespace vx {
 
 ReplayWatch::ReplayWatch(Engine& engine) : engine_(engine) {}
 
-// Only the engine's end destroys it, when no frame runs any more: nothing is given back.
+// Only the engine's end destroys it, when no frame runs any more.
 ReplayWatch::~ReplayWatch() = default;
 
 bool ReplayWatch::Start(const Replay& replay) {

@@ -357,7 +357,10 @@ TEST_F(ElementsTest, AClockDrawnTableSeedFixedAgainStartsTheMoversWhereTheyStart
   const auto starts = [this](const std::string& name) {
     GameObject* path = engine.CreateObject(name, &Table().transform());
     std::vector<Vec3> points;
-    for (int i = 0; i < 8; ++i) points.push_back({-3.0f + 0.8f * static_cast<float>(i), kBallY, -4.0f - static_cast<float>(i)});
+    for (int i = 0; i < 8; ++i) {
+      const float f = static_cast<float>(i);
+      points.push_back({-3.0f + 0.8f * f, kBallY, -4.0f - f});
+    }
     path->AddComponent<WaypointPath>()->SetPoints(points);
     MoverPath* movers = path->AddComponent<MoverPath>();
     movers->Cars.assign(5, "Prefabs/Elements/Mover");  // 6720 ways to start: a match is no chance
