@@ -431,21 +431,25 @@ class MoverWinTest : public LevelWinTest {
 };
 
 #ifdef VENDRIX_GAME_PROGRAM
-// Played back in a fresh game without a seed of its own, the win comes again to the same result.
+// Played back in a fresh game without a seed of its own, the win comes again to the same result:
+// the one played from the menus, and the one played again on the level's scene (whose setup's wait
+// takes other frames than the fresh game's).
 TEST_F(MoverWinTest, ARecordedWinPlaysBackInAFreshGameToTheSameResult) {
-  WinWithMovers();
-  EXPECT_EQ(LastPlay().level, UniqueOf(kLevel));
-  EXPECT_EQ(LastPlay().seed, std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed)));
-  EXPECT_EQ(LastPlay().score, Won().Score());
-
   TempDir dir;
-  ASSERT_TRUE(ReplayFile::Save(dir / "win.vxreplay", LastPlay()));
-  auto [answer, status] = PlayBack(dir / "win.vxreplay");
-  EXPECT_EQ(status, 0) << answer.dump();
-  EXPECT_EQ(answer["ok"], true) << answer.dump();
-  EXPECT_EQ(answer["score"], Won().Score());
-  EXPECT_EQ(answer["stars"], Won().Stars());
-  EXPECT_EQ(answer["tries"], Won().Tries());
+  for (const char* name : {"from-the-menus.vxreplay", "played-again.vxreplay"}) {
+    SCOPED_TRACE(name);
+    WinWithMovers();
+    EXPECT_EQ(LastPlay().level, UniqueOf(kLevel));
+    EXPECT_EQ(LastPlay().seed, std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed)));
+    EXPECT_EQ(LastPlay().score, Won().Score());
+    ASSERT_TRUE(ReplayFile::Save(dir / name, LastPlay()));
+    auto [answer, status] = PlayBack(dir / name);
+    EXPECT_EQ(status, 0) << answer.dump();
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["score"], Won().Score());
+    EXPECT_EQ(answer["stars"], Won().Stars());
+    EXPECT_EQ(answer["tries"], Won().Tries());
+  }
 }
 #endif  // VENDRIX_GAME_PROGRAM
 
