@@ -481,9 +481,8 @@ TEST_F(MoverWinTest, WatchingTheLastPlayWinsItAgainAndLeavesTheProgressAsItWas) 
   ReplayWatch& watch = engine.System<ReplayWatch>();
   ASSERT_TRUE(watch.IsWatching());
   Frames(90);
-  // A tap of the player's in the middle (on the pause button) does not reach the game.
-  Run("touch Began 700 60");
-  Run("touch Ended 700 60");
+  // The player's tap on the pause button in the middle does not reach the game.
+  EXPECT_EQ(Run("tap PauseButton")["ok"], true);
   for (int i = 0; i < 60 * 90 && watch.IsWatching(); ++i) Frames(1);
   ASSERT_FALSE(watch.IsWatching());
   EXPECT_EQ(watch.outcome(), ReplayPlayer::Outcome::Reproduced) << watch.message();
