@@ -75,6 +75,14 @@ function(vendrix_test name)
   vendrix_settings(${name})
   vendrix_pch_target(vendrix_pch_test "GTest::gtest;GTest::gmock" <gtest/gtest.h> ${VENDRIX_PCH_HEADERS})
   target_precompile_headers(${name} REUSE_FROM vendrix_pch_test)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # The environment is set on the discovered tests afterwards: gtest_discover_tests flattens its
+  # PROPERTIES, so a list value ("A=1;B=2") gave the tests only its first variable.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  set(environment "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${environment}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "    [==[VENDRIX_ASSETS=${CMAKE_SOURCE_DIR}/assets;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment}")
 endfunction()

@@ -34,6 +34,7 @@
 #include "play/play_commands.h"
 #include "play/play_components.h"
 #include "play/replay_recorder.h"
+#include "play/replay_watch.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/render_commands.h"
 #endif
@@ -100,6 +101,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
 #endif
   MenuCommands::Register(console);
   engine.System<ReplayRecorder>();  // every won level can be watched again
+  engine.System<ReplayWatch>();     // from the completed dialog
   engine.System<FocusNavigator>();  // menus with keys and controllers
   engine.System<ButtonPlay>();      // play with keys and controllers
 }

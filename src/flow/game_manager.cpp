@@ -48,7 +48,7 @@ void GameManager::ClearEventsForTesting() {
                             &OnGameLevelRestartedEvent, &OnLevelAbandonedEvent, &OnMainMenuEvent, &OnLoadingStarted,
                             &OnLoginCompletedEvent, &OnLoginCanceledOrErrorEvent, &OnLogoutCompletedEvent,
                             &OnStoreStatusChangedEvent, &OnLevelIsReadyForSetupEvent, &OnLevelSetupCompletedEvent,
-                            &OnLevelCompletedEvent})
+                            &OnLevelCompletedEvent, &OnWatchedLevelCompletedEvent})
     list->Clear();
   OnCurrentLevelChangedEvent.Clear();
 }
@@ -428,6 +428,11 @@ void GameManager::LevelSetupCompleted() {
 void GameManager::LevelCompleted(int score, int stars, int tries, int hits) {
   if (current_level_ == nullptr) {
     Log::Warning("GameManager: LevelCompleted with no current level; the result is dropped");
+    return;
+  }
+  if (watching_replay_) {
+    watched_result_ = {score, stars, tries, hits};
+    OnWatchedLevelCompletedEvent.Raise();
     return;
   }
   LevelItem& level = *current_level_;

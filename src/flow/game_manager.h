@@ -57,6 +57,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   static inline EventList<> OnLevelSetupCompletedEvent;
   /// LevelCompleted, after the result was stored.
   static inline EventList<> OnLevelCompletedEvent;
+  /// LevelCompleted while a replay is watched: nothing was stored (WatchedResult holds it).
+  static inline EventList<> OnWatchedLevelCompletedEvent;
   /// Back to one no-op callback in every list above (tests).
   static void ClearEventsForTesting();
 
@@ -105,6 +107,14 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void LevelSetupCompleted();
   /// The level was won: store the result, recompute progress, save and upload it.
   void LevelCompleted(int score, int stars, int tries, int hits);
+  /// While a replay is watched in the running game its win is only kept for the watcher: the
+  /// player's progress, files and server stay as they were.
+  void SetWatchingReplay(bool on) { watching_replay_ = on; }
+  bool IsWatchingReplay() const { return watching_replay_; }
+  struct WatchedLevelResult {
+    int score = 0, stars = 0, tries = 0, hits = 0;
+  };
+  const WatchedLevelResult& WatchedResult() const { return watched_result_; }
   /// Sharing the game finished; no action.
   void ShareAppCompleted() {}
   /// Sending invitations finished; no action.
@@ -172,6 +182,8 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   bool game_initialized_ = false;
   bool critical_stop_ = false;
   bool save_retry_scheduled_ = false;
+  bool watching_replay_ = false;
+  WatchedLevelResult watched_result_;
   int32_t level_reached_ = 0;
   int32_t max_levels_ = 0;
   std::string base_url_;  // used while no user manager exists

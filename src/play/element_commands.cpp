@@ -108,7 +108,8 @@ void ElementCommands::Register(ConsoleContext& context) {
       }
     }
     const auto seed = MoverPath::Seed();
-    return Console::Ok({{"seed", seed ? nlohmann::json(*seed) : nlohmann::json("clock")}});
+    return Console::Ok(
+        {{"seed", seed ? nlohmann::json(*seed) : nlohmann::json("clock")}, {"table", MoverPath::TableSeed()}});
   });
 }
 

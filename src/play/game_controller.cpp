@@ -18,6 +18,7 @@
 #include "play/ball_controller.h"
 #include "play/data_controller.h"
 #include "play/menu_controller.h"
+#include "play/mover_path.h"
 #include "play/table_controller.h"
 #include "play/play_signals.h"
 
@@ -110,6 +111,7 @@ void GameController::SetupFirstHalf() {
   table_object_ = nullptr;
   table_controller_ = nullptr;
   const std::string path = TableResourcePath(*current_level_);
+  MoverPath::NewTableSeed();  // the movers' start points of this play (a replay keeps the seed)
   GameObject* table = engine().System<PrefabLibrary>().Instantiate(path);
   const std::string problem = table ? TableController::CheckTable(*table, path)
                                     : "the table " + path + " could not be created";
@@ -121,6 +123,7 @@ void GameController::SetupFirstHalf() {
     return;
   }
   table_object_ = table;
+  OnTableCreatedEvent.Raise();
 
   if (MenuController* hud = Hud()) hud->UpdateUI(CurTableController(), balls);
   SetState(States::LevelSetup);
@@ -347,23 +350,26 @@ void GameController::CreateBall(ColorEnum color) {
 
 void GameController::BuyBallsConfirmed(ColorEnum color, int count) {
   StoreManager* store = StoreManager::Instance();
-  if (store == nullptr) {
+  // A watched replay shows the purchase again without spending the player's coins a second time.
+  GameManager* game = GameManager::Instance();
+  const bool watching = game != nullptr && game->IsWatchingReplay();
+  if (store == nullptr && !watching) {
     Log::Warning("GameController: balls cannot be bought without the coin ledger");
     return;
   }
-  if (!store->CanBuyBooster(kBallsBooster)) {
+  if (!watching && !store->CanBuyBooster(kBallsBooster)) {
     if (FlowMenus* menus = FlowMenus::Get()) menus->ShowNoEnoughCoins();
     // With no ball left at all, the level can only be played again: offer it at once.
     if (OutOfBalls()) ShowRetry(RetryReason::NoMoreBalls);
     return;
   }
-  if (!store->BuyBooster(kBallsBooster)) return;
+  if (!watching && !store->BuyBooster(kBallsBooster)) return;
   PlayBuyBallsClip();
   TableController* table = CurTableController();
   if (table != nullptr) table->AddExtraBalls(color, count);
   BallController* balls = BallController::Instance();
   if (MenuController* hud = Hud()) hud->UpdateUI(table, balls);
-  store->SubmitLevelPurchases();
+  if (!watching) store->SubmitLevelPurchases();
   if (balls != nullptr) balls->CreateBall(color);
 }
 

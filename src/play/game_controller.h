@@ -52,6 +52,9 @@ class GameController : public Component, public SingleInstance<GameController> {
   static constexpr int32_t kFirstLevel = 10101;
   /// Booster name to price in coins, handed to the coin ledger at start.
   static inline const std::map<std::string, int, std::less<>> CoinsPerBooster = {{"Balls", 1}};
+  /// The level's table was created (its movers draw their start points as they start), before
+  /// the setup's wait: where a replay begins.
+  static inline EventList<> OnTableCreatedEvent;
   /// Delays of the rules, seconds of real time.
   static constexpr double kSetupStepDelay = 0.1;
   static constexpr double kNextBallDelay = 1.0;

@@ -37,6 +37,9 @@
 #include "play/ball_controller.h"
 #include "play/game_controller.h"
 #include "play/level_info.h"
+#include "play/replay.h"
+#include "play/replay_recorder.h"
+#include "play/replay_watch.h"
 #include "play/table_controller.h"
 
 namespace vx {
@@ -61,7 +64,7 @@ constexpr std::string_view kActionNames[] = {
     "RetryButtonPressed", "AbandonButtonPressed", "RestartLevelButtonPressed", "RestartLevelYesButtonPressed",
     "RestartLevelNoButtonPressed", "HideLevelCompletedMsgPanel", "LevelCompletedMsgClosePressed",
     "LevelCompletedNextLevelPressed", "LevelCompletedPlayAgainPressed", "LevelCompletedMsgSharePressed",
-    "BuyBallsYesButtonPressed", "BuyBallsNoButtonPressed"};
+    "LevelCompletedWatchPressed", "BuyBallsYesButtonPressed", "BuyBallsNoButtonPressed"};
 
 std::string Format1(std::string_view pattern, std::string_view value) {
   std::string out(pattern);
@@ -134,6 +137,8 @@ void MenuController::Bind(FieldBinder& b) {
   b.Field("LevelCompletedNextText", level_completed_next_text_);
   b.Field("LevelCompletedCloseText", level_completed_close_text_);
   b.Field("LevelCompletedShareText", level_completed_share_text_);
+  b.Field("LevelCompletedWatchText", level_completed_watch_text_);
+  b.Field("LevelCompletedWatchButton", level_completed_watch_button_);
   b.Field("LevelCompletedStar1", level_completed_star1_);
   b.Field("LevelCompletedStar2", level_completed_star2_);
   b.Field("LevelCompletedStar3", level_completed_star3_);
@@ -246,6 +251,7 @@ void MenuController::RegisterActions() {
   add("LevelCompletedPlayAgainPressed",
       [](MenuController& m, std::string_view) { m.LevelCompletedPlayAgainPressed(); });
   add("LevelCompletedMsgSharePressed", [](MenuController& m, std::string_view) { m.LevelCompletedMsgSharePressed(); });
+  add("LevelCompletedWatchPressed", [](MenuController& m, std::string_view) { m.LevelCompletedWatchPressed(); });
   add("BuyBallsYesButtonPressed", [](MenuController& m, std::string_view) { m.BuyBallsYesButtonPressed(); });
   add("BuyBallsNoButtonPressed", [](MenuController& m, std::string_view) { m.BuyBallsNoButtonPressed(); });
 }
@@ -519,6 +525,7 @@ void MenuController::RefreshTexts() {
   SetText(playing_play_again_text_, std::string(Localized(lang, "Play again", "Rejouer", "Jugar de nuevo")));
   SetText(level_completed_close_text_, std::string(Localized(lang, "Close", "Fermer", "Cerrar")));
   SetText(level_completed_share_text_, std::string(Localized(lang, "Share", "Partager", "Compartir")));
+  SetText(level_completed_watch_text_, std::string(Localized(lang, "Watch", "Revoir", "Repetición")));
   SetText(retry_button_text_, std::string(Localized(lang, "Retry", "Réessayer", "Reintentar")));
   SetText(abandon_button_text_, std::string(Localized(lang, "Home", "Accueil", "Inicio")));
   // Ours: the restart confirmation's question (its buttons are pictures).
@@ -587,6 +594,7 @@ void MenuController::ShowLevelCompletedMsgPanel(const LevelItem* level, bool hit
   bool next_active = gm != nullptr && gm->IsNextLevelActive();
   SetActive(level_completed_next_button_, next_active);
   SetActive(level_completed_ok_button_, !next_active);
+  SetActive(level_completed_watch_button_, LastPlayOfThisLevel() != nullptr);
   engine().scheduler().After(this, kResultButtonsDelay, [this, next_active] {
     SetActive(next_level_button_on_playing_, next_active);
     SetActive(play_again_button_on_playing_, true);
@@ -641,6 +649,22 @@ void MenuController::LevelCompletedMsgSharePressed() {
   std::string text = ShareText(level ? level->SeqNumber() : 0, Language());
   CaptureAndShare("Vendrix", std::move(text));
   LevelCompletedMsgClosePressed();
+}
+
+const Replay* MenuController::LastPlayOfThisLevel() {
+  const LevelItem* level = CurrentLevelItem();
+  const std::optional<Replay>& kept = engine().System<ReplayRecorder>().lastPlay();
+  return level != nullptr && kept && kept->level == level->UniqueNum() ? &*kept : nullptr;
+}
+
+void MenuController::LevelCompletedWatchPressed() {
+  const Replay* play = LastPlayOfThisLevel();
+  if (play == nullptr) {
+    Log::Warning("MenuController: no play of this level is kept to watch");
+    return;
+  }
+  HideLevelCompletedMsgPanel();
+  engine().System<ReplayWatch>().Start(*play);
 }
 
 void MenuController::CaptureAndShare(std::string title, std::string text) {

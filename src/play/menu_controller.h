@@ -26,6 +26,7 @@
 namespace vx {
 
 class LevelInfo;
+struct Replay;
 class LevelItem;
 class TableController;
 class BallController;
@@ -152,6 +153,9 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void LevelCompletedPlayAgainPressed();
   /// Shares the completed level (screenshot, share sheet, analytics), then closes the message.
   void LevelCompletedMsgSharePressed();
+  /// Closes the message and plays the last play of the level again (ReplayWatch); the message
+  /// comes back at its end, the player's progress as it was. Shown only when that play was kept.
+  void LevelCompletedWatchPressed();
   /// The buy-balls offer: `coins` for `numBalls` balls of `color`; freezes the game.
   void ShowBuyBallsMsg(int32_t coins, ColorEnum color, int32_t numBalls);
   /// Hides "BuyBalls", time scale 1, then GameController::BuyBallsConfirmed with the offer.
@@ -204,6 +208,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void AdjustCameras();
   void UpdateColorButtons(const TableController& table);
   void CaptureAndShare(std::string title, std::string text);
+  /// The recorder's last play when it is a play of the current level, else null.
+  const Replay* LastPlayOfThisLevel();
   void ShowStarLater(int index, double seconds);
   void PlayTimerBeep();
   void PlaySound(const std::string& resource_path);
@@ -254,7 +260,9 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   std::string timeout_sound_, no_more_balls_sound_, no_hits_sound_, penalties_sound_;
   Ref<Text> level_completed_title_text_, level_completed_score_text_, level_completed_hits_text_,
       level_completed_tries_text_;
-  Ref<Text> level_completed_next_text_, level_completed_close_text_, level_completed_share_text_;
+  Ref<Text> level_completed_next_text_, level_completed_close_text_, level_completed_share_text_,
+      level_completed_watch_text_;
+  Ref<GameObject> level_completed_watch_button_;
   Ref<GameObject> level_completed_star1_, level_completed_star2_, level_completed_star3_;
   Ref<GameObject> level_completed_next_button_, level_completed_ok_button_, level_completed_share_button_;
   Ref<GameObject> level_completed_share_gift_, level_completed_coins_cost_, coins_cost_on_playing_;

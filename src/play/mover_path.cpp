@@ -17,11 +17,27 @@
 namespace vx {
 
 namespace {
-std::optional<std::uint32_t> g_seed;
+std::optional<std::uint32_t> g_seed;        // fixed by --seed or the console
+std::optional<std::uint32_t> g_table_seed;  // the table being played
+
+std::uint32_t ClockSeed() {
+  const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
+}
+}  // namespace
+
+void MoverPath::SetSeed(std::optional<std::uint32_t> seed) {
+  g_seed = seed;
+  NewTableSeed();  // a table made without the play controller (tools, tests) draws from it too
+}
+std::optional<std::uint32_t> MoverPath::Seed() { return g_seed; }
+
+std::uint32_t MoverPath::NewTableSeed() {
+  g_table_seed = g_seed ? *g_seed : ClockSeed();
+  return *g_table_seed;
 }
 
-void MoverPath::SetSeed(std::optional<std::uint32_t> seed) { g_seed = seed; }
-std::optional<std::uint32_t> MoverPath::Seed() { return g_seed; }
+std::uint32_t MoverPath::TableSeed() { return g_table_seed ? *g_table_seed : NewTableSeed(); }
 
 void MoverPath::Bind(FieldBinder& b) {
   b.Field("Cars", Cars);
@@ -39,13 +55,8 @@ void MoverPath::Start() {
   WaypointPath* path = gameObject().GetComponent<WaypointPath>();
   if (path == nullptr) return;
   const int waypoints = path->waypointCount();
-  std::mt19937 random;
-  if (g_seed) {
-    // The same seed gives every path its own fixed draw (two paths of one table differ).
-    random.seed(*g_seed ^ static_cast<std::uint32_t>(std::hash<std::string>{}(gameObject().Path())));
-  } else {
-    random.seed(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  }
+  // The same seed gives every path its own fixed draw (two paths of one table differ).
+  std::mt19937 random(TableSeed() ^ static_cast<std::uint32_t>(std::hash<std::string>{}(gameObject().Path())));
   std::uniform_int_distribution<int> draw(0, std::max(0, waypoints - 1));
   std::vector<int> used;
   for (int i = 0; i < waypoints && i < static_cast<int>(Cars.size()); ++i) {

@@ -14,8 +14,10 @@ class GameObject;
 
 /// A path of movers: on start it puts one mover per waypoint (at most one per template in
 /// `Cars`) on its WaypointPath, each at a different random waypoint, driving round the path.
-/// The random start points come from a clock-seeded generator unless a seed is set (console
-/// "seed", command line --seed), which makes every table's movers start the same way each time.
+/// The random start points come from the table's seed, mixed with the path's object path (two
+/// paths of one table draw differently): a fixed seed (console "seed", command line --seed) makes
+/// every table's movers start the same way each time; without one, each table start draws a new
+/// seed from the clock, which a replay keeps to start the movers again where they started.
 class MoverPath : public Component {
  public:
   static constexpr std::string_view kTypeName = "MoverPath";
@@ -35,6 +37,10 @@ class MoverPath : public Component {
   /// Fixes the generator's seed for every path started from now on (nullopt: the clock again).
   static void SetSeed(std::optional<std::uint32_t> seed);
   static std::optional<std::uint32_t> Seed();
+  /// Called as a table is created: its seed is the fixed one, or a new one drawn from the clock.
+  static std::uint32_t NewTableSeed();
+  /// The seed the paths started from now on draw from (the table's, as NewTableSeed left it).
+  static std::uint32_t TableSeed();
 
  private:
   std::vector<Ref<GameObject>> movers_;

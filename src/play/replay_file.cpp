@@ -93,12 +93,17 @@ class Reader {
 
 }  // namespace
 
-std::string ReplayFile::Encode(const Replay& r) {
+std::string ReplayFile::Encode(const Replay& r, std::uint16_t version) {
   Writer w;
   w.out.append(kMagic);
-  w.Raw<std::uint16_t>(kVersion);
+  w.Raw<std::uint16_t>(version);
   w.Signed(r.level);
   w.Raw<std::uint64_t>(r.table);
+  if (version >= kSeedVersion) {
+    // Flags: 1 = a seed follows, 2 = recorded from the table's creation.
+    w.Varint((r.seed ? 1u : 0u) | (r.startsAtTable ? 2u : 0u));
+    if (r.seed) w.Raw<std::uint32_t>(*r.seed);
+  }
   w.Signed(r.screenWidth);
   w.Signed(r.screenHeight);
   w.Raw<double>(r.clock.time);
@@ -177,9 +182,16 @@ std::optional<Replay> ReplayFile::Decode(std::string_view bytes, std::string& er
 
   Reader in(bytes.substr(kMagic.size() + 2, bytes.size() - kMagic.size() - 2 - 8));
   Replay r;
-  if (!in.Int(r.level, 1, 99999999) || !in.Raw(r.table) || !in.Int(r.screenWidth, 1, 16384) ||
-      !in.Int(r.screenHeight, 1, 16384))
-    return damaged("bad level or screen");
+  if (!in.Int(r.level, 1, 99999999) || !in.Raw(r.table)) return damaged("bad level");
+  r.startsAtTable = false;
+  if (version >= kSeedVersion) {
+    std::uint64_t flags = 0;
+    std::uint32_t seed = 0;
+    if (!in.Varint(flags) || flags > 3 || ((flags & 1) != 0 && !in.Raw(seed))) return damaged("bad seed");
+    if ((flags & 1) != 0) r.seed = seed;
+    r.startsAtTable = (flags & 2) != 0;
+  }
+  if (!in.Int(r.screenWidth, 1, 16384) || !in.Int(r.screenHeight, 1, 16384)) return damaged("bad screen");
   if (!in.Raw(r.clock.time) || !in.Raw(r.clock.unscaledTime) || !in.Raw(r.clock.accumulator) ||
       !in.Raw(r.clock.timeScale))
     return damaged("no clock");

@@ -10,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
+#include "play/game_controller.h"
+#include "play/mover_path.h"
 #include "play/replay_recorder.h"
 
 namespace vx {
@@ -28,19 +30,29 @@ std::string At(size_t frame, const Replay& replay) {
 }
 }  // namespace
 
-ReplayPlayer::ReplayPlayer(Engine& engine, Replay replay)
+ReplayPlayer::ReplayPlayer(Engine& engine, Replay replay, Start start)
     : engine_(engine),
       replay_(std::move(replay)),
+      start_(start),
+      table_(GameController::OnTableCreatedEvent,
+             [this] {
+               // Where the recording began, in the middle of this frame (format 2).
+               if (phase_ != Phase::Loading || !replay_.startsAtTable) return;
+               engine_.RestoreClock(replay_.clock);
+               phase_ = Phase::Playing;
+             }),
       setup_(GameManager::OnLevelSetupCompletedEvent,
              [this] {
-               if (phase_ == Phase::Loading) phase_ = Phase::Ready;
+               if (phase_ == Phase::Loading && !replay_.startsAtTable) phase_ = Phase::Ready;
              }),
-      completed_sub_(GameManager::OnLevelCompletedEvent, [this] { OnCompleted(); }) {
+      completed_sub_(GameManager::OnLevelCompletedEvent, [this] { OnCompleted(); }),
+      watched_sub_(GameManager::OnWatchedLevelCompletedEvent, [this] { OnCompleted(); }),
+      previous_seed_(MoverPath::Seed()) {
   engine_.System<ReplayRecorder>().SetEnabled(false);
-  engine_.System<Input>().FeedScreen(replay_.screenWidth, replay_.screenHeight);
+  if (start_ == Start::FreshGame) engine_.System<Input>().FeedScreen(replay_.screenWidth, replay_.screenHeight);
 }
 
-ReplayPlayer::~ReplayPlayer() = default;
+ReplayPlayer::~ReplayPlayer() { MoverPath::SetSeed(previous_seed_); }
 
 void ReplayPlayer::Fail(std::string why) {
   outcome_ = Outcome::Failed;
@@ -52,18 +64,28 @@ void ReplayPlayer::Diverge(std::string why) {
   if (outcome_ != Outcome::Running) return;
   outcome_ = Outcome::Diverged;
   message_ = std::move(why);
+  if (!replay_.seed)
+    message_ += " (the replay comes from an older version of the game, which did not keep where the moving "
+                "elements start)";
 }
 
 std::optional<double> ReplayPlayer::NextFrame() {
   switch (phase_) {
     case Phase::Booting: {
       GameManager* game = GameManager::Instance();
-      if (game == nullptr || !game->IsGameInitialized()) {
-        if (++waited_frames_ > kBootFrames) Fail("the game did not reach its main menu");
-        return phase_ == Phase::Done ? std::nullopt : std::optional<double>(kBootFrameSeconds);
+      if (start_ == Start::RunningGame) {
+        if (game == nullptr || !game->IsGameInitialized()) {
+          Fail("no game is running to play the replay in");
+          return std::nullopt;
+        }
+      } else {
+        if (game == nullptr || !game->IsGameInitialized()) {
+          if (++waited_frames_ > kBootFrames) Fail("the game did not reach its main menu");
+          return phase_ == Phase::Done ? std::nullopt : std::optional<double>(kBootFrameSeconds);
+        }
+        if (waited_frames_ >= 0) waited_frames_ = -kSettleFrames;
+        if (++waited_frames_ < 0) return kBootFrameSeconds;
       }
-      if (waited_frames_ >= 0) waited_frames_ = -kSettleFrames;
-      if (++waited_frames_ < 0) return kBootFrameSeconds;
       LevelItem* level = game->WorldsList().FindLevel(replay_.level);
       if (level == nullptr) {
         Fail("the replay is of level " + std::to_string(replay_.level) + ", which this game does not have");
@@ -74,9 +96,14 @@ std::optional<double> ReplayPlayer::NextFrame() {
              "'s table; it cannot be played on this one");
         return std::nullopt;
       }
-      // The scratch profile opens the level, as the player's own progress did.
-      if (StoreManager* store = StoreManager::Instance()) store->UpdateLastUnlocked(replay_.level);
-      game->WorldsList().SetProgressFromStore(replay_.level);
+      // The scratch profile opens the level, as the player's own progress did (the running
+      // game's player has it open: it was just won).
+      if (start_ == Start::FreshGame) {
+        if (StoreManager* store = StoreManager::Instance()) store->UpdateLastUnlocked(replay_.level);
+        game->WorldsList().SetProgressFromStore(replay_.level);
+      }
+      // Format 1 kept no seed: the movers start as the setting has them, and may diverge.
+      if (replay_.seed) MoverPath::SetSeed(*replay_.seed);
       phase_ = Phase::Loading;
       waited_frames_ = 0;
       game->LoadLevel(level);
@@ -89,7 +116,7 @@ std::optional<double> ReplayPlayer::NextFrame() {
       }
       return kBootFrameSeconds;
     case Phase::Ready:
-      // Between frames, at the end of the one in which the level was set up: where the recording began.
+      // Format 1: between frames, at the end of the one in which the level was set up.
       engine_.RestoreClock(replay_.clock);
       phase_ = Phase::Playing;
       [[fallthrough]];
@@ -122,7 +149,13 @@ std::optional<double> ReplayPlayer::NextFrame() {
 void ReplayPlayer::OnCompleted() {
   if (phase_ != Phase::Playing || completed_) return;
   completed_ = true;
-  if (GameManager* game = GameManager::Instance(); game && game->CurrentLevel()) {
+  if (GameManager* game = GameManager::Instance(); game && game->IsWatchingReplay()) {
+    const GameManager::WatchedLevelResult& result = game->WatchedResult();
+    score_ = result.score;
+    stars_ = result.stars;
+    tries_ = result.tries;
+    hits_ = result.hits;
+  } else if (game && game->CurrentLevel()) {
     const LevelItem& level = *game->CurrentLevel();
     score_ = level.Score();
     stars_ = level.Stars();

@@ -1,9 +1,10 @@
 #pragma once
 // Plays a replay back through the whole game: boots to the main menu, opens the level, and once
-// the level is set up puts the clock where the recording began and feeds every recorded frame
+// its table is created puts the clock where the recording began and feeds every recorded frame
 // (its duration and its input events) to the engine, checking the bodies' poses at every
-// checkpoint and the result at the end. The engine must be fresh, with its data folder a
-// scratch one (the level's result is stored like any other).
+// checkpoint and the result at the end. The movers start from the recorded seed; the seed setting
+// before the replay is restored when the player goes. In a fresh engine (its data folder a scratch
+// one, where the level's result is stored like any other), or in the running game (ReplayWatch).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,11 @@ class ReplayPlayer {
  public:
   enum class Outcome { Running, Reproduced, Diverged, Failed };
 
-  ReplayPlayer(Engine& engine, Replay replay);
+  /// FreshGame: a new engine, booted here, with a scratch data folder. RunningGame: the game the
+  /// player plays, at the level's completed dialog (a watched replay stores nothing: see
+  /// GameManager::SetWatchingReplay); the level is loaded again at once.
+  enum class Start { FreshGame, RunningGame };
+  ReplayPlayer(Engine& engine, Replay replay, Start start = Start::FreshGame);
   ~ReplayPlayer();
 
   /// Call between frames: feeds the next frame's recorded events and answers how long that frame
@@ -49,6 +54,7 @@ class ReplayPlayer {
 
   Engine& engine_;
   Replay replay_;
+  Start start_;
   Phase phase_ = Phase::Booting;
   Outcome outcome_ = Outcome::Running;
   std::string message_;
@@ -56,7 +62,8 @@ class ReplayPlayer {
   int waited_frames_ = 0;
   bool completed_ = false;
   std::int32_t score_ = 0, stars_ = 0, tries_ = 0, hits_ = 0;
-  Subscription setup_, completed_sub_;
+  Subscription table_, setup_, completed_sub_, watched_sub_;
+  std::optional<std::uint32_t> previous_seed_;  // the movers' seed setting, given back at the end
 };
 
 }  // namespace vx

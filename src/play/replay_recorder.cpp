@@ -8,13 +8,15 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/services/app_folders.h"
+#include "play/game_controller.h"
+#include "play/mover_path.h"
 #include "play/replay_file.h"
 
 namespace vx {
 
 ReplayRecorder::ReplayRecorder(Engine& engine)
     : engine_(engine),
-      setup_(GameManager::OnLevelSetupCompletedEvent, [this] { Arm(); }),
+      table_(GameController::OnTableCreatedEvent, [this] { Arm(); }),
       completed_(GameManager::OnLevelCompletedEvent, [this] { Finish(); }),
       restarted_(GameManager::OnGameLevelRestartedEvent, [this] { Drop(); }),
       abandoned_(GameManager::OnLevelAbandonedEvent, [this] { Drop(); }) {}
@@ -42,21 +44,19 @@ void ReplayRecorder::Arm() {
   replay_ = std::make_unique<Replay>();
   replay_->level = level->UniqueNum();
   replay_->table = Replay::TableDigest(level->World(), level->Episode(), level->SeqNumber());
+  replay_->seed = MoverPath::TableSeed();
   Input& input = engine_.System<Input>();
   replay_->screenWidth = input.screenWidth();
   replay_->screenHeight = input.screenHeight();
-  // The recording starts between frames, at the end of this one (see OnEndFrame).
+  // In the middle of the frame, after its physics steps: the player restores this clock at the
+  // same point, so that the setup's wait, scheduled next, falls due at the same instant.
+  replay_->clock = engine_.time().clock();
+  started_ = true;
+  input.SetRecorder([this](double seconds, const std::vector<InputEvent>& events) { AddFrame(seconds, events); });
 }
 
 void ReplayRecorder::OnEndFrame() {
   if (!replay_) return;
-  if (!started_) {
-    started_ = true;
-    replay_->clock = engine_.time().clock();
-    engine_.System<Input>().SetRecorder(
-        [this](double seconds, const std::vector<InputEvent>& events) { AddFrame(seconds, events); });
-    return;
-  }
   if (!replay_->frames.empty() && replay_->frames.size() % Replay::kCheckpointFrames == 0 &&
       replay_->checkpoints.size() < replay_->frames.size() / Replay::kCheckpointFrames)
     replay_->checkpoints.push_back(Replay::PoseDigest(engine_));

@@ -1,6 +1,6 @@
 #pragma once
-// Records every level from the moment play can start: the level, the clock, and each frame's
-// duration and input events. A won level's replay is kept as the last play, and as the level's
+// Records every level from the moment its table is created: the level, the movers' seed, the
+// clock, and each frame's duration and input events. A won level's replay is kept as the last play, and as the level's
 // best play when it scored more than the best kept so far. Restarts and abandons drop it.
 #include <filesystem>
 #include <memory>
@@ -41,7 +41,7 @@ class ReplayRecorder : public EngineSystem {
   bool started_ = false;
   std::unique_ptr<Replay> replay_;
   std::optional<Replay> last_;
-  Subscription setup_, completed_, restarted_, abandoned_;
+  Subscription table_, completed_, restarted_, abandoned_;
 };
 
 }  // namespace vx

@@ -351,6 +351,43 @@ TEST_F(ElementsTest, PathWithThreeWaypointsAndFiveTemplatesGetsThreeMoversAtDiff
   EXPECT_TRUE(draws.count(movers->StartWaypoints()));
 }
 
+// Without a fixed seed each table start draws one from the clock; that seed, fixed later (as a
+// replay does), starts the movers where they started.
+TEST_F(ElementsTest, AClockDrawnTableSeedFixedAgainStartsTheMoversWhereTheyStarted) {
+  const auto starts = [this](const std::string& name) {
+    GameObject* path = engine.CreateObject(name, &Table().transform());
+    std::vector<Vec3> points;
+    for (int i = 0; i < 8; ++i) {
+      const float f = static_cast<float>(i);
+      points.push_back({-3.0f + 0.8f * f, kBallY, -4.0f - f});
+    }
+    path->AddComponent<WaypointPath>()->SetPoints(points);
+    MoverPath* movers = path->AddComponent<MoverPath>();
+    movers->Cars.assign(5, "Prefabs/Elements/Mover");  // 6720 ways to start: a match is no chance
+    Frames(2);
+    std::vector<int> out = movers->StartWaypoints();
+    engine.Destroy(path);
+    Frames(2);
+    return out;
+  };
+  MoverPath::SetSeed(std::nullopt);
+  std::set<std::uint32_t> seeds;
+  std::vector<std::pair<std::uint32_t, std::vector<int>>> plays;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t seed = MoverPath::NewTableSeed();
+    seeds.insert(seed);
+    plays.emplace_back(seed, starts("Movers"));
+  }
+  EXPECT_EQ(seeds.size(), 3u) << "each table start draws its own seed";
+  for (const auto& [seed, first] : plays) {
+    MoverPath::SetSeed(seed);
+    EXPECT_EQ(MoverPath::NewTableSeed(), seed);
+    EXPECT_EQ(starts("Movers"), first) << "seed " << seed;
+  }
+  MoverPath::SetSeed(std::nullopt);
+  EXPECT_FALSE(MoverPath::Seed().has_value());
+}
+
 class MoverTest : public ElementsTest {
  protected:
   /// A mover driving along the points at 3 units a second.

@@ -3,11 +3,6 @@
 // Then the same through the game program and its console.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "platform/core/file_system.h"
+#include "play/game_program.h"
 #include "play/play_fixture.h"
 #include "support/temp_dir.h"
 
@@ -84,72 +80,9 @@ TEST_F(FirstLevelTest, SwipeIntoTheHoleWinsWithStarsAndAScoreFile) {
 
 #ifdef VENDRIX_GAME_PROGRAM
 
-/// The game program on the headless device, its console on a pipe: one command in, one answer out.
-class GameProgram {
- public:
-  explicit GameProgram(const std::filesystem::path& data_dir) {
-    const std::string suppressions = std::string(VENDRIX_ASSETS_DIR) + "/../scripts/lsan.supp";
-    if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 2);
-      close(in[1]);
-      close(out[0]);
-      const std::string data = data_dir.string();
-      execl(VENDRIX_GAME_PROGRAM, VENDRIX_GAME_PROGRAM, "--headless", "--script", "-", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = fdopen(in[1], "w");
-    from_ = fdopen(out[0], "r");
-  }
-  ~GameProgram() {
-    if (to_) fclose(to_);
-    if (from_) fclose(from_);
-    if (pid_ > 0) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, &status, 0);
-      }
-    }
-  }
-  /// Sends a line and reads its answer (null when the program is gone).
-  nlohmann::json Ask(const std::string& line) {
-    if (!to_ || !from_) return nullptr;
-    std::fputs((line + "\n").c_str(), to_);
-    std::fflush(to_);
-    std::string answer;
-    for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) answer += static_cast<char>(c);
-    return nlohmann::json::parse(answer, nullptr, false);
-  }
-  int Wait() {
-    if (to_) {
-      fclose(to_);
-      to_ = nullptr;
-    }
-    int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
-};
-
 TEST(ConsolePlayTest, ScriptPlaysTheFirstLevelFromTheMainMenuToAWin) {
   TempDir dir;
-  GameProgram game(dir / "data");
+  GameConsole game(dir / "data");
   ASSERT_EQ(game.Ask("advance 8")["ok"], true);
   ASSERT_EQ(game.Ask("panels")["panels"], nlohmann::json({"Background", "MainMenu"}));
   ASSERT_EQ(game.Ask("level 10101")["level"], 10101);

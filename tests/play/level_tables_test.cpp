@@ -16,7 +16,14 @@
 #include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
+#include "play/game_program.h"
+#include "play/mover_path.h"
 #include "play/play_fixture.h"
+#include "play/replay_file.h"
+#include "play/replay_recorder.h"
+#include "play/replay_watch.h"
+#include "platform/services/app_folders.h"
+#include "support/temp_dir.h"
 
 namespace vx::test {
 namespace {
@@ -402,6 +409,96 @@ TEST_F(LevelWinTest, StoredShotsWinTheirLevels) {
       if (!all && !EnvIsOne("VENDRIX_ALL_SEEDS")) break;  // one seed unless asked
     }
   }
+}
+
+/// Level 29 (movers on a path across the table) won with its first stored seed's shots, as a
+/// player would, and recorded as every play is (the taps and touches the device fed, the seed).
+class MoverWinTest : public LevelWinTest {
+ protected:
+  static constexpr int kLevel = 29;
+  void WinWithMovers() {
+    std::string error;
+    const Solutions solutions = ReadSolutions(SolutionsPath(), error);
+    const auto found = solutions.find(kLevel);
+    ASSERT_TRUE(found != solutions.end() && !found->second.seeds.empty()) << "stored shots of level 29 " << error;
+    seed = found->second.seeds.begin()->first;
+    ASSERT_EQ(Replay(kLevel, found->second.seeds.begin()->second, seed), "");
+    ASSERT_TRUE(engine.System<ReplayRecorder>().lastPlay().has_value());
+  }
+  const ::vx::Replay& LastPlay() { return *engine.System<ReplayRecorder>().lastPlay(); }
+  const LevelItem& Won() { return *Level(UniqueOf(kLevel)); }
+  int seed = 0;
+};
+
+#ifdef VENDRIX_GAME_PROGRAM
+// Played back in a fresh game without a seed of its own, the win comes again to the same result:
+// the one played from the menus, and the one played again on the level's scene (whose setup's wait
+// takes other frames than the fresh game's).
+TEST_F(MoverWinTest, ARecordedWinPlaysBackInAFreshGameToTheSameResult) {
+  TempDir dir;
+  for (const char* name : {"from-the-menus.vxreplay", "played-again.vxreplay"}) {
+    SCOPED_TRACE(name);
+    WinWithMovers();
+    EXPECT_EQ(LastPlay().level, UniqueOf(kLevel));
+    EXPECT_EQ(LastPlay().seed, std::optional<std::uint32_t>(static_cast<std::uint32_t>(seed)));
+    EXPECT_EQ(LastPlay().score, Won().Score());
+    ASSERT_TRUE(ReplayFile::Save(dir / name, LastPlay()));
+    auto [answer, status] = PlayBack(dir / name);
+    EXPECT_EQ(status, 0) << answer.dump();
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["score"], Won().Score());
+    EXPECT_EQ(answer["stars"], Won().Stars());
+    EXPECT_EQ(answer["tries"], Won().Tries());
+  }
+}
+#endif  // VENDRIX_GAME_PROGRAM
+
+/// Every file of the data folder with its text.
+std::map<std::string, std::string> DataFiles() {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(AppFolders::Data(), ec))
+    if (entry.is_regular_file()) out[entry.path().string()] = FileSystem::ReadText(entry.path()).value_or("");
+  return out;
+}
+
+// The completed dialog's watch button plays the win again in the running game, the player's
+// touches kept out of it, and comes back to the dialog with the progress, files and coins as they
+// were and the seed setting given back.
+TEST_F(MoverWinTest, WatchingTheLastPlayWinsItAgainAndLeavesTheProgressAsItWas) {
+  WinWithMovers();
+  ASSERT_TRUE(IsVisible("LevelCompletedMsg"));
+  Run("seed clock");
+  const ::vx::Replay last = LastPlay();
+  // A result of the player's that differs from the watched one: the watched win must not replace it.
+  Level(UniqueOf(kLevel))->SetScore(last.score + 1234, 2, last.tries + 3, 0);
+  const int score = Won().Score(), stars = Won().Stars(), tries = Won().Tries();
+  const int coins = StoreManager::Instance()->GetCoinsBalance();
+  Frames(60);  // the saves of the win are done
+  const auto files = DataFiles();
+
+  ASSERT_EQ(Run("tap LevelCompletedWatchButton")["ok"], true);
+  ReplayWatch& watch = engine.System<ReplayWatch>();
+  ASSERT_TRUE(watch.IsWatching());
+  Frames(90);
+  // The player's tap on the pause button in the middle does not reach the game.
+  EXPECT_EQ(Run("tap PauseButton")["ok"], true);
+  for (int i = 0; i < 60 * 90 && watch.IsWatching(); ++i) Frames(1);
+  ASSERT_FALSE(watch.IsWatching());
+  EXPECT_EQ(watch.outcome(), ReplayPlayer::Outcome::Reproduced) << watch.message();
+  for (int i = 0; i < 60 * 3 && !IsVisible("LevelCompletedMsg"); ++i) Frames(1);
+  EXPECT_TRUE(IsVisible("LevelCompletedMsg"));
+  Frames(60);
+
+  EXPECT_EQ(Won().Score(), score);
+  EXPECT_EQ(Won().Stars(), stars);
+  EXPECT_EQ(Won().Tries(), tries);
+  EXPECT_EQ(StoreManager::Instance()->GetCoinsBalance(), coins);
+  EXPECT_TRUE(DataFiles() == files) << "the data folder changed";
+  EXPECT_TRUE(LastPlay() == last);
+  EXPECT_FALSE(MoverPath::Seed().has_value()) << "the seed setting is given back";
+  EXPECT_FALSE(engine.System<Input>().muted());
+  EXPECT_FALSE(game().IsWatchingReplay());
 }
 
 }  // namespace

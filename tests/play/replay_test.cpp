@@ -3,11 +3,6 @@
 // game bit for bit, and a replay whose input was altered is caught.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "play/game_program.h"
 #include "play/replay.h"
 #include "play/replay_file.h"
 #include "support/temp_dir.h"
@@ -27,6 +23,7 @@ Replay Sample() {
   Replay r;
   r.level = 10102;
   r.table = 0x1234567890abcdefull;
+  r.seed = 3141592653u;
   r.screenWidth = 768;
   r.screenHeight = 1024;
   r.clock = {12.345678, 13.5, -3e-10, 1.0f};
@@ -63,6 +60,25 @@ TEST(ReplayFileTest, RoundTripsEveryFieldInAFewKilobytesAMinute) {
   EXPECT_TRUE(*back == replay);
   // 70 s of frames, 140 checkpoints: the frames take about a byte or two each.
   EXPECT_LT(bytes.size(), 10000u);
+}
+
+// Files of format 1 (before the movers' seed was kept, recorded from the level's setup) still
+// load, as such; written again in this format they read back the same.
+TEST(ReplayFileTest, ReadsTheFormerFormatWithoutTheSeed) {
+  Replay replay = Sample();
+  const std::string old = ReplayFile::Encode(replay, 1);
+  EXPECT_EQ(old.size() + 5, ReplayFile::Encode(replay).size()) << "a flag and four bytes of seed";
+  std::string error;
+  std::optional<Replay> back = ReplayFile::Decode(old, error);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_FALSE(back->seed.has_value());
+  EXPECT_FALSE(back->startsAtTable);
+  replay.seed.reset();
+  replay.startsAtTable = false;
+  EXPECT_TRUE(*back == replay);
+  back = ReplayFile::Decode(ReplayFile::Encode(replay), error);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_TRUE(*back == replay);
 }
 
 TEST(ReplayFileTest, RefusesForeignNewerAndDamagedFilesWithAClearReason) {
@@ -109,89 +125,12 @@ TEST(ReplayFileTest, LoadNamesTheFileItRefuses) {
 
 #ifdef VENDRIX_GAME_PROGRAM
 
-void QuietLeaks() {
-  const std::string suppressions = std::string(VENDRIX_ASSETS_DIR) + "/../scripts/lsan.supp";
-  if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-}
-
-/// The game's console on a pipe: one line in, one JSON answer out.
-class Console {
- public:
-  explicit Console(const std::filesystem::path& data_dir) {
-    QuietLeaks();
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 2);
-      close(in[1]);
-      close(out[0]);
-      const std::string data = data_dir.string();
-      execl(VENDRIX_GAME_PROGRAM, VENDRIX_GAME_PROGRAM, "--headless", "--script", "-", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = fdopen(in[1], "w");
-    from_ = fdopen(out[0], "r");
-  }
-  ~Console() {
-    if (to_) fclose(to_);
-    if (from_) fclose(from_);
-    if (pid_ > 0) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == 0) kill(pid_, SIGTERM);
-      waitpid(pid_, &status, 0);
-    }
-  }
-  nlohmann::json Ask(const std::string& line) {
-    if (!to_ || !from_) return nullptr;
-    std::fputs((line + "\n").c_str(), to_);
-    std::fflush(to_);
-    std::string answer;
-    for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) answer += static_cast<char>(c);
-    return nlohmann::json::parse(answer, nullptr, false);
-  }
-  /// A swipe from the ball toward a table point, as the aim helper computes it.
-  void ShootToward(double x, double z) {
-    nlohmann::json aim = Ask("aim " + std::to_string(x) + " " + std::to_string(z));
-    ASSERT_EQ(aim["ok"], true) << aim.dump();
-    const auto& from = aim["from"];
-    const auto& to = aim["to"];
-    ASSERT_EQ(Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) + " " +
-                  std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
-              true);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::FILE* to_ = nullptr;
-  std::FILE* from_ = nullptr;
-};
-
-/// `vendrix --headless --replay FILE`: its one JSON line and its exit status.
-std::pair<nlohmann::json, int> PlayBack(const std::filesystem::path& file) {
-  QuietLeaks();
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --replay \"" + file.string() +
-                              "\" 2>/dev/null";
-  std::FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return {nullptr, -1};
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  const int status = pclose(out);
-  return {nlohmann::json::parse(text, nullptr, false), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
 class ReplayProgramTest : public ::testing::Test {
  protected:
   /// Wins the first level, then the second with a change of colour between its two shots;
   /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
-    Console game(dir / "data");
+    GameConsole game(dir / "data");
     EXPECT_EQ(game.Ask("advance 8")["ok"], true);
     EXPECT_EQ(game.Ask("level 10101")["ok"], true);
     game.Ask("advance 3");
@@ -249,7 +188,7 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
 
 TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
   {
-    Console game(dir / "data");
+    GameConsole game(dir / "data");
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -296,7 +235,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
   int shots = 0, tries = 0;
   bool won = false;
   {
-    Console game(dir / "data");
+    GameConsole game(dir / "data");
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");

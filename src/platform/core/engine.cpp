@@ -256,6 +256,11 @@ void Engine::RestoreClock(const GameTime::Clock& clock) {
 }
 
 void Engine::RunFrame(double real_delta_seconds) {
+  if (frame_source_) {
+    const FrameSource source = frame_source_;  // the source may clear itself
+    if (std::optional<double> recorded = source()) real_delta_seconds = *recorded;
+    else frame_source_ = nullptr;
+  }
   time_.BeginFrame(real_delta_seconds);
   scheduler_.SetNow(time_.unscaledTime(), time_.time());
 

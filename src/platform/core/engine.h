@@ -1,7 +1,9 @@
 #pragma once
 // The engine: owns the objects of the running game and runs the frame.
 // Sections: objects, lookups, systems and services, the frame.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -101,6 +103,12 @@ class Engine {
   /// One frame: input, update, fixed steps (with physics), scheduler, late update,
   /// end-of-frame work, render, deferred destruction.
   void RunFrame(double real_delta_seconds);
+  /// While set, each frame asks the source for its real duration instead of taking the device's
+  /// (a replay watched in the running game falls frame for frame as it was recorded); the
+  /// source's empty answer clears it, and that frame keeps the device's duration.
+  using FrameSource = std::function<std::optional<double>()>;
+  void SetFrameSource(FrameSource source) { frame_source_ = std::move(source); }
+  bool HasFrameSource() const { return static_cast<bool>(frame_source_); }
   /// Components added while suspended wait to awake until the count is back to 0 (loaders
   /// build a whole tree, bind its settings, then wake it).
   void SuspendAwake() { ++awake_suspended_; }
@@ -139,6 +147,7 @@ class Engine {
   int awake_suspended_ = 0;
   bool in_teardown_ = false;
   bool quit_requested_ = false;
+  FrameSource frame_source_;
   int exit_status_ = 0;
   Engine* previous_current_ = nullptr;
 };

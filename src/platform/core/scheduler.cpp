@@ -58,7 +58,7 @@ bool Scheduler::Fire(Id id) {
   return true;
 }
 
-void Scheduler::RunDue(std::vector<Due>& heap, double now) {
+void Scheduler::RunDue(std::vector<Due>& heap, const double& now) {
   while (!heap.empty() && heap.front().at <= now) {
     std::pop_heap(heap.begin(), heap.end(), std::greater<>());
     Id id = heap.back().id;
@@ -76,8 +76,8 @@ void Scheduler::RunList(std::vector<Id>& list) {
 void Scheduler::Tick(double real_now, double scaled_now) {
   real_now_ = real_now;
   scaled_now_ = scaled_now;
-  RunDue(real_heap_, real_now);
-  RunDue(scaled_heap_, scaled_now);
+  RunDue(real_heap_, real_now_);
+  RunDue(scaled_heap_, scaled_now_);
   RunList(posts_);
 }
 

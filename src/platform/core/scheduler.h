@@ -53,7 +53,9 @@ class Scheduler {
     bool operator>(const Due& o) const { return at != o.at ? at > o.at : id > o.id; }
   };
   Id Add(const Object* owner, Clock clock, double at, Fn fn);
-  void RunDue(std::vector<Due>& heap, double now);
+  /// `now` is the scheduler's own: a call that sets the clock (a replay starting) holds for the
+  /// calls due after it in the same pass.
+  void RunDue(std::vector<Due>& heap, const double& now);
   void RunList(std::vector<Id>& list);
   bool Fire(Id id);
 

@@ -8,21 +8,25 @@
 namespace vx {
 
 void Input::FeedTouch(TouchPhase phase, Vec2 position, int finger_id) {
+  if (Dropped()) return;
   Record({InputEvent::Kind::Touch, static_cast<std::uint8_t>(phase), finger_id, position.x, position.y});
   queued_.push_back({phase, position, finger_id});
 }
 
 void Input::FeedBackKey() {
+  if (Dropped()) return;
   Record({InputEvent::Kind::Back});
   back_queued_ = true;
 }
 
 void Input::FeedEscapeKey() {
+  if (Dropped()) return;
   Record({InputEvent::Kind::Escape});
   escape_queued_ = true;
 }
 
 void Input::FeedButton(InputButton button, bool down) {
+  if (Dropped()) return;
   if (button >= InputButton::kCount) return;
   Record({InputEvent::Kind::Button, static_cast<std::uint8_t>(button), 0, down ? 1.0f : 0.0f});
   // A press and release between two frames still counts as a press in the next one.
@@ -31,6 +35,7 @@ void Input::FeedButton(InputButton button, bool down) {
 }
 
 void Input::FeedAxis(InputAxis axis, float value) {
+  if (Dropped()) return;
   if (axis >= InputAxis::kCount || !std::isfinite(value)) return;
   value = std::clamp(value, -1.0f, 1.0f);
   Record({InputEvent::Kind::Axis, static_cast<std::uint8_t>(axis), 0, value});
@@ -42,6 +47,7 @@ bool Input::AnyButtonPressed() const {
 }
 
 void Input::Feed(const InputEvent& e) {
+  feeding_ = true;
   switch (e.kind) {
     case InputEvent::Kind::Touch:
       if (e.code <= static_cast<std::uint8_t>(TouchPhase::Canceled))
@@ -57,6 +63,7 @@ void Input::Feed(const InputEvent& e) {
     case InputEvent::Kind::Button: FeedButton(static_cast<InputButton>(e.code), e.x != 0); break;
     case InputEvent::Kind::Axis: FeedAxis(static_cast<InputAxis>(e.code), e.x); break;
   }
+  feeding_ = false;
 }
 
 void Input::FeedMouseButton(bool pressed, Vec2 position) {
@@ -102,6 +109,7 @@ void Input::FeedScreen(int width, int height) {
 }
 
 void Input::FeedOrientation(ScreenOrientation orientation) {
+  if (Dropped()) return;
   Record({InputEvent::Kind::Orientation, static_cast<std::uint8_t>(orientation)});
   if (orientation != orientation_) screen_changed_ = true;
   orientation_ = orientation;

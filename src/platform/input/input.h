@@ -116,6 +116,10 @@ class Input : public EngineSystem {
   }
   /// Feeds a recorded event as the device once did.
   void Feed(const InputEvent& event);
+  /// While muted the device's touches, keys and buttons are dropped (a replay watched in the
+  /// running game gets only the recorded ones through Feed); the screen size still follows it.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
 
   /// Builds this frame's state from the fed events, first in every frame.
   void OnFrameStart() override;
@@ -130,6 +134,7 @@ class Input : public EngineSystem {
   void Record(const InputEvent& event) {
     if (recorder_) fed_.push_back(event);
   }
+  bool Dropped() const { return muted_ && !feeding_; }
   static constexpr size_t kButtons = static_cast<size_t>(InputButton::kCount);
   Engine& engine_;
   std::deque<Event> queued_;
@@ -138,6 +143,7 @@ class Input : public EngineSystem {
   int controllers_ = 0;
   Recorder recorder_;
   std::vector<InputEvent> fed_;
+  bool muted_ = false, feeding_ = false;
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
   bool escape_queued_ = false, escape_pressed_ = false;

@@ -52,6 +52,27 @@ TEST_F(SchedulerTest, EqualTimesRunInRequestOrderAndChainsWork) {
   EXPECT_EQ((std::vector<int>(order.begin(), order.begin() + 5)), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A replay puts the clock back from inside a call; a wait asked for right after counts from the
+// restored clock, in the same pass as in the next ones (it used to run at once, against the
+// pass's old time).
+TEST_F(SchedulerTest, AClockRestoredByACallHoldsForTheCallsDueAfterItInThePass) {
+  Advance(5);
+  bool waited = false;
+  engine.scheduler().After(nullptr, 0, [&] {
+    GameTime::Clock earlier = engine.time().clock();
+    earlier.unscaledTime -= 3;
+    earlier.time -= 3;
+    engine.RestoreClock(earlier);
+    engine.scheduler().After(nullptr, 0.1, [&] { waited = true; });
+  });
+  Frames(1);
+  EXPECT_FALSE(waited);
+  Advance(0.05);
+  EXPECT_FALSE(waited);
+  Advance(0.1);
+  EXPECT_TRUE(waited);
+}
+
 TEST_F(SchedulerTest, CancelAndEndOfFrame) {
   int calls = 0;
   auto id = engine.scheduler().After(nullptr, 0.1, [&] { ++calls; });
