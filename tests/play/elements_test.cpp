@@ -444,7 +444,8 @@ TEST_F(MoverTest, ForcedStartFallsOnTheSameStepAtAnyFrameRate) {
       if (started == 0 && Driving(m)) started = physics.stepCount();
       if (started != 0 && !m->GetComponent<PathMover>()->ignoring) heeds = physics.stepCount();
     }
-    // Read after the frame: the step that resumed it is already counted.
+    // Counts read after each frame: the block came in step `blocked`, the resume before step
+    // blocked + 201, 200 steps (4 s) later, and contacts count again 50 steps (1 s) after it.
     EXPECT_EQ(started - blocked, 201u);
     EXPECT_EQ(heeds - started, 50u);
     engine.Destroy(m);
