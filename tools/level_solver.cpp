@@ -468,9 +468,16 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (all_won && !solutions_path.empty() && !replay) {
       solutions[std::to_string(n)] = movers ? nlohmann::json{{"seeds", per_seed}} : level_shots;
+      // A level won leaves the list of those without a stored win (written last, or not at all).
+      if (solutions.contains("unsolved") && solutions["unsolved"].is_array()) {
+        nlohmann::json& unsolved = solutions["unsolved"];
+        unsolved.erase(std::remove(unsolved.begin(), unsolved.end(), nlohmann::json(n)), unsolved.end());
+        if (unsolved.empty()) solutions.erase("unsolved");
+      }
       // One level a line, in level order.
       std::vector<std::pair<int, std::string>> lines;
-      for (auto& [k, v] : solutions.items()) lines.push_back({std::atoi(k.c_str()), "\"" + k + "\": " + v.dump()});
+      for (auto& [k, v] : solutions.items())
+        lines.push_back({k == "unsolved" ? 1000 : std::atoi(k.c_str()), "\"" + k + "\": " + v.dump()});
       std::sort(lines.begin(), lines.end());
       std::string text = "{\n";
       for (size_t i = 0; i < lines.size(); ++i) text += lines[i].second + (i + 1 < lines.size() ? ",\n" : "\n");

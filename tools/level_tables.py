@@ -617,23 +617,28 @@ def table(n, layout, camera):
 
 
 def merge_solutions(target, files):
-    """Puts the levels of the solver's output files (later files win) into the solutions file,
-    one level a line as the solver writes it."""
+    """Puts the levels of solver runs (their --solutions files, later files win) into the solutions
+    file, one level a line as the solver writes it; a level that has shots now leaves "unsolved"."""
+    def load(name):
+        with open(name) as f:
+            return json.load(f)
     try:
-        with open(target) as f:
-            solutions = {int(k): v for k, v in json.load(f).items()}
+        solutions = load(target)
     except FileNotFoundError:
         solutions = {}
+    unsolved = solutions.pop("unsolved", [])
     for name in files:
-        with open(name) as f:
-            for k, v in json.load(f).items():
-                solutions[int(k)] = v
-    lines = ['"%d": [%s]' % (n, ", ".join('["%s", %.4f, %.4f]' % tuple(shot) for shot in solutions[n]))
-             for n in sorted(solutions)]
+        for k, v in load(name).items():
+            if k != "unsolved":
+                solutions[k] = v
+    unsolved = [n for n in unsolved if str(n) not in solutions]
+    lines = ['"%s": %s' % (k, json.dumps(solutions[k], separators=(",", ":"))) for k in sorted(solutions, key=int)]
+    if unsolved:
+        lines.append('"unsolved": %s' % json.dumps(unsolved))
     with open(target + ".tmp", "w") as f:
         f.write("{\n" + ",\n".join(lines) + "\n}\n")
     os.replace(target + ".tmp", target)
-    missing = sorted(set(range(1, 81)) - set(solutions))
+    missing = sorted(set(range(1, 81)) - {int(k) for k in solutions})
     print(f"{len(solutions)} levels with shots" + (f"; none for {missing}" if missing else ""))
 
 
@@ -643,8 +648,8 @@ def main():
                         help="write levels 1 to 5 too (hand-made: their files may have been edited since)")
     parser.add_argument("--report", action="store_true", help="print every drawn level's holes and ways in")
     parser.add_argument("--merge-solutions", nargs="+", metavar="FILE",
-                        help="merge the solver's VENDRIX_SOLVE_OUT files into tests/play/level_solutions.json "
-                             "(and write no table)")
+                        help="merge the levels of solver runs (their --solutions files) into "
+                             "tests/play/level_solutions.json (and write no table)")
     args = parser.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     if args.merge_solutions:

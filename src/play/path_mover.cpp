@@ -1,16 +1,24 @@
 #include "play/path_mover.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/scheduler.h"
+#include "platform/core/game_time.h"
 #include "platform/motion/path_follower.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace vx {
 
 float PathMover::Now() const { return static_cast<float>(engine().time().time()); }
+
+std::uint64_t PathMover::StepNow() const { return engine().System<PhysicsWorld>().stepCount(); }
+
+std::uint64_t PathMover::Steps(double seconds) {
+  return static_cast<std::uint64_t>(std::llround(seconds / GameTime::kFixedStep));
+}
 
 PathFollower* PathMover::Follower() const { return gameObject().GetComponent<PathFollower>(); }
 
@@ -41,7 +49,9 @@ void PathMover::OnTriggerEnter(Collider& other) {
   pendingColliders.emplace_back(&other);
   if (pendingColliders.size() == 1) {
     lastCollisionTime = Now();
-    engine().scheduler().AfterScaled(this, kForcedResumeSeconds, [this] { ForcedResume(); });
+    last_collision_step_ = StepNow();
+    forced_resume_at_.push_back(last_collision_step_ + Steps(kForcedResumeSeconds));
+    WantFixedUpdate(true);
   }
   follower->Pause();
 }
@@ -53,15 +63,28 @@ void PathMover::OnTriggerExit(Collider& other) {
   std::erase_if(pendingColliders, [](const Ref<Collider>& c) { return !c; });  // destroyed meanwhile
   if (!pendingColliders.empty()) return;
   lastCollisionTime = Now();
+  last_collision_step_ = StepNow();
   if (PathFollower* follower = Follower(); follower && !follower->pausedFromOutside()) follower->Resume();
+}
+
+void PathMover::FixedUpdate() {
+  // Runs before the step: the steps counted so far are the game time gone by.
+  const std::uint64_t now = StepNow();
+  if (ignoring && now >= ignore_until_) ignoring = false;
+  while (!forced_resume_at_.empty() && now >= forced_resume_at_.front()) {
+    forced_resume_at_.erase(forced_resume_at_.begin());
+    ForcedResume();
+  }
+  if (!ignoring && forced_resume_at_.empty()) WantFixedUpdate(false);
 }
 
 void PathMover::ForcedResume() {
   std::erase_if(pendingColliders, [](const Ref<Collider>& c) { return !c; });
-  if (pendingColliders.empty() || Now() - lastCollisionTime < kForcedResumeSeconds - 1e-3f) return;
+  const std::uint64_t now = StepNow();
+  if (pendingColliders.empty() || now - last_collision_step_ < Steps(kForcedResumeSeconds)) return;
   pendingColliders.clear();
   ignoring = true;
-  engine().scheduler().AfterScaled(this, kIgnoreSeconds, [this] { ignoring = false; });
+  ignore_until_ = now + Steps(kIgnoreSeconds);
   if (PathFollower* follower = Follower()) follower->Resume();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,8 @@ class Transform;
 
 /// A mover on a path that stops for what its trigger meets (another mover, an obstacle) and
 /// drives on when it is clear. Of two movers that meet only the second one stops; a mover held up
-/// for 4 s of game time drives off anyway and ignores contacts for 1 s.
+/// for 4 s of game time drives off anyway and ignores contacts for 1 s. Both waits are counted in
+/// physics steps, so a mover starts again on the same step at any frame rate.
 class PathMover : public Component {
  public:
   static constexpr std::string_view kTypeName = "PathMover";
@@ -27,6 +29,7 @@ class PathMover : public Component {
 
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
+  void FixedUpdate() override;
 
   /// One of the pending colliders sits on that object, a child or a grandchild of it.
   bool IsCollidingWith(const Transform& other) const;
@@ -40,6 +43,12 @@ class PathMover : public Component {
   PathFollower* Follower() const;
   void ForcedResume();
   float Now() const;
+  std::uint64_t StepNow() const;
+  static std::uint64_t Steps(double seconds);
+
+  std::uint64_t last_collision_step_ = 0;
+  std::vector<std::uint64_t> forced_resume_at_;  // steps of the 4 s waits still running, in order
+  std::uint64_t ignore_until_ = 0;
 };
 
 }  // namespace vx

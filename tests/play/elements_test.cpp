@@ -461,6 +461,35 @@ TEST_F(MoverTest, MoverBlockedByAWallStartsAgainAfterFourSecondsAndIgnoresContac
   EXPECT_TRUE(pm->pendingColliders.empty());
 }
 
+TEST_F(MoverTest, ForcedStartFallsOnTheSameStepAtAnyFrameRate) {
+  // A replay at another frame rate must see the mover drive off at the same step: 200 steps (4 s)
+  // after the step it was blocked in, its 1 s of ignoring 50 steps after that.
+  GameObject* wall = engine.CreateObject("Post", &Table().transform());
+  wall->transform().SetLocalPosition({0, 2.2f, -6});
+  wall->transform().SetLocalScale({1, 0.5f, 0.3f});
+  wall->AddComponent<BoxCollider>();
+  PhysicsWorld& physics = engine.System<PhysicsWorld>();
+  for (double fps : {60.0, 50.0, 144.0, 240.0}) {  // at most one step a frame: each step is seen
+    SCOPED_TRACE(fps);
+    GameObject* m = Mover("Blocked", {{0, kBallY, -3}, {0, kBallY, -10}});
+    for (int i = 0; i < 600 && Driving(m); ++i) engine.RunFrame(1.0 / fps);
+    ASSERT_FALSE(Driving(m));
+    const auto blocked = physics.stepCount();
+    std::uint64_t started = 0, heeds = 0;
+    for (int i = 0; i < 10 * static_cast<int>(fps) && heeds == 0; ++i) {
+      engine.RunFrame(1.0 / fps);
+      if (started == 0 && Driving(m)) started = physics.stepCount();
+      if (started != 0 && !m->GetComponent<PathMover>()->ignoring) heeds = physics.stepCount();
+    }
+    // Counts read after each frame: the block came in step `blocked`, the resume before step
+    // blocked + 201, 200 steps (4 s) later, and contacts count again 50 steps (1 s) after it.
+    EXPECT_EQ(started - blocked, 201u);
+    EXPECT_EQ(heeds - started, 50u);
+    engine.Destroy(m);
+    Frames(1);
+  }
+}
+
 TEST_F(ElementsTest, ElementsCommandListsKindsColoursAndStates) {
   GameObject* arrow = Place("Arrow", 3.0f, -4.0f, 90);
   arrow->GetComponent<ArrowAI>()->Color = ColorEnum::Green;

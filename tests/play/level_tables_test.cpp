@@ -316,8 +316,10 @@ class LevelWinTest : public PlayFixture {
   std::string Fire(const Shot& shot) {
     if (Step() > shot.step - 2) return "the table is already at step " + std::to_string(Step());
     // The ball comes 1 s after the last shot; a colour button brings another (or the first once
-    // the white balls are spent).
-    for (int i = 0; i < 60 * 30 && Step() < shot.step - 3 && !Balls().BallCreated(); ++i) Frames(1);
+    // the white balls are spent: then none comes, and the button's tap needs a few frames more).
+    const bool none_comes = Table().Balls(Balls().CurrentColor()) == 0;
+    for (int i = 0; i < 60 * 30 && Step() < shot.step - (none_comes ? 8 : 3) && !Balls().BallCreated(); ++i)
+      Frames(1);
     const std::string in_hand = Balls().BallCreated() ? Run("play")["ball"]["color"].get<std::string>() : "";
     if (in_hand != shot.color) {
       if (shot.color == "NoColor") return "a white ball wanted, " + (in_hand.empty() ? "none" : in_hand) + " in hand";

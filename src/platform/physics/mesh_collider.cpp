@@ -3,7 +3,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/field_binder.h"
 #include "platform/core/game_object.h"
@@ -23,13 +27,41 @@ void MeshCollider::Bind(FieldBinder& b) {
   b.Field("holeSegments", hole_segments_);
 }
 
+namespace {
+
+/// The floors built last: a table set up again (a level restarted, the solver's trials) gets its
+/// floor without triangulating it anew. Its warnings, if any, were logged the first time.
+struct FloorKey {
+  Vec2 size;
+  std::vector<Vec3> holes;
+  int segments = 0;
+  bool operator==(const FloorKey& o) const {
+    return size.x == o.size.x && size.y == o.size.y && segments == o.segments && holes.size() == o.holes.size() &&
+           std::equal(holes.begin(), holes.end(), o.holes.begin(),
+                      [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
+  }
+};
+
+const MeshData& Floor(const Vec2& size, const std::vector<Vec3>& floor_holes, int segments) {
+  constexpr size_t kKept = 4;
+  static std::deque<std::pair<FloorKey, MeshData>> built;  // the main thread's only
+  FloorKey key{size, floor_holes, segments};
+  for (const auto& [k, mesh] : built)
+    if (k == key) return mesh;
+  std::vector<TableMesh::Hole> holes;
+  for (const Vec3& h : floor_holes) holes.push_back({h.x, h.y, h.z});
+  if (built.size() == kKept) built.pop_back();
+  built.emplace_front(std::move(key), TableMesh::FloorWithHoles(size.x, size.y, holes, segments));
+  return built.front().second;
+}
+
+}  // namespace
+
 void MeshCollider::Awake() {
   if (floor_size_.x == 0 && floor_size_.y == 0) return;
   if (!mesh_.vertices.empty())
     Log::Warning("MeshCollider on " + gameObject().Path() + ": both vertices and floorSize given; the floor is used");
-  std::vector<TableMesh::Hole> holes;
-  for (const Vec3& h : floor_holes_) holes.push_back({h.x, h.y, h.z});
-  mesh_ = TableMesh::FloorWithHoles(floor_size_.x, floor_size_.y, holes, hole_segments_);
+  mesh_ = Floor(floor_size_, floor_holes_, hole_segments_);
 }
 
 void MeshCollider::SetMesh(MeshData mesh) {
