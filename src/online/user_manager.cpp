@@ -113,6 +113,7 @@ void UserManager::Start() {
   for (GameObject* object : engine().Objects(true))
     if (auto* panel = object->GetComponent<PodiumPanel>()) {
       PodiumView::Set(panel);
+      podium_view_ = panel;
       break;
     }
 }
@@ -123,6 +124,8 @@ void UserManager::Update() {
 
 void UserManager::OnDestroy() {
   subscriptions_.clear();
+  // The panel goes with the scene; a component that never woke up is not told it is destroyed.
+  if (podium_view_ != nullptr && PodiumView::Get() == podium_view_) PodiumView::Set(nullptr);
   // A duplicate never registered; only what points at this instance is withdrawn.
   if (UserSession::Get() == this) UserSession::Set(nullptr);
   if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);

@@ -31,6 +31,7 @@ class SocialNetwork;
 struct SocialGraphResult;
 struct SocialDialogResult;
 class Texture;
+class PodiumView;
 
 /// The single online-services manager of the main scene; survives every scene change. It is the
 /// flow's UserSession, the catalogue's ProgressServer, the coin ledger's StoreServer and the level
@@ -226,6 +227,7 @@ class UserManager : public Component,
   std::map<std::string, int, std::less<>> sent_;
 
   std::unique_ptr<SocialNetwork> social_;
+  PodiumView* podium_view_ = nullptr;  // the scene's panel, when this manager registered it
   std::string graph_base_ = std::string(FBFriend::kGraphBase);
   bool direct_session_ = false;  // a player set with LogInAs, without the social network
   bool logon_in_progress_ = false;
