@@ -405,7 +405,9 @@ void MenuManager::updateLoginInformation() {
   if (signed_in && !name.empty() && login_panel_message_text_)
     SetText(login_panel_message_text_,
             "<b>" + name + "</b>\n" + std::string(LocalizedTexts::LoginPanelMessage(language_, true)));
-  for (const Ref<UiImage>& image : {user_image_on_login_, user_image_on_main_menu_, user_image_on_playing_menu_})
+  // The pictures of the main and pause screens show who is signed in (the sign-in panel's own
+  // picture keeps the scene's visibility: it sits under the log-out button).
+  for (const Ref<UiImage>& image : {user_image_on_main_menu_, user_image_on_playing_menu_})
     if (image) image->gameObject().SetActive(signed_in);
   OnLoginInformationUpdateEvent.Raise();
 }
