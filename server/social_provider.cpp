@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codec/image.h"
+#include "platform/codec/url_text.h"
 #include "server/social_store.h"
 #include "server/store.h"
 
@@ -20,7 +21,7 @@
 namespace vxs {
 namespace {
 
-using Params = std::map<std::string, std::string, std::less<>>;
+using Params = vx::UrlText::Params;
 constexpr int64_t kCodeLifetime = 600;
 constexpr int64_t kBrowserSessionLifetime = 7 * 24 * 3600;
 constexpr const char* kCookieName = "vxsocial";
@@ -28,57 +29,8 @@ constexpr const char* kHtml = "text/html; charset=utf-8";
 
 // --- text helpers ----------------------------------------------------------------------------------
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string UrlDecode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 &&
-               HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-std::string UrlEncode(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-Params ParseForm(std::string_view text) {
-  Params out;
-  while (!text.empty()) {
-    size_t amp = text.find('&');
-    std::string_view pair = text.substr(0, amp);
-    size_t eq = pair.find('=');
-    std::string key = UrlDecode(pair.substr(0, eq));
-    if (!key.empty()) out.try_emplace(key, eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1)));
-    if (amp == std::string_view::npos) break;
-    text.remove_prefix(amp + 1);
-  }
-  return out;
-}
+Params ParseForm(std::string_view text) { return vx::UrlText::ParseQuery(text); }
+std::string UrlEncode(std::string_view s) { return vx::UrlText::Encode(s); }
 
 std::string Get(const Params& p, std::string_view key) {
   auto it = p.find(key);
@@ -100,26 +52,11 @@ std::string HtmlEscape(std::string_view s) {
   return out;
 }
 
-std::string Base64Url(const unsigned char* bytes, size_t n) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string out;
-  for (size_t i = 0; i < n; i += 3) {
-    uint32_t v = bytes[i] << 16;
-    if (i + 1 < n) v |= bytes[i + 1] << 8;
-    if (i + 2 < n) v |= bytes[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    if (i + 1 < n) out += kAlphabet[(v >> 6) & 63];
-    if (i + 2 < n) out += kAlphabet[v & 63];
-  }
-  return out;
-}
-
 std::string Sha256(std::string_view text, bool url64) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr);
-  if (url64) return Base64Url(digest, n);
+  if (url64) return vx::UrlText::Base64Url(std::string_view(reinterpret_cast<const char*>(digest), n));
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned int i = 0; i < n; ++i) {
@@ -132,7 +69,7 @@ std::string Sha256(std::string_view text, bool url64) {
 std::string RandomToken() {
   unsigned char bytes[32];
   if (RAND_bytes(bytes, sizeof bytes) != 1) throw StoreError("no random bytes for a token");
-  return Base64Url(bytes, sizeof bytes);
+  return vx::UrlText::Base64Url(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 bool IsId(std::string_view id) {

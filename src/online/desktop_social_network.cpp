@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/secure_preferences.h"
-#include "platform/codec/base64.h"
+#include "platform/codec/url_text.h"
 #include "platform/core/log.h"
 #include "platform/services/http_client.h"
 #include "platform/services/preferences.h"
@@ -17,17 +17,10 @@ namespace {
 
 constexpr std::string_view kFormHeader = "Content-Type: application/x-www-form-urlencoded";
 
-std::string Base64Url(std::string_view bytes) {
-  std::string text = Base64::Encode(bytes);
-  for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
-  while (!text.empty() && text.back() == '=') text.pop_back();
-  return text;
-}
-
 std::string RandomText(size_t bytes) {
   std::string raw(bytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) return {};
-  return Base64Url(raw);
+  return UrlText::Base64Url(raw);
 }
 
 std::string Sha256(std::string_view text) {
@@ -37,20 +30,7 @@ std::string Sha256(std::string_view text) {
   return std::string(reinterpret_cast<const char*>(digest), n);
 }
 
-std::string Encode(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string Encode(std::string_view s) { return UrlText::Encode(s); }
 
 std::string Join(const std::vector<std::string>& list) {
   std::string out;
@@ -221,7 +201,7 @@ void DesktopSocialNetwork::LogInWithReadPermissions(const std::vector<std::strin
                              {"response_type", "code"},
                              {"scope", Join(permissions)},
                              {"state", state},
-                             {"code_challenge", Base64Url(Sha256(verifier))},
+                             {"code_challenge", UrlText::Base64Url(Sha256(verifier))},
                              {"code_challenge_method", "S256"}});
   if (OpenDialog(Dialog::Login, "oauth", query, std::move(callback))) {
     verifier_ = verifier;

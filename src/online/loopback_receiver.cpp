@@ -9,32 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/codec/url_text.h"
 #include "platform/core/log.h"
 
 namespace vx {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string Decode(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 bool NonBlocking(int fd) { return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK) == 0; }
 
@@ -45,19 +24,7 @@ constexpr std::chrono::seconds kClientPatience{5};
 
 LoopbackReceiver::~LoopbackReceiver() { Stop(); }
 
-LoopbackReceiver::Params LoopbackReceiver::ParseQuery(std::string_view query) {
-  Params out;
-  while (!query.empty()) {
-    size_t amp = query.find('&');
-    std::string_view pair = query.substr(0, amp);
-    size_t eq = pair.find('=');
-    std::string key = Decode(pair.substr(0, eq));
-    if (!key.empty()) out.try_emplace(key, eq == std::string_view::npos ? "" : Decode(pair.substr(eq + 1)));
-    if (amp == std::string_view::npos) break;
-    query.remove_prefix(amp + 1);
-  }
-  return out;
-}
+LoopbackReceiver::Params LoopbackReceiver::ParseQuery(std::string_view query) { return UrlText::ParseQuery(query); }
 
 bool LoopbackReceiver::Start(const std::string& path) {
   Stop();

@@ -759,24 +759,26 @@ void UserManager::updateProfileToScreen() {
   });
 }
 
-void UserManager::getFriendsPicture() {
+void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
   uint64_t session = session_;
   Ref<UserManager> self(this);
-  for (auto& [id, f] : friends_) {
+  for (auto& [id, f] : this->*map) {
     if (f.PictureURL().empty() || f.Picture()) continue;
-    engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id](HttpResponse r, std::optional<Image> image) {
+    engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
       UserManager* u = self.get();
       if (u == nullptr || u->session_ != session) return;
-      auto it = u->friends_.find(id);
-      if (it == u->friends_.end()) return;
-      if (!image) {
+      auto it = (u->*map).find(id);
+      if (it == (u->*map).end()) return;
+      if (image)
+        it->second.SetPicture(TextureOf(*image));
+      else
         Log::Info("UserManager: no picture for " + id + " (" + r.error + "); the default one is shown");
-        return;
-      }
-      it->second.SetPicture(TextureOf(*image));
+      if (after) (u->*after)();
     });
   }
 }
+
+void UserManager::getFriendsPicture() { FetchMissingPictures(&UserManager::friends_, nullptr); }
 
 // --- invitations and sharing -------------------------------------------------------------------------
 
@@ -818,19 +820,12 @@ void UserManager::invitableFriendsCallback(const SocialGraphResult& r) {
 }
 
 void UserManager::getInvitableFriendsPicture() {
-  uint64_t session = session_;
-  Ref<UserManager> self(this);
-  for (auto& [id, f] : invitable_friends_) {
-    if (f.PictureURL().empty() || f.Picture()) continue;
-    engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id](HttpResponse, std::optional<Image> image) {
-      UserManager* u = self.get();
-      if (u == nullptr || u->session_ != session) return;
-      auto it = u->invitable_friends_.find(id);
-      if (it == u->invitable_friends_.end()) return;
-      if (image) it->second.SetPicture(TextureOf(*image));
-      if (u->showing_invitable_friends_) u->fillInvitableFriendsPanel();
-    });
-  }
+  // Each picture that arrives refills the open panel.
+  FetchMissingPictures(&UserManager::invitable_friends_, &UserManager::RefillInvitablePanel);
+}
+
+void UserManager::RefillInvitablePanel() {
+  if (showing_invitable_friends_) fillInvitableFriendsPanel();
 }
 
 std::vector<InvitableFriendItemWrapper*> UserManager::InvitableItems() const {

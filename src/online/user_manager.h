@@ -209,6 +209,9 @@ class UserManager : public Component,
   void updateProfileToScreen();
   void getFriendsPicture();
   void getInvitableFriendsPicture();
+  void RefillInvitablePanel();
+  /// Downloads the pictures the records of `map` lack; `after` runs as each download ends.
+  void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
   void fillInvitableFriendsPanel();
   void ClearInvitableItems();
   std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;

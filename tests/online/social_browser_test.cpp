@@ -14,6 +14,7 @@
 #include "online/online_test_support.h"
 #include "online/podium_panel.h"
 #include "online/server_process.h"
+#include "online/social_test_support.h"
 
 namespace vx::test {
 namespace {
@@ -87,24 +88,9 @@ class Browser {
   std::string session_;
 };
 
-struct WithSocialServer {
-  ServerProcess server_{{"--social", "true"}, {{"social", "seed-demo"}}};
-};
-
 class SocialBrowserTest : public WithSocialServer, public GameFixture {
  protected:
-  static Settings WithServer(const ServerProcess& server) {
-    Settings s = TestSettings();
-    s.signing_key = "bM3YNPw5K0VPVSAWfDB";
-    s.game_server_url = server.BaseUrl();
-    s.config_host = server.Root();
-    s.social_graph_url = server.Root() + "/social/graph/";
-    s.social_dialog_url = server.Root() + "/social/dialog/";
-    s.social_app_id = "vendrix-dev";
-    s.social_token_password = "SocialTokenPassw0rd";
-    return s;
-  }
-  SocialBrowserTest() : GameFixture(WithServer(server_)) {}
+  SocialBrowserTest() : GameFixture(SocialSettings(server_)) {}
   void Frame() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Frames(1);

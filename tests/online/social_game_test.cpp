@@ -15,6 +15,7 @@
 #include "online/podium_item_wrapper.h"
 #include "online/podium_panel.h"
 #include "online/server_process.h"
+#include "online/social_test_support.h"
 #include "online/social_network.h"
 #include "platform/core/file_system.h"
 #include "platform/services/analytics.h"
@@ -26,28 +27,9 @@
 namespace vx::test {
 namespace {
 
-constexpr const char* kTokenPassword = "SocialTokenPassw0rd";
-
-struct WithSocialServer {
-  ServerProcess server_{{"--social", "true"}, {{"social", "seed-demo"}}};
-};
-
 class SocialGameTest : public WithSocialServer, public GameFixture {
  protected:
-  static Settings WithServer(const ServerProcess& server) {
-    Settings s = TestSettings();
-    s.signing_key = "bM3YNPw5K0VPVSAWfDB";
-    s.game_server_url = server.BaseUrl();
-    s.config_host = server.Root();
-    s.social_graph_url = server.Root() + "/social/graph/";
-    s.social_dialog_url = server.Root() + "/social/dialog/";
-    s.social_app_id = "vendrix-dev";
-    s.social_token_password = kTokenPassword;
-    s.social_page_url = "https://social.test.invalid/vendrix";
-    s.share_picture_url = "https://maker.test.invalid/share.png";
-    return s;
-  }
-  SocialGameTest() : GameFixture(WithServer(server_)) {
+  SocialGameTest() : GameFixture(SocialSettings(server_)) {
     subscriptions_.emplace_back(GameManager::OnLoginCompletedEvent, [this] { ++completed; });
     subscriptions_.emplace_back(GameManager::OnLoginCanceledOrErrorEvent, [this] { ++canceled_or_error; });
     subscriptions_.emplace_back(UserSession::OnProfilePictureChangedEvent,
@@ -198,7 +180,7 @@ TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
   prefs.SetString(DesktopSocialNetwork::kTokenKey, stored);
   auto restarted = std::make_unique<DesktopSocialNetwork>(
       DesktopSocialNetwork::Config{Settings::Current().social_graph_url, Settings::Current().social_dialog_url, "vendrix-dev",
-                                   kTokenPassword},
+                                   kSocialTokenPassword},
       http(), prefs, [this](const std::string& u) { return device.OpenUrl(u); });
   DesktopSocialNetwork* network = restarted.get();
   users().SetSocialNetwork(std::move(restarted));
@@ -215,7 +197,7 @@ TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
 
   // A damaged stored value reads as signed out, with a message, not a crash.
   prefs.SetString(DesktopSocialNetwork::kTokenKey, "not-a-cipher-text");
-  DesktopSocialNetwork damaged({"http://127.0.0.1:1/", "http://127.0.0.1:1/", "vendrix-dev", kTokenPassword}, http(), prefs, nullptr);
+  DesktopSocialNetwork damaged({"http://127.0.0.1:1/", "http://127.0.0.1:1/", "vendrix-dev", kSocialTokenPassword}, http(), prefs, nullptr);
   damaged.Init(nullptr, nullptr);
   EXPECT_FALSE(damaged.IsLoggedIn());
 }

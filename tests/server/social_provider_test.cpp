@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
-#include "platform/codec/base64.h"
+#include "platform/codec/url_text.h"
 #include "platform/codec/image.h"
 #include "server/server_settings.h"
 #include "server/social_admin.h"
@@ -24,10 +24,7 @@ std::string Challenge(const std::string& verifier) {
   unsigned char d[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   EVP_Digest(verifier.data(), verifier.size(), d, &n, EVP_sha256(), nullptr);
-  std::string b = vx::Base64::Encode(std::string(reinterpret_cast<char*>(d), n));
-  for (char& c : b) c = c == '+' ? '-' : c == '/' ? '_' : c;
-  while (b.back() == '=') b.pop_back();
-  return b;
+  return vx::UrlText::Base64Url(std::string(reinterpret_cast<char*>(d), n));
 }
 
 std::string Param(const std::string& url, const std::string& key) {
