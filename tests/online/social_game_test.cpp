@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/episode_item.h"
+#include "catalogue/level_item.h"
+#include "catalogue/world_item.h"
+#include "catalogue/worlds_list.h"
 #include "flow/game_fixture.h"
 #include "flow/secure_preferences.h"
 #include "menus/level_item_wrapper.h"
@@ -308,16 +312,25 @@ TEST_F(SocialGameTest, InvitableFriendsSearchSelectInviteAndShare) {
   ASSERT_TRUE(Until([&] { return social().PendingDialogUrl().empty(); }));
   EXPECT_EQ(AnalyticsText().find("SocialMediaInvitation"), std::string::npos) << "a cancelled invitation is not counted";
 
-  // Sharing: the title follows the first available level.
-  users().ShareApp();
-  ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
-  dialog = social().PendingDialogUrl();
-  params = LoopbackReceiver::ParseQuery(dialog.substr(dialog.find('?') + 1));
-  EXPECT_EQ(params["quote"], "Vendrix rocks!");
-  EXPECT_EQ(params["description"], "This is a simple and great game!");
-  EXPECT_EQ(params["href"], "https://social.test.invalid/vendrix");
-  http().Get(params["redirect_uri"] + "?post_id=1_2", [](HttpResponse) {});
-  ASSERT_TRUE(Until([&] { return social().PendingDialogUrl().empty(); }));
+  // Sharing: the title follows the first available level (level 1, then level 3 of world 1).
+  struct Share {
+    int finished;  // levels of episode 1 with a result
+    std::string title, description;
+  };
+  for (const Share& c : std::vector<Share>{{0, "Vendrix rocks!", "This is a simple and great game!"},
+                                           {2, "Look my Vendrix greatness!", "I just completed 3 levels!"}}) {
+    EpisodeItem& episode = GameManager::Instance()->WorldsList().GetWorld(1).GetEpisode(1);
+    for (int level = 1; level <= c.finished; ++level) episode.GetLevel(level).SetScore(100, 1, 1, 0);
+    users().ShareApp();
+    ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+    dialog = social().PendingDialogUrl();
+    params = LoopbackReceiver::ParseQuery(dialog.substr(dialog.find('?') + 1));
+    EXPECT_EQ(params["quote"], c.title);
+    EXPECT_EQ(params["description"], c.description);
+    EXPECT_EQ(params["href"], "https://social.test.invalid/vendrix");
+    http().Get(params["redirect_uri"] + "?post_id=1_2", [](HttpResponse) {});
+    ASSERT_TRUE(Until([&] { return social().PendingDialogUrl().empty(); }));
+  }
   Frames(1);
   EXPECT_NE(AnalyticsText().find("SocialMediaShared"), std::string::npos);
 }
