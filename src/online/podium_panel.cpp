@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefab_library.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace vx {
 namespace {
@@ -70,19 +71,27 @@ void PodiumPanel::FillPodiumPanel(const std::vector<LevelScore>& records) {
     Log::Warning("PodiumPanel on " + gameObject().Path() + ": no container for the lines");
     return;
   }
-  float y = -line_spacing_;
-  int n = 0;
+  std::vector<GameObject*> lines;
   for (const LevelScore& s : records) {
     if (s.Friend == nullptr) continue;
     GameObject* line = engine().System<PrefabLibrary>().Instantiate(item_prefab_, &container_->transform());
-    if (line == nullptr) return;  // the library said why
-    line->SetName("PodiumLine" + std::to_string(++n));
-    if (auto* rect = line->GetComponent<RectTransform>()) {
-      rect->SetAnchoredPosition({0, y - line_height_ / 2});
-      y -= line_height_ + line_spacing_;
-    }
+    if (line == nullptr) break;  // the library said why
+    line->SetName("PodiumLine" + std::to_string(lines.size() + 1));
     if (auto* wrapper = line->GetComponent<PodiumItemWrapper>()) wrapper->SetupFriendScore(s);
+    lines.push_back(line);
   }
+  StackLines(*container_, lines, line_height_, line_spacing_);
+}
+
+void PodiumPanel::StackLines(RectTransform& container, const std::vector<GameObject*>& lines, float height, float spacing) {
+  float y = -spacing;
+  for (GameObject* line : lines) {
+    if (!line->activeSelf()) continue;
+    if (auto* rect = line->GetComponent<RectTransform>()) rect->SetAnchoredPosition({0, y - height / 2});
+    y -= height + spacing;
+  }
+  container.SetSizeDelta({container.sizeDelta().x, -y});
+  if (auto* view = container.gameObject().GetComponentInParent<ScrollRect>()) view->SetVerticalNormalizedPosition(1);
 }
 
 void PodiumPanel::ShowHighestLevels(const PodiumManager& podiums) {

@@ -32,6 +32,9 @@ class PodiumPanel : public Component, public PodiumView {
   void ShowHighestLevels(const PodiumManager& podiums) override;
   /// Lines now in the panel.
   std::vector<GameObject*> Lines() const;
+  /// Places the lines top to bottom in `container` (a scroll view's content), makes it as tall as
+  /// they are and scrolls its view to the top. Hidden lines take no room.
+  static void StackLines(RectTransform& container, const std::vector<GameObject*>& lines, float height, float spacing);
 
  private:
   Ref<RectTransform> container_;

@@ -859,17 +859,22 @@ void UserManager::fillInvitableFriendsPanel() {
     Log::Warning("UserManager: no InvitableFriendsPanelContainer for the invitable friends");
     return;
   }
-  float y = -kInvitableLineSpacing;
   for (auto& [id, f] : invitable_friends_) {
     GameObject* item = engine().System<PrefabLibrary>().Instantiate(kInvitableItemPrefab, &container->transform());
-    if (item == nullptr) return;
+    if (item == nullptr) break;
     item->SetName("InvitableFriend" + id);
-    if (auto* rect = item->GetComponent<RectTransform>()) {
-      rect->SetAnchoredPosition({0, y - kInvitableLineHeight / 2});
-      y -= kInvitableLineHeight + kInvitableLineSpacing;
-    }
     if (auto* wrapper = item->GetComponent<InvitableFriendItemWrapper>()) wrapper->SetupFriend(&f);
   }
+  StackInvitableItems();
+}
+
+void UserManager::StackInvitableItems() {
+  GameObject* container = engine().Find("InvitableFriendsPanelContainer");
+  RectTransform* rect = container ? container->GetComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) return;
+  std::vector<GameObject*> lines;
+  for (InvitableFriendItemWrapper* item : InvitableItems()) lines.push_back(&item->gameObject());
+  PodiumPanel::StackLines(*rect, lines, kInvitableLineHeight, kInvitableLineSpacing);
 }
 
 void UserManager::InvitableFriendsSelectAll(bool value) {
@@ -884,6 +889,7 @@ void UserManager::InvitableFriendsSearch(const std::string& search) {
     if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(match && !needle.empty());
     item->gameObject().SetActive(match);
   }
+  StackInvitableItems();  // the matches close up at the top of the list
 }
 
 void UserManager::Invites() {

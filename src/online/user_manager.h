@@ -214,6 +214,7 @@ class UserManager : public Component,
   void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
   void fillInvitableFriendsPanel();
   void ClearInvitableItems();
+  void StackInvitableItems();
   std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;
   /// The graph request, with its answer handed to `handler` while this session lasts.
   void Graph(const std::string& query, void (UserManager::*handler)(const SocialGraphResult&));

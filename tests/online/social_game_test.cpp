@@ -24,6 +24,7 @@
 #include "platform/core/file_system.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -224,6 +225,9 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
     EXPECT_EQ(has_picture, name != "Fay Okafor") << name << ": a friend without a picture shows the default one";
   }
   EXPECT_EQ(TextOf(panel->Lines()[5]->name() + "/PodiumScore"), "317");
+  // The list is as tall as its lines, so its scroll view reaches the last one.
+  auto* list = ui().FindElement("PodiumPanelContainer")->GetComponent<RectTransform>();
+  EXPECT_FLOAT_EQ(list->sizeDelta().y, 8 + 6 * (96 + 8));
 
   // Opened again: filled from the cache, no request.
   int sent = users().SentRequestCount();
@@ -284,6 +288,10 @@ TEST_F(SocialGameTest, InvitableFriendsSearchSelectInviteAndShare) {
       EXPECT_EQ(items[i]->gameObject().activeSelf(), c.shown[i]) << "'" << c.search << "' " << i;
       EXPECT_EQ(items[i]->FriendToggle()->isOn(), c.selected[i]) << "'" << c.search << "' " << i;
     }
+    // The matches close up at the top of the list.
+    size_t shown = static_cast<size_t>(std::count(c.shown.begin(), c.shown.end(), true));
+    EXPECT_FLOAT_EQ(ui().FindElement("InvitableFriendsPanelContainer")->GetComponent<RectTransform>()->sizeDelta().y,
+                    6 + shown * (88 + 6));
   }
   users().InvitableFriendsSelectAll(true);
   for (auto* item : InvitableItems()) EXPECT_TRUE(item->FriendToggle()->isOn());
