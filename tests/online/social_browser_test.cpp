@@ -133,7 +133,11 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   std::thread browsing([&] {
     browser.Open(page);
     clicked = browser.Click("input[value=\"10001\"]") && browser.Click("#allow");
-    answer_page = browser.PageText();
+    // The page the game answers with loads once the game has polled its port: wait for it.
+    for (int i = 0; i < 100 && answer_page.find("go back to the game") == std::string::npos; ++i) {
+      answer_page = browser.PageText();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   });
   bool signed_in = Until([&] { return completed > 0; }, 60);
   browsing.join();
