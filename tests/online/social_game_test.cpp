@@ -211,7 +211,7 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   Boot();
   SignInAsAlex();
   users().ShowPodium(1, 1, 1);
-  ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(1, 1, 1); }));
+  ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(1, 1, 1) && http().PendingCount() == 0; }));
   Settle();
   EXPECT_TRUE(IsVisible("PodiumPanel"));
   // Lowest score first; the player's own empty result is listed too.
@@ -239,7 +239,8 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   // An episode's podium lives under level 0, a world's under episode 0 and level 0.
   for (auto [w, e, l] : {std::tuple{1, 1, 0}, std::tuple{1, 0, 0}}) {
     users().ShowPodium(w, e, l);
-    ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(w, e, l); }));
+    // The friends' pages and the player's own result: both answers in.
+    ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(w, e, l) && http().PendingCount() == 0; }));
     EXPECT_EQ(users().podiumManager().podium().FindAll(w, e, l).size(), 6u) << w << "-" << e << "-" << l;
   }
 
