@@ -583,8 +583,9 @@ void UserManager::UpdateMainMenuHighestLevels() {
 
 // --- social sign-in --------------------------------------------------------------------------------
 
-void UserManager::SetSocialNetwork(std::unique_ptr<SocialNetwork> social) {
+void UserManager::SetSocialNetwork(std::unique_ptr<SocialNetwork> social, const std::string& graphBase) {
   social_ = std::move(social);
+  if (!graphBase.empty()) graph_base_ = graphBase;
   logon_in_progress_ = login_pending_ = sharing_app_pending_ = false;
 }
 

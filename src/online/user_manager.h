@@ -115,8 +115,8 @@ class UserManager : public Component,
 
   // --- social sign-in ----------------------------------------------------------------------------
   /// Replaces the social network (tests; the main scene's instance makes the desktop one from the
-  /// settings). Null: no social sign-in.
-  void SetSocialNetwork(std::unique_ptr<SocialNetwork> social);
+  /// settings), with the graph address of its pictures when given. Null: no social sign-in.
+  void SetSocialNetwork(std::unique_ptr<SocialNetwork> social, const std::string& graphBase = {});
   SocialNetwork* Social() const { return social_.get(); }
   bool logonInProgress() const { return logon_in_progress_; }
   bool loginPending() const { return login_pending_; }

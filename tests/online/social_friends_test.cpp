@@ -94,7 +94,8 @@ class SocialFriendsTest : public OnlineFixture {
     SecurePreferences(prefs).SetString(DesktopSocialNetwork::kTokenKey, R"({"token":"tok-42","user":"42","expires":0})", kPassword);
     users().SetSocialNetwork(std::make_unique<DesktopSocialNetwork>(
         DesktopSocialNetwork::Config{graph.Url(), "http://127.0.0.1:1/dialog/", "vendrix-dev", kPassword}, http(), prefs,
-        [](const std::string&) { return false; }));
+        [](const std::string&) { return false; }),
+        graph.Url());
   }
   void SignIn() {
     users().LogInWithFB();
@@ -133,7 +134,9 @@ TEST_F(SocialFriendsTest, TwoHundredFiftyFriendsArriveInThreePagesAndThreeUpload
   for (const auto& page : UploadedPages()) sizes.push_back(page.size());
   EXPECT_EQ(sizes, (std::vector<size_t>{100, 100, 50}));
   EXPECT_EQ(server.Received("querymyhl").size(), 1u) << "the last page ends the sequence";
-  for (const auto& s : graph.SeenRequests()) EXPECT_EQ(s.authorization, "Bearer tok-42") << s.target;
+  // Graph calls carry the token; pictures are public addresses and go without it.
+  for (const auto& s : graph.SeenRequests())
+    EXPECT_EQ(s.authorization, s.target.find("/picture") == std::string::npos ? "Bearer tok-42" : "") << s.target;
 }
 
 TEST_F(SocialFriendsTest, FriendPagesSkipRepeatsEmptyIdsAndThePlayer) {
