@@ -19,6 +19,8 @@
 #include "server/game_api.h"
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
+#include "server/social_provider.h"
+#include "server/social_store.h"
 #include "server/store.h"
 
 // HTTP on Boost.Beast: a pool of threads runs every connection's reads and writes as events, so an
@@ -40,7 +42,7 @@ constexpr const char* kJson = "application/json";
 std::vector<std::string> RouteNames() {
   std::vector<std::string> names;
   for (std::string_view e : GameApi::Endpoints()) names.emplace_back(e);
-  for (const char* e : {"ping", "config", "healthz", "metrics"}) names.emplace_back(e);
+  for (const char* e : {"ping", "config", "healthz", "metrics", "social"}) names.emplace_back(e);
   return names;
 }
 
@@ -52,6 +54,8 @@ struct GameServer::Impl {
   ServerSettings settings;
   std::unique_ptr<Store> store;
   std::unique_ptr<GameApi> api;
+  std::unique_ptr<SocialStore> social_store;  // only with the setting "social"
+  std::unique_ptr<SocialProvider> social;
   Metrics metrics{RouteNames()};
   RateLimiter limiter;
   AccessLog access_log;
@@ -75,6 +79,7 @@ struct GameServer::Impl {
       if (name == "ping") return "ping";
     }
     if (path == "/gamesconf/vdx.json") return "config";
+    if (social && SocialProvider::Owns(path)) return "social";
     if (path == "/healthz") return "healthz";
     if (path == "/metrics") return "metrics";
     return "other";
@@ -220,6 +225,23 @@ struct GameServer::Impl {
       int status = 200;
       std::string content_type, answer;
       bool retry_after = false;
+      std::string_view target(req.target().data(), req.target().size());
+      if (impl_.social && SocialProvider::Owns(target.substr(0, target.find('?')))) {
+        if (!impl_.limiter.Allow(client)) {
+          impl_.metrics.RecordRateLimited();
+          return Reply(429, ErrorJson("too many requests; slow down"), kJson, req.keep_alive(), true);
+        }
+        SocialRequest social{std::string(req.method_string()), std::string(target), req.body(),
+                             std::string(req[http::field::authorization]), std::string(req[http::field::cookie])};
+        SocialAnswer a;
+        try {
+          a = impl_.social->Handle(social);
+        } catch (const std::exception&) {
+          a.status = 500;
+          a.body = ErrorJson("internal error");
+        }
+        return Reply(a.status, std::move(a.body), a.content_type, req.keep_alive(), false, a.location, a.set_cookie);
+      }
       try {
         impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(), status, content_type, answer, retry_after);
       } catch (const std::exception&) {
@@ -230,10 +252,14 @@ struct GameServer::Impl {
       Reply(status, std::move(answer), content_type, req.keep_alive(), retry_after);
     }
 
-    void Reply(int status, std::string body, const std::string& content_type, bool keep_alive, bool retry_after) {
+    void Reply(int status, std::string body, const std::string& content_type, bool keep_alive, bool retry_after,
+               const std::string& location = {}, const std::string& set_cookie = {}) {
       const auto& req = parser_->get();
       auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), req.version());
       res->set(http::field::content_type, content_type);
+      if (!location.empty()) res->set(http::field::location, location);
+      if (!set_cookie.empty()) res->set(http::field::set_cookie, set_cookie);
+      if (content_type.starts_with("text/html")) res->set(http::field::cache_control, "no-store");
       if (retry_after) res->set(http::field::retry_after, "1");
       res->body() = std::move(body);
       res->keep_alive(keep_alive && !impl_.stopping);
@@ -294,6 +320,12 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
   impl_->store = Store::Open(database, settings.db_pool);
   impl_->api = std::make_unique<GameApi>(*impl_->store, settings.signing_key,
                                          GameApi::Limits{settings.max_friends, settings.max_page});
+  if (settings.social) {
+    std::filesystem::path social_db(settings.SocialDatabase());
+    std::error_code ec;
+    if (social_db.has_parent_path()) std::filesystem::create_directories(social_db.parent_path(), ec);
+    impl_->social_store = std::make_unique<SocialStore>(social_db.string());
+  }
 }
 
 GameServer::~GameServer() = default;
@@ -310,6 +342,11 @@ int GameServer::Bind() {
   if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return -1;
   impl_->settings.port = a.local_endpoint().port();
+  // The provider hands out addresses with the port actually bound (0 picks one).
+  if (impl_->social_store)
+    impl_->social = std::make_unique<SocialProvider>(
+        *impl_->social_store, SocialProvider::Options{impl_->settings.social_app_id, impl_->settings.SocialPublicUrl(),
+                                                      impl_->settings.social_token_lifetime});
   return impl_->settings.port;
 }
 

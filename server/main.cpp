@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "server/game_server.h"
+#include "server/social_admin.h"
 #include "server/server_settings.h"
 #include "server/store.h"
 
@@ -22,6 +23,13 @@ int main(int argc, char** argv) {
   if (help) {
     std::fputs(vxs::ServerSettings::Help().c_str(), stdout);
     return 0;
+  }
+  if (!settings.command.empty()) {
+    std::string out;
+    int status = vxs::SocialAdmin(settings).Run(settings.command, out, error);
+    std::fputs(out.c_str(), stdout);
+    if (!error.empty()) std::fprintf(stderr, "vendrix-server: %s\n", error.c_str());
+    return status;
   }
   if (settings.UsesDevelopmentKey())
     std::fprintf(stderr,
@@ -49,6 +57,9 @@ int main(int argc, char** argv) {
                  settings.listen.c_str(), port, settings.PublicUrl().c_str(),
                  settings.Database().starts_with("sqlite:") ? settings.Database().c_str() : "postgresql",
                  settings.threads);
+    if (settings.social)
+      std::fprintf(stderr, "vendrix-server: development social provider at %s (client id %s)\n",
+                   settings.SocialPublicUrl().c_str(), settings.social_app_id.c_str());
     std::fflush(stderr);
     std::thread waiter([&] {
       int signal = 0;

@@ -40,6 +40,11 @@ constexpr Entry kEntries[] = {
     {"access_log", Kind::kText, "- for standard output, off, or a file (-)"},
     {"metrics", Kind::kBool, "serve /metrics (true)"},
     {"keep_alive_timeout", Kind::kInt, "seconds an idle connection is kept (5)"},
+    {"social", Kind::kBool, "serve the development social provider under /social/ (false)"},
+    {"social_app_id", Kind::kText, "the game's client id at the social provider (vendrix-dev)"},
+    {"social_public_url", Kind::kText, "graph address handed out in pictures and pages (http://LISTEN:PORT/social/graph/)"},
+    {"social_database", Kind::kText, "the social provider's SQLite file (DATA_DIR/social.db)"},
+    {"social_token_lifetime", Kind::kInt, "seconds an access token of the social provider stays valid (2592000)"},
 };
 
 // The development key ships in the game's settings and in server/vendrix-server.json, so it is
@@ -92,6 +97,7 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
       if (value != "true" && value != "false") return bad("true or false");
       if (key == "trust_proxy") trust_proxy = value == "true";
       if (key == "metrics") metrics = value == "true";
+      if (key == "social") social = value == "true";
       return true;
     case Kind::kText:
       break;
@@ -128,6 +134,17 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     max_page = n;
   } else if (key == "access_log") access_log = value;
   else if (key == "keep_alive_timeout") keep_alive_timeout = n;
+  else if (key == "social_app_id") {
+    if (value.empty()) return bad("a client id that is not empty");
+    social_app_id = value;
+  } else if (key == "social_public_url") {
+    if (!value.empty() && value.back() != '/') return bad("an address ending with /");
+    social_public_url = value;
+  } else if (key == "social_database") social_database = value;
+  else if (key == "social_token_lifetime") {
+    if (n < 1) return bad("at least 1");
+    social_token_lifetime = n;
+  }
 
   return true;
 }
@@ -141,6 +158,11 @@ bool ServerSettings::Load(int argc, const char* const* argv, std::string& error,
     if (arg == "--help" || arg == "-h") {
       help = true;
       return true;
+    }
+    if (arg == "social") {
+      // An administration command: this word and every one after it.
+      command.assign(argv + i, argv + argc);
+      break;
     }
     if (!arg.starts_with("--")) {
       error = "unexpected argument \"" + arg + "\" (see --help)";
@@ -235,6 +257,14 @@ std::string ServerSettings::PublicUrl() const {
   return public_url.empty() ? "http://" + listen + ":" + std::to_string(port) + base_path : public_url;
 }
 
+std::string ServerSettings::SocialDatabase() const {
+  return social_database.empty() ? data_dir + "/social.db" : social_database;
+}
+
+std::string ServerSettings::SocialPublicUrl() const {
+  return social_public_url.empty() ? "http://" + listen + ":" + std::to_string(port) + "/social/graph/" : social_public_url;
+}
+
 bool ServerSettings::UsesDevelopmentKey() const {
   return vx::HmacSha256::Hex("vendrix-development-key", signing_key) == kDevelopmentKeyMark;
 }
@@ -253,7 +283,13 @@ std::string ServerSettings::Help() {
   }
   text += "\nEndpoints: POST BASE_PATH{saveuserinfo,savefriendsinfo,savelevelscoreinfo,savehighestlevel,\n"
           "querymyscore,queryfriendsscores,querymyhl,queryfriendshl,savebalance,querybalance}, GET BASE_PATHping,\n"
-          "GET /gamesconf/vdx.json, GET /healthz, GET /metrics. SIGTERM or SIGINT stops it gracefully.\n";
+          "GET /gamesconf/vdx.json, GET /healthz, GET /metrics. SIGTERM or SIGINT stops it gracefully.\n"
+          "With social true: the development social provider under /social/graph/ and /social/dialog/.\n\n"
+          "Social provider administration (the settings as above, then one command):\n"
+          "  vendrix-server [SETTINGS] social add ID NAME [EMAIL [PICTURE_COLOUR|none [playing]]]\n"
+          "  vendrix-server [SETTINGS] social befriend ID1 ID2\n"
+          "  vendrix-server [SETTINGS] social list\n"
+          "  vendrix-server [SETTINGS] social seed-demo\n";
   return text;
 }
 

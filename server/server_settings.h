@@ -28,6 +28,12 @@ struct ServerSettings {
   std::string access_log = "-";       ///< "-" standard output, "off", or a file
   bool metrics = true;                ///< serve /metrics
   int keep_alive_timeout = 5;         ///< seconds an idle keep-alive connection is kept
+  bool social = false;                ///< serve the development social provider under /social/
+  std::string social_app_id = "vendrix-dev";  ///< the only client id the provider accepts
+  std::string social_public_url;      ///< graph address in pictures and pages; default http://listen:port/social/graph/
+  std::string social_database;        ///< the provider's SQLite file; default <data_dir>/social.db
+  int social_token_lifetime = 2592000;  ///< seconds an access token stays valid (30 days)
+  std::vector<std::string> command;   ///< words after the settings (an administration command)
 
   /// Reads the sources. On a problem (unknown key, bad value, unreadable file, no key, the
   /// development key in production) answers false with the reason in `error`. `help` is set
@@ -36,6 +42,8 @@ struct ServerSettings {
   /// The resolved database setting and public URL (defaults filled in).
   std::string Database() const;
   std::string PublicUrl() const;
+  std::string SocialDatabase() const;
+  std::string SocialPublicUrl() const;
   /// Whether the signing key is the development key that ships with the game.
   bool UsesDevelopmentKey() const;
   /// The --help text.

@@ -43,6 +43,12 @@ constexpr Entry kEntries[] = {
     {"facebook_privacy_fr", &Settings::facebook_privacy_fr},
     {"facebook_privacy_es", &Settings::facebook_privacy_es},
     {"google_privacy", &Settings::google_privacy},
+    {"social_graph_url", &Settings::social_graph_url},
+    {"social_dialog_url", &Settings::social_dialog_url},
+    {"social_app_id", &Settings::social_app_id},
+    {"social_token_password", &Settings::social_token_password},
+    {"social_page_url", &Settings::social_page_url},
+    {"share_picture_url", &Settings::share_picture_url},
 };
 
 std::string EnvName(std::string_view key) {

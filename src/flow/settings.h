@@ -33,6 +33,12 @@ struct Settings {
   std::string facebook_privacy_fr;  ///< its French host
   std::string facebook_privacy_es;  ///< its Spanish host
   std::string google_privacy;       ///< Google's policies host
+  std::string social_graph_url;     ///< the social network's graph address (ends with "/"); empty: no social sign-in
+  std::string social_dialog_url;    ///< the address of its dialog pages (sign-in, app requests, sharing; ends with "/")
+  std::string social_app_id;        ///< the game's client id at the social network
+  std::string social_token_password;  ///< password of the encrypted access token (a secret: never logged)
+  std::string social_page_url;      ///< the game's page on the social network (shared links point there)
+  std::string share_picture_url;    ///< the 560 × 292 picture of shared links, on the maker's site
   /// Empty when the settings can be used; otherwise why not (never holds a value of a setting).
   std::string fault;
 

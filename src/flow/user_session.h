@@ -1,7 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/core/event_list.h"
+
 namespace vx {
+
+class Texture;
 
 /// What the game flow and the menus need of the user manager (social sign-in and game-server
 /// client). The user manager registers itself with UserSession::Set while it exists; every call
@@ -9,6 +14,10 @@ namespace vx {
 class UserSession {
  public:
   virtual ~UserSession() = default;
+
+  /// The signed-in player's picture changed (none: nobody signed in, or no picture yet). The user
+  /// manager raises it; the menus show it on their sign-in, main and pause screens.
+  static inline EventList<std::shared_ptr<Texture>> OnProfilePictureChangedEvent;
 
   /// The registered user manager, or null.
   static UserSession* Get() { return current_; }
@@ -32,6 +41,12 @@ class UserSession {
   virtual void InvitableFriendsSearch(const std::string& search) = 0;
   /// The invitable-friends panel's invite button (the selected friends get the game's request).
   virtual void InviteSelectedFriends() {}
+  /// Opens the invitable-friends panel, loading the list the first time.
+  virtual void ShowInvitableFriends() {}
+  /// Shares a link to the game through the social network.
+  virtual void ShareApp() {}
+  /// The signed-in player's name (empty when nobody is signed in).
+  virtual std::string PlayerName() const { return {}; }
 
  private:
   static inline UserSession* current_ = nullptr;

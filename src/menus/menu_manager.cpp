@@ -26,6 +26,7 @@
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
 #include "platform/input/input.h"
+#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/panel.h"
@@ -102,6 +103,8 @@ void MenuManager::Awake() {
   });
   subscriptions_.emplace_back(GameManager::OnLevelCompletedEvent, [this] { RefreshLevels(); });
   subscriptions_.emplace_back(StoreManager::OnCoinsBalanceChangedEvent, [this](int v) { OnCoinsBalanceChanged(v); });
+  subscriptions_.emplace_back(UserSession::OnProfilePictureChangedEvent,
+                              [this](const std::shared_ptr<Texture>& picture) { ShowProfilePicture(picture); });
   PanelService& panels = Panels();
   subscriptions_.emplace_back(panels.OnPanelVisible, [this](const PanelReport& r) { PanelIsActivated({r.name, r.category}); });
   subscriptions_.emplace_back(panels.OnPanelHidden, [this](const PanelReport& r) { PanelWasDeactivated({r.name, r.category}); });
@@ -390,13 +393,35 @@ void MenuManager::OnCoinsBalanceChanged(int balance) {
 
 void MenuManager::updateLoginInformation() {
   bool signed_in = false;
+  std::string name;
   if (UserSession* session = UserSession::Get()) {
     signed_in = session->IsLoggedIn();
+    name = session->PlayerName();
     SetActive(login_button_fb_, !signed_in);
     SetActive(logout_button_fb_, signed_in);
   }
   LocalizedTexts::SetLoginPanelTexts(engine(), language_, signed_in);
+  // Signed in: the player's name above the sign-in message.
+  if (signed_in && !name.empty() && login_panel_message_text_)
+    SetText(login_panel_message_text_,
+            "<b>" + name + "</b>\n" + std::string(LocalizedTexts::LoginPanelMessage(language_, true)));
+  // The pictures of the main and pause screens show who is signed in (the sign-in panel's own
+  // picture keeps the scene's visibility: it sits under the log-out button).
+  for (const Ref<UiImage>& image : {user_image_on_main_menu_, user_image_on_playing_menu_})
+    if (image) image->gameObject().SetActive(signed_in);
   OnLoginInformationUpdateEvent.Raise();
+}
+
+void MenuManager::ShowProfilePicture(const std::shared_ptr<Texture>& picture) {
+  for (const Ref<UiImage>& image : {user_image_on_login_, user_image_on_main_menu_, user_image_on_playing_menu_}) {
+    if (!image) continue;
+    if (picture && picture->HasPixels()) {
+      image->SetPicture(picture);
+    } else {
+      image->SetPicture(nullptr);
+      image->SetSprite("Sprites/UI/User");
+    }
+  }
 }
 
 void MenuManager::LoginCompleted() {
@@ -654,6 +679,8 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
                                              "La connexion n'est pas disponible dans cette version.",
                                              "El inicio de sesión no está disponible en esta versión.")));
     }
+  } else if (param == "shareApp") {
+    if (UserSession* session = UserSession::Get()) session->ShareApp();
   } else if (param == "shareNative") {
     NativeShare::shareNative(engine(), this, language_);
   } else if (param == "showHelp") {
@@ -726,7 +753,13 @@ void MenuManager::RegisterActions() {
   add("AbandonLevel", [this](Component&, std::string_view) { AbandonLevel(); });
   add("OpenDataURL", [this](Component&, std::string_view) { OpenDataURL(); });
   add("ShowPodiumPanel", [this](Component&, std::string_view) { ShowPodiumPanel(); });
-  add("ShowInvitableFriendsPanel", [this](Component&, std::string_view) { ShowInvitableFriendsPanel(); });
+  add("ShowInvitableFriendsPanel", [this](Component&, std::string_view) {
+    // The user manager loads the list the first time and opens the panel.
+    if (UserSession* session = UserSession::Get())
+      session->ShowInvitableFriends();
+    else
+      ShowInvitableFriendsPanel();
+  });
   add("InviteSelectedFriends", [this](Component&, std::string_view) { InviteSelectedFriends(); });
   add("ShowPanelOverMenus", [this](Component&, std::string_view arg) { ShowPanelOverMenus(std::string(arg)); });
   add("CloseLevelsPanel", [this](Component&, std::string_view) { CloseLevelsPanel(); });

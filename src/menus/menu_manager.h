@@ -5,6 +5,7 @@
 // covered, the utility commands, coin texts and the sign-in display.
 // Sections: events, panels, messages, sign-in, covering panels, commands, level menus, state.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ class Slider;
 class UiImage;
 class Toggle;
 class PanelService;
+class Texture;
 
 /// The single menu manager of the main scene; survives every scene change.
 class MenuManager : public Component, public SingleInstance<MenuManager>, public FlowMenus {
@@ -127,6 +129,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   /// Updates the sign-in display; a non-empty error as a quick message with the image "Stop".
   void LoginError(const std::string& error) override;
   void LogoutCompleted();
+  /// The player's picture on the sign-in, main and pause screens (none: the default picture).
+  void ShowProfilePicture(const std::shared_ptr<Texture>& picture);
   /// Sign-in buttons by the user manager's state, sign-in texts, OnLoginInformationUpdateEvent.
   void updateLoginInformation() override;
 

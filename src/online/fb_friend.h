@@ -27,6 +27,7 @@ class FBFriend {
   /// Sets the social-network id, the id, and the picture address under `graphBase`.
   void SetFbId(std::string_view fbId, std::string_view graphBase = kGraphBase);
   const std::string& PictureURL() const { return picture_url_; }
+  void SetPictureURL(std::string_view url) { picture_url_ = url; }
   const std::shared_ptr<Texture>& Picture() const { return picture_; }
   void SetPicture(std::shared_ptr<Texture> picture) { picture_ = std::move(picture); }
 

@@ -2,9 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "online/desktop_social_network.h"
 #include "online/user_manager.h"
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/http_client.h"
+#include "platform/services/services.h"
 
 namespace vx {
 namespace {
@@ -18,6 +23,53 @@ nlohmann::json Status(const UserManager& users) {
           {"friends", users.Friends().size()},
           {"sent", sent},
           {"sent_total", users.SentRequestCount()}};
+}
+
+nlohmann::json SocialStatus(UserManager& users) {
+  SocialNetwork* social = users.Social();
+  auto* desktop = dynamic_cast<DesktopSocialNetwork*>(social);
+  PodiumManager& podiums = users.podiumManager();
+  nlohmann::json pictures = 0;
+  int with_picture = 0;
+  for (const auto& [id, f] : users.Friends()) with_picture += f.Picture() ? 1 : 0;
+  pictures = with_picture;
+  return {{"configured", social != nullptr},
+          {"initialized", social && social->IsInitialized()},
+          {"network_logged_in", social && social->IsInitialized() && social->IsLoggedIn()},
+          {"signed_in", users.IsLoggedIn()},
+          {"logon_in_progress", users.logonInProgress()},
+          {"me", users.Me() ? nlohmann::json{{"id", users.MeId()}, {"name", users.Me()->Name()}, {"email", users.Me()->Email()},
+                                             {"picture", users.Me()->Picture() != nullptr}}
+                            : nlohmann::json(nullptr)},
+          {"friends", users.Friends().size()},
+          {"friends_with_picture", pictures},
+          {"invitable", users.InvitableFriends().size()},
+          {"invitable_loaded", users.invitableFriendsLoaded()},
+          {"podium", {{"current", {users.worldPodium(), users.episodePodium(), users.levelPodium()}},
+                      {"loaded", podiums.loadedScores().size()},
+                      {"lines", podiums.podium().FindAll(users.worldPodium(), users.episodePodium(), users.levelPodium()).size()},
+                      {"highest_levels", podiums.HighestLevelList().size()}}},
+          {"pending_dialog", desktop && !desktop->PendingDialogUrl().empty() ? nlohmann::json(desktop->PendingDialogUrl())
+                                                                               : nlohmann::json(nullptr)}};
+}
+
+// Answers the provider's sign-in page as its form would, for scripts without a browser: the same
+// POST to the same page, whose redirect brings the answer to the game's loopback port.
+Console::Reply CompleteSignIn(UserManager& users, const std::string& account, bool allow) {
+  auto* desktop = dynamic_cast<DesktopSocialNetwork*>(users.Social());
+  if (desktop == nullptr || desktop->PendingDialogUrl().empty())
+    return Console::Fail("social complete: no sign-in page is waiting (social login first)");
+  const std::string& url = desktop->PendingDialogUrl();
+  size_t q = url.find('?');
+  std::string page = url.substr(0, q);
+  if (!page.ends_with("/oauth")) return Console::Fail("social complete: the dialog waiting is not the sign-in");
+  std::string form = url.substr(q + 1) + "&action=" + (allow ? "allow" : "deny") + "&account=" +
+                     DesktopSocialNetwork::Query({{"a", account}}).substr(3);
+  users.engine().System<Services>().http().Post(page, form, "Content-Type: application/x-www-form-urlencoded",
+                                                [](HttpResponse r) {
+                                                  if (!r.ok) Log::Warning("social complete: the sign-in page answered " + r.error);
+                                                });
+  return Console::Ok({{"page", page}, {"account", account}, {"allow", allow}});
 }
 
 }  // namespace
@@ -38,6 +90,28 @@ void OnlineCommands::Register(ConsoleContext& context) {
     for (size_t i = 2; i + 1 < args.size(); i += 2) friends.emplace_back(args[i], args[i + 1]);
     users->LogInAs(FBFriend(args[0], args[1]), friends);
     return Console::Ok(Status(*users));
+  });
+  context.console.Register("social", "[login | logout | complete ACCOUNT | deny | podium W E L | invite | share]",
+                           [](const Console::Args& args) {
+    UserManager* users = UserManager::Instance();
+    if (users == nullptr) return Console::Fail("social: no user manager yet (the main scene is not loaded)");
+    const std::string verb = args.empty() ? "" : args[0];
+    if (verb.empty() && args.size() == 0) return Console::Ok(SocialStatus(*users));
+    if (verb == "login" && args.size() == 1) users->LogInWithFB();
+    else if (verb == "logout" && args.size() == 1) users->LogOut();
+    else if (verb == "complete" && args.size() == 2) return CompleteSignIn(*users, args[1], true);
+    else if (verb == "deny" && args.size() == 1) return CompleteSignIn(*users, "", false);
+    else if (verb == "invite" && args.size() == 1) users->ShowInvitableFriends();
+    else if (verb == "share" && args.size() == 1) users->ShareApp();
+    else if (verb == "podium" && args.size() == 4) {
+      int v[3];
+      for (int i = 0; i < 3; ++i)
+        if (!Console::ParseInt(args[i + 1], v[i]) || v[i] < 0) return Console::Fail("social podium: W E L are numbers of 0 or more");
+      users->ShowPodium(v[0], v[1], v[2]);
+    } else {
+      return Console::Fail("usage: social [login | logout | complete ACCOUNT | deny | podium W E L | invite | share]");
+    }
+    return Console::Ok(SocialStatus(*users));
   });
   context.console.Register("signout", "", [](const Console::Args& args) {
     if (!args.empty()) return Console::Fail("usage: signout");

@@ -7,10 +7,25 @@
 
 #include "catalogue/data_manager.h"
 #include "catalogue/level_item.h"
+#include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
+#include "flow/settings.h"
 #include "flow/store_manager.h"
+#include "menus/menu_manager.h"
+#include "online/desktop_social_network.h"
+#include "online/invitable_friend_item_wrapper.h"
 #include "online/json_body.h"
+#include "online/podium_panel.h"
 #include "online/podium_view.h"
+#include "online/social_network.h"
+#include "platform/core/device.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/texture.h"
+#include "platform/services/analytics.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/toggle.h"
 #include "platform/codec/hmac_sha256.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -26,6 +41,26 @@ constexpr std::string_view kJsonHeader = "Content-Type: application/json";
 constexpr int32_t kLevelPageSize = 20;
 constexpr int32_t kTotalsPageSize = 5;
 constexpr int32_t kHighestLevelsPageSize = 20;
+constexpr std::string_view kNetwork = "Facebook";
+constexpr std::string_view kInvitableItemPrefab = "Prefabs/UI/InvitableFriendsPanelItem";
+constexpr float kInvitableLineHeight = 88, kInvitableLineSpacing = 6;
+
+std::string Filled(std::string pattern, int a, int b) {
+  pattern.replace(pattern.find("{0}"), 3, std::to_string(a));
+  pattern.replace(pattern.find("{1}"), 3, std::to_string(b));
+  return pattern;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::shared_ptr<Texture> TextureOf(const Image& image) {
+  auto texture = std::make_shared<Texture>();
+  texture->SetFromImage(image);
+  return texture;
+}
 
 // Texts go into the body and into the signature alike: made valid UTF-8 once, so that what is
 // signed is what the server reads back out of the body.
@@ -45,6 +80,11 @@ std::optional<nlohmann::json> ParseObject(const std::string& text) {
 UserManager::UserManager() : podium_manager_(friends_) {}
 UserManager::~UserManager() = default;
 
+const std::vector<std::string>& UserManager::ReadPermissions() {
+  static const std::vector<std::string> permissions = {"public_profile", "email", "user_friends"};
+  return permissions;
+}
+
 // --- registration --------------------------------------------------------------------------------
 
 void UserManager::Awake() {
@@ -53,9 +93,39 @@ void UserManager::Awake() {
   StoreManager::SetServer(this);
   DataManager::Instance().SetProgressServer(this);
   LevelMenusSocial::Set(this);
+  const Settings& settings = Settings::Current();
+  if (!settings.social_graph_url.empty() && !social_) {
+    graph_base_ = settings.social_graph_url;
+    Services& services = engine().System<Services>();
+    Engine* engine_ptr = &engine();
+    social_ = std::make_unique<DesktopSocialNetwork>(
+        DesktopSocialNetwork::Config{settings.social_graph_url, settings.social_dialog_url, settings.social_app_id,
+                                     settings.social_token_password},
+        services.http(), services.prefs(), [engine_ptr](const std::string& url) { return engine_ptr->device().OpenUrl(url); });
+  }
+  subscriptions_.emplace_back(engine().scenes().OnSceneLoaded, [this](const std::string& scene) { OnSceneLoaded(scene); });
+  WantUpdate();
+}
+
+void UserManager::Start() {
+  if (Instance() != this || PodiumView::Get() != nullptr) return;
+  // The podium panel is inactive until shown, so it has not woken up to register itself.
+  for (GameObject* object : engine().Objects(true))
+    if (auto* panel = object->GetComponent<PodiumPanel>()) {
+      PodiumView::Set(panel);
+      podium_view_ = panel;
+      break;
+    }
+}
+
+void UserManager::Update() {
+  if (social_) social_->Update();
 }
 
 void UserManager::OnDestroy() {
+  subscriptions_.clear();
+  // The panel goes with the scene; a component that never woke up is not told it is destroyed.
+  if (podium_view_ != nullptr && PodiumView::Get() == podium_view_) PodiumView::Set(nullptr);
   // A duplicate never registered; only what points at this instance is withdrawn.
   if (UserSession::Get() == this) UserSession::Set(nullptr);
   if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);
@@ -72,7 +142,17 @@ void UserManager::SetSecret(const std::string& secret) {
   secret_ = secret;
 }
 
-bool UserManager::IsLoggedIn() const { return me_id_.has_value() && *me_id_ != kNoPlayerId; }
+bool UserManager::IsFBLoggedIn() const { return social_ && social_->IsInitialized() && social_->IsLoggedIn(); }
+
+// Signed in as the game sees it: the social network holds a user and the logged-on sequence has
+// made `me` (a token restored at start-up alone does not count, so the start-up's check of a
+// leftover sign-in leaves it alone and the next sign-in needs no browser).
+bool UserManager::IsLoggedIn() const { return HasPlayer() && (direct_session_ || IsFBLoggedIn()); }
+
+std::string UserManager::PlayerName() const {
+  const FBFriend* me = Me();
+  return me && IsLoggedIn() ? me->Name() : std::string();
+}
 
 std::string UserManager::MeId() const { return me_id_ ? *me_id_ : std::string(kNoPlayerId); }
 
@@ -96,6 +176,7 @@ void UserManager::SetSignedInUser(const FBFriend& me, const std::vector<FBFriend
     return;
   }
   me_id_ = me.Id();
+  direct_session_ = true;
   friends_.emplace(me.Id(), me);
   for (const FBFriend& f : friends)
     if (!f.Id().empty()) friends_.emplace(f.Id(), f);  // a second entry of an id is not added
@@ -118,15 +199,20 @@ void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& frien
 }
 
 void UserManager::LogOut() {
+  if (social_ && social_->IsInitialized()) social_->LogOut();
+  logon_in_progress_ = false;
+  invitable_friends_loaded_ = false;
+  showing_invitable_friends_ = false;
+  ClearInvitableItems();
+  invitable_friends_.clear();
+  direct_session_ = false;
   ClearSession();
+  updateProfileToScreen();
   UpdateMainMenuHighestLevels();
   if (GameManager* game = GameManager::Instance()) game->LogoutCompleted();
 }
 
-void UserManager::LogInWithFB() {
-  Log::Warning("UserManager: this build has no social sign-in; the login is cancelled");
-  if (GameManager* game = GameManager::Instance()) game->LoginCanceled();
-}
+void UserManager::LogInWithFB() { logInInternal(); }
 
 bool UserManager::SameSession(uint64_t session, std::string_view endpoint) const {
   if (session == session_) return true;
@@ -415,7 +501,7 @@ SimpleLevelItem UserManager::GetMyLatestLevel() const {
 void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
   if (!CanSend()) return;
   std::string device = Clean(engine().System<Services>().deviceId());
-  std::string user = IsLoggedIn() ? Clean(MeId()) : std::string();
+  std::string user = HasPlayer() ? Clean(MeId()) : std::string();
   std::string body = JsonBody()
                          .Add("id", device)
                          .Add("userId", user)
@@ -436,7 +522,7 @@ void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
 void UserManager::QueryBalance() {
   if (!CanSend()) return;
   std::string device = Clean(engine().System<Services>().deviceId());
-  std::string body = JsonBody().Add("id", device).Add("userId", IsLoggedIn() ? Clean(MeId()) : std::string()).Text();
+  std::string body = JsonBody().Add("id", device).Add("userId", HasPlayer() ? Clean(MeId()) : std::string()).Text();
   Send(queryBalanceURL, body, [](UserManager&, const HttpResponse& r) {
     StoreManager* store = StoreManager::Instance();
     if (store == nullptr) return;
@@ -493,6 +579,367 @@ void UserManager::OnEpisodeHasSelected(EpisodeItemWrapper*) {
 
 void UserManager::UpdateMainMenuHighestLevels() {
   if (PodiumView* view = PodiumView::Get()) view->ShowHighestLevels(podium_manager_);
+}
+
+// --- social sign-in --------------------------------------------------------------------------------
+
+void UserManager::SetSocialNetwork(std::unique_ptr<SocialNetwork> social, const std::string& graphBase) {
+  social_ = std::move(social);
+  if (!graphBase.empty()) graph_base_ = graphBase;
+  logon_in_progress_ = login_pending_ = sharing_app_pending_ = false;
+}
+
+void UserManager::OnSceneLoaded(const std::string&) {
+  if (Instance() != this || !social_) return;
+  if (engine().scenes().activeSceneName() == GameManager::kMainScene && !social_->IsInitialized())
+    social_->Init([this] { fbSetInit(); }, [](bool) {});
+}
+
+void UserManager::fbSetInit() {
+  if (login_pending_) {
+    login_pending_ = false;
+    logInInternal();
+  } else if (sharing_app_pending_) {
+    sharing_app_pending_ = false;
+    ShareApp();
+  }
+}
+
+void UserManager::logInInternal() {
+  if (!social_) {
+    Log::Warning("UserManager: no social network is configured (setting social_graph_url); the login is cancelled");
+    if (GameManager* game = GameManager::Instance()) game->LoginCanceled();
+    return;
+  }
+  if (!social_->IsInitialized()) {
+    login_pending_ = true;
+    social_->Init([this] { fbSetInit(); }, [](bool) {});
+    return;
+  }
+  if (!social_->IsLoggedIn() && !logon_in_progress_) {
+    logon_in_progress_ = true;
+    social_->LogInWithReadPermissions(ReadPermissions(), [this](const SocialDialogResult& r) { fbLoginCallback(r); });
+  }
+  if (!social_->IsLoggedIn()) return;
+  // A user the network already holds (restored at start-up, or signed in before).
+  if (!HasPlayer() || direct_session_) {
+    fbLoggedOn();
+    return;
+  }
+  updateProfileToScreen();
+  engine().scheduler().After(this, kHighestLevelsRefreshDelay, [this] { UpdateMainMenuHighestLevels(); });
+  if (GameManager* game = GameManager::Instance()) game->LoginCompleted();
+}
+
+void UserManager::fbLoginCallback(const SocialDialogResult& result) {
+  if (social_ && social_->IsLoggedIn()) {
+    fbLoggedOn();
+    engine().System<Services>().analytics().Record("SocialMediaConnect", {{"network", kNetwork}});
+  } else if (GameManager* game = GameManager::Instance()) {
+    if (!result.Error.empty())
+      game->LoginError(result.Error);
+    else
+      game->LoginCanceled();
+  }
+  logon_in_progress_ = false;
+}
+
+void UserManager::Graph(const std::string& query, void (UserManager::*handler)(const SocialGraphResult&)) {
+  if (!social_) return;
+  uint64_t session = session_;
+  social_->API(query, [this, session, handler, query](const SocialGraphResult& r) {
+    if (!SameSession(session, query)) return;
+    (this->*handler)(r);
+  });
+}
+
+void UserManager::fbLoggedOn() {
+  if (GameManager* game = GameManager::Instance()) game->LoginInProcess();
+  ClearInvitableItems();
+  invitable_friends_.clear();
+  direct_session_ = false;
+  ClearSession();
+  logon_in_progress_ = false;
+  std::string id = social_->AccessTokenUserId();
+  if (id.empty() || id == kNoPlayerId) {
+    Log::Warning("UserManager: the social network reports no usable user id; signed out");
+    LogOut();
+    return;
+  }
+  FBFriend me;
+  me.SetFbId(id, graph_base_);
+  me.SetName(kNoPlayerId);
+  me_id_ = me.Id();
+  friends_.emplace(me.Id(), me);
+  Graph("/me?fields=name,email", &UserManager::fbUserInfoAPICallback);
+}
+
+void UserManager::fbUserInfoAPICallback(const SocialGraphResult& r) {
+  if (!r.Error.empty()) {
+    Log::Warning("UserManager: the profile could not be read: " + r.Error);
+    LogOut();
+    return;
+  }
+  std::optional<nlohmann::json> answer = ParseObject(r.RawResult);
+  const nlohmann::json* a = answer ? &*answer : nullptr;
+  if (auto it = friends_.find(MeId()); it != friends_.end()) {
+    it->second.SetEmail(stringOrDefault(a, "email"));
+    it->second.SetName(stringOrDefault(a, "name"));
+  }
+  updateProfileToScreen();
+  saveUserInfoWWW();
+  Graph(Filled("/me/friends?fields=id,name&limit={0}&offset={1}", kFriendsPageSize, 0), &UserManager::fbFriendListAPICallback);
+}
+
+void UserManager::fbFriendListAPICallback(const SocialGraphResult& r) {
+  if (!r.Error.empty()) {
+    Log::Warning("UserManager: a page of the friend list failed: " + r.Error);
+    getFriendsPicture();
+    return;
+  }
+  std::optional<nlohmann::json> answer = ParseObject(r.RawResult);
+  std::vector<FBFriend> page;
+  if (answer && answer->contains("data") && (*answer)["data"].is_array()) {
+    for (const nlohmann::json& item : (*answer)["data"]) {
+      std::string id = stringOrDefault(&item, "id");
+      if (id.empty() || friends_.contains(id)) continue;  // the player, a repeat, or no id at all
+      FBFriend f(id, stringOrDefault(&item, "name"), graph_base_);
+      friends_.emplace(id, f);
+      page.push_back(std::move(f));
+    }
+    saveFriendsInfoWWW(page);
+  }
+  const nlohmann::json* paging = answer && answer->contains("paging") ? &(*answer)["paging"] : nullptr;
+  std::string next = stringOrDefault(paging, "next");
+  if (!next.empty()) {
+    Graph(next, &UserManager::fbFriendListAPICallback);
+    getFriendsPicture();
+    return;
+  }
+  Graph("/me/apprequests", &UserManager::fbAppRequestsCallback);
+  getHighestLevels();
+  getFriendsPicture();
+}
+
+void UserManager::fbAppRequestsCallback(const SocialGraphResult& r) {
+  if (!r.Error.empty()) {
+    Log::Warning("FBGetAppRequestsCallback: " + r.Error);
+    return;
+  }
+  std::optional<nlohmann::json> answer = ParseObject(r.RawResult);
+  if (!answer || !answer->contains("data") || !(*answer)["data"].is_array()) return;
+  // Every request addressed to the player goes, whatever its kind or data: none is acted upon.
+  for (const nlohmann::json& item : (*answer)["data"]) {
+    std::string id = stringOrDefault(&item, "id");
+    if (!id.empty()) social_->API("/" + id + "?method=delete", [](const SocialGraphResult&) {});
+  }
+}
+
+void UserManager::updateProfileToScreen() {
+  const FBFriend* me = Me();
+  std::string url = me ? me->PictureURL() : std::string();
+  if (url.empty()) {
+    // No picture to show: the menus fall back on the default player picture.
+    if (auto it = friends_.find(MeId()); it != friends_.end()) it->second.SetPicture(nullptr);
+    OnProfilePictureChangedEvent.Raise(nullptr);
+    return;
+  }
+  uint64_t session = session_;
+  Ref<UserManager> self(this);
+  engine().System<Services>().http().GetImage(url, [self, session](HttpResponse r, std::optional<Image> image) {
+    UserManager* u = self.get();
+    if (u == nullptr || u->session_ != session) return;
+    auto it = u->friends_.find(u->MeId());
+    if (!image || it == u->friends_.end()) {
+      Log::Warning("UserManager: the player's picture did not arrive: " + r.error);
+      OnProfilePictureChangedEvent.Raise(nullptr);
+      return;
+    }
+    it->second.SetPicture(TextureOf(*image));
+    OnProfilePictureChangedEvent.Raise(it->second.Picture());
+  });
+}
+
+void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
+  uint64_t session = session_;
+  Ref<UserManager> self(this);
+  for (auto& [id, f] : this->*map) {
+    if (f.PictureURL().empty() || f.Picture()) continue;
+    engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
+      UserManager* u = self.get();
+      if (u == nullptr || u->session_ != session) return;
+      auto it = (u->*map).find(id);
+      if (it == (u->*map).end()) return;
+      if (image)
+        it->second.SetPicture(TextureOf(*image));
+      else
+        Log::Info("UserManager: no picture for " + id + " (" + r.error + "); the default one is shown");
+      if (after) (u->*after)();
+    });
+  }
+}
+
+void UserManager::getFriendsPicture() { FetchMissingPictures(&UserManager::friends_, nullptr); }
+
+// --- invitations and sharing -------------------------------------------------------------------------
+
+void UserManager::ShowInvitableFriends() {
+  if (!invitable_friends_loaded_ && IsFBLoggedIn())
+    Graph(Filled("/me/invitable_friends?fields=id,name,picture.width(64).height(64)&limit={0}&offset={1}", kInvitablePageSize, 0),
+          &UserManager::invitableFriendsCallback);
+  if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitableFriendsPanel();
+  showing_invitable_friends_ = true;
+}
+
+void UserManager::HideInvitableFriends() { showing_invitable_friends_ = false; }
+
+void UserManager::invitableFriendsCallback(const SocialGraphResult& r) {
+  if (r.Error.empty()) {
+    std::optional<nlohmann::json> answer = ParseObject(r.RawResult);
+    if (answer && answer->contains("data") && (*answer)["data"].is_array()) {
+      for (const nlohmann::json& item : (*answer)["data"]) {
+        if (!item.is_object() || !item.contains("picture") || !item["picture"].is_object() ||
+            !item["picture"].contains("data") || !item["picture"]["data"].is_object())
+          continue;
+        std::string id = stringOrDefault(&item, "id");
+        if (id.empty() || invitable_friends_.contains(id)) continue;
+        FBFriend f(id, stringOrDefault(&item, "name"), graph_base_);
+        f.SetPictureURL(stringOrDefault(&item["picture"]["data"], "url"));
+        invitable_friends_.emplace(id, std::move(f));
+      }
+    }
+    const nlohmann::json* paging = answer && answer->contains("paging") ? &(*answer)["paging"] : nullptr;
+    if (std::string next = stringOrDefault(paging, "next"); !next.empty()) {
+      Graph(next, &UserManager::invitableFriendsCallback);
+      return;
+    }
+  } else {
+    Log::Warning("UserManager: a page of the invitable friends failed: " + r.Error);
+  }
+  invitable_friends_loaded_ = true;
+  getInvitableFriendsPicture();
+}
+
+void UserManager::getInvitableFriendsPicture() {
+  // Each picture that arrives refills the open panel.
+  FetchMissingPictures(&UserManager::invitable_friends_, &UserManager::RefillInvitablePanel);
+}
+
+void UserManager::RefillInvitablePanel() {
+  if (showing_invitable_friends_) fillInvitableFriendsPanel();
+}
+
+std::vector<InvitableFriendItemWrapper*> UserManager::InvitableItems() const {
+  std::vector<InvitableFriendItemWrapper*> items;
+  GameObject* container = engine().Find("InvitableFriendsPanelContainer");
+  if (container == nullptr) return items;
+  for (Transform* child : container->transform().children())
+    if (auto* item = child->gameObject().GetComponent<InvitableFriendItemWrapper>(); item && !child->gameObject().IsDestroying())
+      items.push_back(item);
+  return items;
+}
+
+void UserManager::ClearInvitableItems() {
+  // The items point at the records of the invitable map: they go with it.
+  for (InvitableFriendItemWrapper* item : InvitableItems()) {
+    item->SetupFriend(nullptr);
+    engine().Destroy(&item->gameObject());
+  }
+}
+
+void UserManager::fillInvitableFriendsPanel() {
+  if (MenuManager::Instance() == nullptr) return;
+  if (GameObject* loading = engine().Find("InvitableLoadingText")) loading->SetActive(false);
+  std::vector<InvitableFriendItemWrapper*> items = InvitableItems();
+  if (!items.empty()) {
+    for (InvitableFriendItemWrapper* item : items) item->UpdateFriend();
+    return;
+  }
+  GameObject* container = engine().Find("InvitableFriendsPanelContainer");
+  if (container == nullptr) {
+    Log::Warning("UserManager: no InvitableFriendsPanelContainer for the invitable friends");
+    return;
+  }
+  for (auto& [id, f] : invitable_friends_) {
+    GameObject* item = engine().System<PrefabLibrary>().Instantiate(kInvitableItemPrefab, &container->transform());
+    if (item == nullptr) break;
+    item->SetName("InvitableFriend" + id);
+    if (auto* wrapper = item->GetComponent<InvitableFriendItemWrapper>()) wrapper->SetupFriend(&f);
+  }
+  StackInvitableItems();
+}
+
+void UserManager::StackInvitableItems() {
+  GameObject* container = engine().Find("InvitableFriendsPanelContainer");
+  RectTransform* rect = container ? container->GetComponent<RectTransform>() : nullptr;
+  if (rect == nullptr) return;
+  std::vector<GameObject*> lines;
+  for (InvitableFriendItemWrapper* item : InvitableItems()) lines.push_back(&item->gameObject());
+  PodiumPanel::StackLines(*rect, lines, kInvitableLineHeight, kInvitableLineSpacing);
+}
+
+void UserManager::InvitableFriendsSelectAll(bool value) {
+  for (InvitableFriendItemWrapper* item : InvitableItems())
+    if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(value);
+}
+
+void UserManager::InvitableFriendsSearch(const std::string& search) {
+  const std::string needle = Lower(search);
+  for (InvitableFriendItemWrapper* item : InvitableItems()) {
+    bool match = item->Friend() && Lower(item->Friend()->Name()).find(needle) != std::string::npos;
+    if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(match && !needle.empty());
+    item->gameObject().SetActive(match);
+  }
+  StackInvitableItems();  // the matches close up at the top of the list
+}
+
+void UserManager::Invites() {
+  if (!IsFBLoggedIn() || MenuManager::Instance() == nullptr) return;
+  std::vector<std::string> to;
+  for (InvitableFriendItemWrapper* item : InvitableItems())
+    if (item->Friend() && item->FriendToggle() && item->FriendToggle()->isOn()) to.push_back(item->Friend()->fbId());
+  social_->AppRequest("Come with me and play this amazing game!", to, {}, {}, 0, R"({"type":"invitation"})", "Vendrix is funny!",
+                      [this](const SocialDialogResult& r) {
+                        if (!r.Error.empty()) {
+                          Log::Warning("invitesRequestCallback error: " + r.Error);
+                          return;
+                        }
+                        if (r.Cancelled) return;
+                        int num = 0;
+                        if (r.ResultDictionary && r.ResultDictionary->contains("to") && (*r.ResultDictionary)["to"].is_array())
+                          num = static_cast<int>((*r.ResultDictionary)["to"].size());
+                        engine().System<Services>().analytics().Record("SocialMediaInvitation", {{"network", kNetwork}, {"num", num}});
+                        if (GameManager* game = GameManager::Instance()) game->InviteFriendsCompleted();
+                      });
+}
+
+void UserManager::ShareApp() {
+  if (!social_) {
+    Log::Warning("UserManager: no social network is configured; nothing is shared");
+    return;
+  }
+  if (!social_->IsInitialized()) {
+    sharing_app_pending_ = true;
+    social_->Init([this] { fbSetInit(); }, [](bool) {});
+    return;
+  }
+  GameManager* game = GameManager::Instance();
+  LevelItem* first = game ? game->WorldsList().GetFirstAvailableLevel() : nullptr;
+  std::string title = "Vendrix rocks!", description = "This is a simple and great game!";
+  if (first != nullptr && first->UniqueNum() >= 10102) {
+    title = "Look my Vendrix greatness!";
+    description = "I just completed " + first->Title() + " levels!";
+  }
+  const Settings& settings = Settings::Current();
+  social_->ShareLink(settings.social_page_url, title, description, settings.share_picture_url, [this](const SocialDialogResult& r) {
+    if (!r.Error.empty()) {
+      Log::Warning(r.Error);
+      return;
+    }
+    if (r.Cancelled) return;
+    engine().System<Services>().analytics().Record("SocialMediaShared", {{"network", kNetwork}, {"type", "application"}});
+    if (GameManager* game = GameManager::Instance()) game->ShareAppCompleted();
+  });
 }
 
 // --- answer readers --------------------------------------------------------------------------------

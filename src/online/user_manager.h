@@ -1,7 +1,8 @@
 #pragma once
 // The online-services manager: the game-server client (signed uploads, paged queries, the coin
 // ledger's ping and balance requests), the signed-in player and friends, and the podium cache.
-// Sections: registration, session, game-server requests, podiums, answer readers.
+// Sections: registration, session, social sign-in, game-server requests, podiums, invitations and
+// sharing, answer readers.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,11 +21,17 @@
 #include "online/fb_friend.h"
 #include "online/podium_manager.h"
 #include "platform/core/component.h"
+#include "platform/core/event_list.h"
 #include "platform/core/single_instance.h"
 
 namespace vx {
 
 struct HttpResponse;
+class SocialNetwork;
+struct SocialGraphResult;
+struct SocialDialogResult;
+class Texture;
+class PodiumView;
 
 /// The single online-services manager of the main scene; survives every scene change. It is the
 /// flow's UserSession, the catalogue's ProgressServer, the coin ledger's StoreServer and the level
@@ -47,6 +54,11 @@ class UserManager : public Component,
   /// times, after 1, 2, 3 × kBusyWait seconds, before it counts as failed.
   static constexpr int kBusyRetries = 3;
   static constexpr double kBusyWait = 1.0;
+  /// Friends asked for in one page of the friend list and of the invitable list.
+  static constexpr int kFriendsPageSize = 100;
+  static constexpr int kInvitablePageSize = 100;
+  /// The read permissions of the sign-in.
+  static const std::vector<std::string>& ReadPermissions();
 
   // Endpoint names under the base URL.
   const std::string saveUserInfoURL = "saveuserinfo";
@@ -65,23 +77,27 @@ class UserManager : public Component,
   ~UserManager() override;
 
   void Awake() override;
+  /// Points the podium cache at the scene's podium panel.
+  void Start() override;
   void OnDestroy() override;
+  /// Drives the social network's own waits (the browser's answer).
+  void Update() override;
 
   // --- session (UserSession) -------------------------------------------------------------------
   void SetSecret(const std::string& secret) override;
   std::string BaseUrl() const override { return base_url_; }
   void SetBaseUrl(const std::string& url) override { base_url_ = url; }
-  /// A player is signed in: there is a `me` whose id is not "me".
+  /// The social network reports a signed-in user (or a player was set with LogInAs).
   bool IsLoggedIn() const override;
-  /// Signs out: friends, podium cache and `me` dropped, menus refreshed, LogoutCompleted.
+  /// Signs out: the social network logged out, friends, invitable friends, podium cache and `me`
+  /// dropped, the picture event raised with none, menus refreshed, LogoutCompleted.
   void LogOut() override;
-  /// The social sign-in is not part of this build: logged, and reported as cancelled.
+  /// Starts signing in (the menu's "loginFB"); LogIn does the same.
   void LogInWithFB() override;
-  bool CanSignIn() const override { return false; }
+  void LogIn() { logInInternal(); }
+  bool CanSignIn() const override { return social_ != nullptr; }
+  std::string PlayerName() const override;
   void HidePodium() override;
-  void HideInvitableFriends() override {}
-  void InvitableFriendsSelectAll(bool) override {}
-  void InvitableFriendsSearch(const std::string&) override {}
 
   /// The signed-in player's id, or "me".
   std::string MeId() const;
@@ -96,6 +112,18 @@ class UserManager : public Component,
   /// SetSignedInUser, then the end of a sign-in: profile and friends uploaded, the highest levels
   /// fetched; the "querymyhl" answer completes the sign-in (GameManager::LoginCompleted).
   void LogInAs(const FBFriend& me, const std::vector<FBFriend>& friends);
+
+  // --- social sign-in ----------------------------------------------------------------------------
+  /// Replaces the social network (tests; the main scene's instance makes the desktop one from the
+  /// settings), with the graph address of its pictures when given. Null: no social sign-in.
+  void SetSocialNetwork(std::unique_ptr<SocialNetwork> social, const std::string& graphBase = {});
+  SocialNetwork* Social() const { return social_.get(); }
+  bool logonInProgress() const { return logon_in_progress_; }
+  bool loginPending() const { return login_pending_; }
+  const FriendsMap& InvitableFriends() const { return invitable_friends_; }
+  bool invitableFriendsLoaded() const { return invitable_friends_loaded_; }
+  /// The graph address the friends' picture addresses start with.
+  const std::string& GraphBase() const { return graph_base_; }
 
   // --- game-server requests --------------------------------------------------------------------
   // Each starts one request and returns at once; outcomes go to the receivers of the flow, the
@@ -135,6 +163,16 @@ class UserManager : public Component,
   int32_t episodePodium() const { return episode_podium_; }
   int32_t levelPodium() const { return level_podium_; }
 
+  // --- invitations and sharing ------------------------------------------------------------------
+  void ShowInvitableFriends() override;
+  void HideInvitableFriends() override;
+  void InvitableFriendsSelectAll(bool value) override;
+  void InvitableFriendsSearch(const std::string& search) override;
+  void InviteSelectedFriends() override { Invites(); }
+  /// Sends the game's app request to the friends whose toggle is on.
+  void Invites();
+  void ShareApp() override;
+
   // --- answer readers ----------------------------------------------------------------------------
   /// The value's text (a number's digits, a string itself); empty when the object is absent, is
   /// not an object, lacks the key, or holds null there.
@@ -148,7 +186,7 @@ class UserManager : public Component,
   void SendAttempt(const std::string& url, const std::string& endpoint, const std::optional<std::string>& body,
                    std::shared_ptr<Handler> handler, int attempt);
   bool CanSend() const { return !base_url_.empty(); }
-  bool CanSendForPlayer() const { return CanSend() && IsLoggedIn(); }
+  bool CanSendForPlayer() const { return CanSend() && HasPlayer(); }
   /// True when the answer belongs to the session that is still signed in (else dropped).
   bool SameSession(uint64_t session, std::string_view endpoint) const;
   void ClearSession();
@@ -157,6 +195,29 @@ class UserManager : public Component,
   void queryFriendsScores(int32_t world, int32_t episode, int32_t level, int32_t offset);
   void queryMyHighestLevel();
   void queryFriendsHighestLevels(int32_t offset);
+  bool HasPlayer() const { return me_id_.has_value() && *me_id_ != kNoPlayerId; }
+  bool IsFBLoggedIn() const;
+  void OnSceneLoaded(const std::string& scene);
+  void fbSetInit();
+  void logInInternal();
+  void fbLoginCallback(const SocialDialogResult& result);
+  void fbLoggedOn();
+  void fbUserInfoAPICallback(const SocialGraphResult& result);
+  void fbFriendListAPICallback(const SocialGraphResult& result);
+  void fbAppRequestsCallback(const SocialGraphResult& result);
+  void invitableFriendsCallback(const SocialGraphResult& result);
+  void updateProfileToScreen();
+  void getFriendsPicture();
+  void getInvitableFriendsPicture();
+  void RefillInvitablePanel();
+  /// Downloads the pictures the records of `map` lack; `after` runs as each download ends.
+  void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
+  void fillInvitableFriendsPanel();
+  void ClearInvitableItems();
+  void StackInvitableItems();
+  std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;
+  /// The graph request, with its answer handed to `handler` while this session lasts.
+  void Graph(const std::string& query, void (UserManager::*handler)(const SocialGraphResult&));
 
   std::string base_url_;
   std::string secret_;
@@ -168,6 +229,18 @@ class UserManager : public Component,
   int32_t episode_podium_ = 0;
   int32_t level_podium_ = 0;
   std::map<std::string, int, std::less<>> sent_;
+
+  std::unique_ptr<SocialNetwork> social_;
+  PodiumView* podium_view_ = nullptr;  // the scene's panel, when this manager registered it
+  std::string graph_base_ = std::string(FBFriend::kGraphBase);
+  bool direct_session_ = false;  // a player set with LogInAs, without the social network
+  bool logon_in_progress_ = false;
+  bool login_pending_ = false;
+  bool sharing_app_pending_ = false;
+  FriendsMap invitable_friends_;
+  bool invitable_friends_loaded_ = false;
+  bool showing_invitable_friends_ = false;
+  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace vx

@@ -1,92 +1,20 @@
 // The game against the real game server program over loopback, with a temporary SQLite file:
 // start-up with the remote configuration, the coin ledger, a player's results and highest level,
 // friends' podiums and highest levels over two pages, and the merge of progress at sign-in.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "catalogue/episode_item.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
 #include "flow/game_fixture.h"
 #include "online/online_test_support.h"
+#include "online/server_process.h"
 #include "platform/core/file_system.h"
 #include "platform/services/preferences.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace vx::test {
 namespace {
-
-int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
-    port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
-
-bool Accepts(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  ::close(fd);
-  return ok;
-}
-
-/// vendrix-server as a child process on a free port, its SQLite file in a temporary folder, the
-/// game's shipped signing key, no rate limit (the merge uploads a burst).
-class ServerProcess {
- public:
-  ServerProcess() {
-    port_ = FreePort();
-    std::vector<std::string> argv = {VENDRIX_SERVER_PROGRAM, "--config", std::string(VENDRIX_SOURCE_DIR) + "/server/vendrix-server.json",
-                                     "--data_dir", dir_.path().string(), "--port", std::to_string(port_),
-                                     "--rate_limit", "0", "--access_log", "off"};
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string log = (dir_.path() / "server.log").string();
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && pid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~ServerProcess() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool running() const { return pid_ > 0 && Accepts(port_); }
-  std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string BaseUrl() const { return Root() + "/vdx/"; }
-  std::string Log() const { return FileSystem::ReadText(dir_.path() / "server.log").value_or(""); }
-
- private:
-  TempDir dir_;
-  int port_ = 0;
-  pid_t pid_ = -1;
-};
 
 struct WithServerProcess {
   ServerProcess server_;

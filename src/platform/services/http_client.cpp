@@ -52,6 +52,10 @@ HttpClient::RequestId HttpClient::Get(std::string_view url, Callback callback) {
   return Start(url, nullptr, {}, std::move(callback));
 }
 
+HttpClient::RequestId HttpClient::Get(std::string_view url, std::string_view header_line, Callback callback) {
+  return Start(url, nullptr, header_line, std::move(callback));
+}
+
 HttpClient::RequestId HttpClient::Post(std::string_view url, std::string_view body, std::string_view header_line,
                                        Callback callback) {
   std::string owned(body);

@@ -47,6 +47,8 @@ class HttpClient {
 
   /// Starts a GET request.
   RequestId Get(std::string_view url, Callback callback);
+  /// A GET with one extra header line (e.g. "Authorization: Bearer ..."), refused like Post's.
+  RequestId Get(std::string_view url, std::string_view header_line, Callback callback);
   /// Starts a POST of `body` with one extra header line (e.g. "Content-Type: application/json";
   /// empty for none). A header line with a line break is refused (the callback gets the error).
   RequestId Post(std::string_view url, std::string_view body, std::string_view header_line, Callback callback);
