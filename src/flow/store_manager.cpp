@@ -350,8 +350,18 @@ void StoreManager::PingStore() {
 }
 
 void StoreManager::PingOK() {
+  if (balance_failed_after_ping_) {
+    // The server answers pings but failed the balance it was then asked for (a broken answer, an
+    // error of its own): asking again at once would loop ping, query, ping as fast as it answers.
+    balance_failed_after_ping_ = asked_after_ping_ = false;
+    Log::Warning("coin ledger: the server answers pings but not the balance; next try in " +
+                 std::to_string(static_cast<int>(time_out_)) + " s");
+    SchedulePing();
+    return;
+  }
   time_out_ = kPingStep;
   if (is_store_available_) return;
+  asked_after_ping_ = true;
   if (server_)
     server_->QueryBalance();
   else
@@ -359,7 +369,16 @@ void StoreManager::PingOK() {
 }
 
 void StoreManager::PingError(const std::string& error) {
+  // Unreachable: once it answers again the balance is asked at once.
+  asked_after_ping_ = balance_failed_after_ping_ = false;
   Log::Info("coin ledger: ping failed (" + error + "); next ping in " + std::to_string(static_cast<int>(time_out_)) + " s");
+  SchedulePing();
+}
+
+void StoreManager::SchedulePing() {
+  // One waiting ping is enough: failures that come while it waits join it (each would otherwise
+  // start a chain of its own, and the chains would add up over a long session).
+  if (scheduled_pings_ > 0) return;
   ++scheduled_pings_;
   engine().scheduler().After(this, time_out_, [this] {
     --scheduled_pings_;
@@ -375,10 +394,12 @@ void StoreManager::QueryBalanceResultOK(int balance, int lastUnlocked) {
 
 void StoreManager::QueryBalanceResultError(const std::string& error) {
   Log::Warning("coin ledger: balance query failed: " + error);
+  balance_failed_after_ping_ = asked_after_ping_;
   SetAvailability(false);
 }
 
 void StoreManager::SaveBalanceResultOK(int, int) {
+  asked_after_ping_ = false;  // the server takes uploads: a later failure pings and asks at once
   if (IsHalted()) return;
   SecurePreferences secure(engine().System<Services>().prefs());
   if (secure.HasKey(kBackupKey)) {
@@ -390,6 +411,7 @@ void StoreManager::SaveBalanceResultOK(int, int) {
 
 void StoreManager::SaveBalanceResultError(const std::string& error) {
   Log::Warning("coin ledger: balance upload failed: " + error);
+  balance_failed_after_ping_ = asked_after_ping_;
   SetAvailability(false);
 }
 

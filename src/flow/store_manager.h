@@ -130,6 +130,8 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   bool SaveFailed();
   void RetrySave();
   void SetAvailability(bool v);
+  /// The next ping after time_out_, which grows by kPingStep up to kPingMax and starts again.
+  void SchedulePing();
   void processBalance(int balance, int lastUnlocked, bool fromServer);
   void UploadBalance();
   void Upload(int balance, int lastUnlocked);
@@ -145,6 +147,10 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   bool is_store_available_ = false;
   float time_out_ = kPingStep;
   int scheduled_pings_ = 0;
+  // A ping answered and the balance was asked for; a query or upload that then fails makes the
+  // next answered ping back off (as a failed one does) instead of asking again at once.
+  bool asked_after_ping_ = false;
+  bool balance_failed_after_ping_ = false;
   std::string halt_reason_;
   bool balance_known_ = true;
   bool mark_known_ = true;

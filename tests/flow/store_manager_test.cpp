@@ -30,6 +30,7 @@ class LedgerTest : public ::testing::Test {
     game.Frames(1);
     return *store;
   }
+  void ExpectBackOffAfterAnsweredPing(void (*fail)(StoreManager&));
   SecurePreferences Secure() { return SecurePreferences(game.engine().System<Services>().prefs()); }
   // Values as the previous run left them in the preference file.
   void Stored(int balance, int spent, int mark, std::optional<int> backup = std::nullopt) {
@@ -302,6 +303,41 @@ TEST_F(LedgerTest, FailedUploadMarksTheServerUnavailableAndPingsAtOnce) {
   EXPECT_EQ(server.pings, pings + 1);
   s.PingOK();
   EXPECT_EQ(server.queries, 1);
+}
+
+// Each round a ping answers and then the balance query (or the upload it leads to) fails, the way
+// a server with a broken balance answer behaves: without a back-off this loops as fast as it answers.
+void LedgerTest::ExpectBackOffAfterAnsweredPing(void (*fail)(StoreManager&)) {
+  StoreManager& s = Boot();
+  server.pings = server.queries = 0;
+  test::LogCapture log;
+  s.PingOK();
+  ASSERT_EQ(server.queries, 1);
+  fail(s);
+  EXPECT_EQ(server.pings, 1) << "a failure pings at once";
+  s.PingOK();
+  EXPECT_EQ(server.queries, 1) << "the answered ping waits before asking again";
+  EXPECT_EQ(s.ScheduledPings(), 1);
+  EXPECT_EQ(s.TimeOut(), 120.0f);
+  game.Advance(StoreManager::kPingStep + 1);
+  EXPECT_EQ(server.pings, 2);
+  s.PingOK();
+  EXPECT_EQ(server.queries, 2);
+  // A balance that comes through and an upload taken end it: the next failure asks at once.
+  s.QueryBalanceResultOK(3, 10101);
+  s.SaveBalanceResultOK(3, 10101);
+  fail(s);
+  s.PingOK();
+  EXPECT_EQ(server.queries, 3);
+  EXPECT_EQ(s.TimeOut(), 60.0f);
+}
+
+TEST_F(LedgerTest, AServerThatAnswersPingsButNotTheBalanceIsAskedAgainOnlyAfterTheBackOff) {
+  ExpectBackOffAfterAnsweredPing([](StoreManager& s) { s.QueryBalanceResultError("not a JSON object"); });
+}
+
+TEST_F(LedgerTest, AServerThatAnswersPingsButRefusesUploadsIsAskedAgainOnlyAfterTheBackOff) {
+  ExpectBackOffAfterAnsweredPing([](StoreManager& s) { s.SaveBalanceResultError("HTTP 500"); });
 }
 
 TEST_F(LedgerTest, WithoutAClientPingsFailAndBackOff) {
