@@ -159,10 +159,10 @@ void SoftShadows::Build(std::vector<GlStreamMesh::Vertex>& solid, std::vector<Gl
     }
     if (c.kind == Kind::Ball && centre.y - radius <= ground + radius * 0.5f) {
       // The contact: a small darker spot right under a ball that rests on the surface.
-      const float s = radius * 0.7f;
+      const float s = radius * 0.85f;
       const Vec2 p{centre.x, centre.z};
       const Vec2 a{p.x - s, p.y - s}, b{p.x + s, p.y - s}, cc{p.x + s, p.y + s}, d{p.x - s, p.y + s};
-      const float dark = 0.6f;
+      const float dark = 0.7f;
       spots.insert(spots.end(), {At(a, y + kLift, dark, {0, 0}), At(b, y + kLift, dark, {1, 0}), At(cc, y + kLift, dark, {1, 1}),
                                  At(a, y + kLift, dark, {0, 0}), At(cc, y + kLift, dark, {1, 1}), At(d, y + kLift, dark, {0, 1})});
     }
