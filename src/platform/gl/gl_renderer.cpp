@@ -22,11 +22,14 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
   lit_ = std::make_unique<GlProgram>(gl_);
+  shiny_ = std::make_unique<GlProgram>(gl_);
   sprite_ = std::make_unique<GlProgram>(gl_);
   if (!lit_->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  const std::string shiny = std::string(shaders::kShinyDefine) + shaders::kLitFragment;
+  if (!shiny_->Build("shiny", shaders::kLitVertex, shiny, error)) return false;
   if (!sprite_->Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
   textures_ = std::make_unique<GlTextureCache>(gl_);
-  scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *sprite_, *textures_);
+  scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *shiny_, *sprite_, *textures_);
   ui_ = std::make_unique<GlUiRenderer>(gl_, *sprite_, *textures_);
   ui_->SetRenderTextureLookup([this](const Texture* picture) -> std::optional<GLuint> {
     auto texture = RenderTextureView::LinkedTo(picture);

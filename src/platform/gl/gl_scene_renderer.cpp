@@ -74,8 +74,9 @@ const Material& DefaultMaterial() {
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& sprite, GlTextureCache& textures)
-    : gl_(gl), lit_(lit), sprite_(sprite), textures_(textures), effects_(gl) {
+GlSceneRenderer::GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& shiny, GlProgram& sprite,
+                                 GlTextureCache& textures)
+    : gl_(gl), lit_(lit), shiny_(shiny), sprite_(sprite), textures_(textures), effects_(gl) {
   sphere_ = Make(gl, RenderMesh::Sphere());
   box_ = Make(gl, RenderMesh::Box());
   cylinder_ = Make(gl, RenderMesh::Cylinder());
@@ -206,26 +207,26 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
 
 void GlSceneRenderer::DrawItem(const Item& item, const CameraView& camera) {
   const Material& m = *item.material;
-  lit_.Set("u_model", item.model);
-  lit_.Set("u_normalMatrix", NormalMatrix(item.model));
-  lit_.Set("u_color", m.color);
-  lit_.Set("u_uvTransform", Color{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y});
-  lit_.Set("u_emission", Clamp01(m.emission));
+  // Balls are polished; everything else is matte (a faint highlight on rails and walls was not
+  // worth its cost on every pixel of the floor, also a box).
+  const bool shiny = item.renderer->shape == MeshRenderer::Shape::Sphere;
+  GlProgram& p = shiny ? shiny_ : lit_;
+  if (in_use_ != &p) {
+    p.Use();
+    in_use_ = &p;
+  }
+  p.Set("u_model", item.model);
+  p.Set("u_normalMatrix", NormalMatrix(item.model));
+  p.Set("u_color", m.color);
+  p.Set("u_uvTransform", Color{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y});
+  p.Set("u_emission", Clamp01(m.emission));
   const bool along = m.alongLength && item.renderer->shape == MeshRenderer::Shape::Box;
   const Vec3 scale = along ? item.renderer->transform().lossyScale() : Vec3{1, 1, 1};
-  lit_.Set("u_alongLength", Color{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z), along ? 1.0f : 0.0f});
-  float specular = 0, shininess = 40;
-  switch (item.renderer->shape) {
-    case MeshRenderer::Shape::Sphere:
-      specular = 0.85f;
-      shininess = 60;
-      break;
-    case MeshRenderer::Shape::Box:
-    case MeshRenderer::Shape::Cylinder: specular = 0.12f; break;
-    default: break;
+  p.Set("u_alongLength", Color{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z), along ? 1.0f : 0.0f});
+  if (shiny) {
+    p.Set("u_specular", 0.85f);
+    p.Set("u_shininess", 60.0f);
   }
-  lit_.Set("u_specular", specular);
-  lit_.Set("u_shininess", shininess);
   GLuint tex = textures_.white();
   if (!m.texture.empty()) tex = textures_.Resource(m.texture, GlTextureCache::Wrap::Repeat).id;
   gl_.BindTexture(GL_TEXTURE_2D, tex);
@@ -291,14 +292,17 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
   gl_.ActiveTexture(GL_TEXTURE0);
-  lit_.Use();
-  lit_.Set("u_viewProj", view_proj);
-  lit_.Set("u_texture", 0);
-  lit_.Set("u_lightDir", light_dir_);
-  lit_.Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
-  lit_.Set("u_ambient", ambient_);
-  lit_.Set("u_eye", camera.position);
-  lit_.Set("u_pool", Color{pool_.x, pool_.z, pool_.halfX, pool_.halfZ});
+  for (GlProgram* p : {&shiny_, &lit_}) {
+    p->Use();
+    p->Set("u_viewProj", view_proj);
+    p->Set("u_texture", 0);
+    p->Set("u_lightDir", light_dir_);
+    p->Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
+    p->Set("u_ambient", ambient_);
+    p->Set("u_eye", camera.position);
+    p->Set("u_pool", Color{pool_.x, pool_.z, pool_.halfX, pool_.halfZ});
+  }
+  in_use_ = &lit_;
   meshes_culled_ = 0;
   // Nearest first: what lies behind fails the depth test before it is shaded.
   std::sort(opaque_.begin(), opaque_.end(), [&camera](const Item& a, const Item& b) {
@@ -325,7 +329,7 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
     });
     // Shadows go under see-through things but over the opaque table.
     DrawEffects(camera);
-    lit_.Use();
+    in_use_ = nullptr;  // the effects took the sprite program
     for (const Item* item : order) DrawItem(*item, camera);
   } else {
     DrawEffects(camera);

@@ -40,7 +40,8 @@ struct CameraView {
 /// and particle bursts.
 class GlSceneRenderer {
  public:
-  GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& sprite, GlTextureCache& textures);
+  /// `lit` draws matte surfaces, `shiny` those with a highlight (the balls).
+  GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& shiny, GlProgram& sprite, GlTextureCache& textures);
   ~GlSceneRenderer();
 
   /// Gathers what to draw this frame (once, however many cameras look at it).
@@ -76,6 +77,8 @@ class GlSceneRenderer {
 
   const GlApi& gl_;
   GlProgram& lit_;
+  GlProgram& shiny_;
+  const GlProgram* in_use_ = nullptr;  // the lit program last bound by DrawItem
   GlProgram& sprite_;
   GlTextureCache& textures_;
   std::unique_ptr<GlMesh> sphere_, box_, cylinder_, plane_;

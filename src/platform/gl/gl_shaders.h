@@ -6,7 +6,9 @@ namespace vx::shaders {
 
 /// Lit surfaces: one directional light with a soft, sky-tinted ambient, worked out per vertex
 /// (exact on flat faces under a directional light, smooth on spheres); shiny surfaces add a
-/// highlight per pixel. The light pools over the tables (`u_pool`: centre x/z and half sizes of
+/// highlight per pixel (the program built with SHINY defined: the software renderer would pay
+/// for the highlight's powers on every pixel of the felt and the floor otherwise, even where the
+/// highlight is off). The light pools over the tables (`u_pool`: centre x/z and half sizes of
 /// the tables' tops): a little brighter in the middle, falling off past the edges, as under a
 /// lamp hung over a billiard table.
 inline constexpr const char* kLitVertex = R"(
@@ -49,6 +51,7 @@ void main() {
 }
 )";
 
+inline constexpr const char* kShinyDefine = "#define SHINY\n";
 inline constexpr const char* kLitFragment = R"(
 in vec3 v_normal;
 in vec2 v_uv;
@@ -73,7 +76,8 @@ void main() {
     lamp = mix(1.08, 0.78, smoothstep(0.3, 1.5, length(d)));
   }
   vec3 lit = albedo.rgb * v_light * lamp;
-  if (u_specular > 0.0) {
+#ifdef SHINY
+  {
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_eye - v_world);
     float ndh = max(dot(n, normalize(v - u_lightDir)), 0.0);
@@ -82,6 +86,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25 * u_specular;
     lit += u_specular * shine * u_lightColor * lamp + rim * vec3(0.85, 0.9, 1.0);
   }
+#endif
   o_color = vec4(mix(lit, albedo.rgb, u_emission), albedo.a);
 }
 )";
