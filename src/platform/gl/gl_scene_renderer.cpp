@@ -208,7 +208,7 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
 void GlSceneRenderer::DrawItem(const Item& item, const CameraView& camera) {
   const Material& m = *item.material;
   // Balls are polished; everything else is matte (a faint highlight on rails and walls was not
-  // worth its cost on every pixel of the floor, also a box).
+  // worth its cost on every pixel of the floor, which is a box too).
   const bool shiny = item.renderer->shape == MeshRenderer::Shape::Sphere;
   GlProgram& p = shiny ? shiny_ : lit_;
   if (in_use_ != &p) {

@@ -31,7 +31,8 @@ Bounds Measure(const std::vector<Vertex>& vs) {
 // A table top of 8 x 17 whose surface is at height 2, lit from above, a little along +x and +z.
 class SoftShadowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Restart(); }
+  void Restart() {
     shadows.Begin(Vec3{0.35f, -0.8f, 0.5f});
     shadows.AddReceiver({-4, 1.9f, -15.5f}, {4, 2, 1.5f});
   }
@@ -69,8 +70,7 @@ TEST_F(SoftShadowsTest, ATallerCasterThrowsALongerShadowWithASofterEdge) {
   shadows.AddCaster(SoftShadows::Kind::Box, Place({0, 2.2f, -5}, {0.5f, 0.4f, 0.5f}));
   Build();
   const Bounds low = Measure(solid);
-  shadows.Begin(Vec3{0.35f, -0.8f, 0.5f});
-  shadows.AddReceiver({-4, 1.9f, -15.5f}, {4, 2, 1.5f});
+  Restart();
   shadows.AddCaster(SoftShadows::Kind::Box, Place({0, 2.6f, -5}, {0.5f, 1.2f, 0.5f}));
   Build();
   const Bounds high = Measure(solid);
@@ -104,8 +104,7 @@ TEST_F(SoftShadowsTest, CastersThatStandOnNoTableOrLieFlatCastNothing) {
       {"a cylinder high above the table", SoftShadows::Kind::Cylinder, Place({0, 6, -5}, {1, 1, 1})},
   };
   for (const auto& c : cases) {
-    shadows.Begin(Vec3{0.35f, -0.8f, 0.5f});
-    shadows.AddReceiver({-4, 1.9f, -15.5f}, {4, 2, 1.5f});
+    Restart();
     shadows.AddCaster(c.kind, c.model);
     Build();
     EXPECT_TRUE(solid.empty() && spots.empty()) << c.what;
