@@ -152,7 +152,11 @@ void BM_PlayFrameLevel(benchmark::State& state) {
   for (auto _ : state) {
     const int round = frames++ % 240;
     if (!effects) {
-      if (round == 0) game.Run({"swipe 384 250 384 650 0.15"});  // keep a ball moving
+      // Keep a ball moving: a swipe of 0.15 s, a frame an iteration like everything else (the
+      // console's swipe would run its nine frames inside one iteration).
+      if (round == 0) input.FeedTouch(TouchPhase::Began, {384, 250});
+      if (round > 0 && round < 9) input.FeedTouch(TouchPhase::Moved, {384.0f, 250.0f + 400.0f * round / 9.0f});
+      if (round == 9) input.FeedTouch(TouchPhase::Ended, {384, 650});
     } else {
       if (round == 0) input.FeedTouch(TouchPhase::Began, {384, 250});
       if (round > 0 && round < 60) input.FeedTouch(TouchPhase::Moved, {384.0f, 250.0f + 400.0f * round / 60.0f});

@@ -210,10 +210,10 @@ menus = {"type": "LevelSelectionMenus",
          "EpisodeButton": "Prefabs/UI/EpisodeButton",
          "EpisodesNavUp": ref("LevelsPanel/EpisodesNavUp"), "EpisodesNavDown": ref("LevelsPanel/EpisodesNavDown"),
          "LevelsRect": ref("LevelsPanel/LevelsRect"), "LevelsContainer": ref("LevelsPanel/LevelsContainer"),
-         "LevelButton": "Prefabs/UI/LevelButton"}
+         "LevelButton": "Prefabs/UI/LevelButton", "Backdrop": ref("LevelsPanel")}
 
 write("LevelsPanel", {"object": obj("LevelMenus", [stretch(), menus, {"type": "ScreenChangeWatch"}], [
-    obj("LevelsPanel", [stretch(), image("Sprites/UI/Background", "#163A5CFF"), {"type": "Panel"}], panel_children, active=False)])})
+    obj("LevelsPanel", [stretch(), image("Sprites/UI/Background", "#163A5CFF", coverAspect=True), {"type": "Panel"}], panel_children, active=False)])})
 
 # --- dialogs ------------------------------------------------------------------------------------
 # White windows like the level-completed dialog: a dark veil, the title in bold dark blue at the

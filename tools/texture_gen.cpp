@@ -161,19 +161,27 @@ float MarkAt(Mark mark, float x, float y, float r) {
 
 // --- the textures ------------------------------------------------------------------------------
 
+// Baize: a soft mottle a hand wide, fibres running every way, a fine cross weave and a few
+// brighter flecks; light grey around 0.85 so the material's colour stays the felt's colour.
 Rgba Felt(float u, float v) {
   float coarse = Fbm(u, v, 4, 4, 11);
-  float fibre = Noise(u * 256, v * 256, 256, 5) * 0.5f + Noise(u * 128, v * 512, 128, 7) * 0.5f;
-  float g = 0.86f + 0.10f * (coarse - 0.5f) + 0.07f * (fibre - 0.5f);
+  float fibre = Noise(u * 256, v * 256, 256, 5) * 0.5f + Noise(u * 96, v * 384, 96, 7) * 0.25f +
+                Noise(u * 384, v * 96, 384, 9) * 0.25f;
+  float weave = std::cos(u * 2 * kPi * 170) * std::cos(v * 2 * kPi * 170);
+  float fleck = Smooth(0.78f, 0.9f, Noise(u * 192, v * 192, 192, 13));
+  float g = 0.84f + 0.16f * (coarse - 0.5f) + 0.14f * (fibre - 0.5f) + 0.025f * weave + 0.05f * fleck;
   return Grey(g);
 }
 
+// Planks of wood whose grain runs along u: growth rings bent by a slow warp, darker late wood
+// at each ring's end, long fine streaks and the odd pore line.
 Rgba Wood(float u, float v) {
   float warp = Fbm(u, v, 2, 3, 21);
-  float rings = Fract(v * 7 + warp * 2.2f);
-  float grain = Smooth(0.0f, 0.5f, rings) * (1 - Smooth(0.5f, 1.0f, rings));
-  float fine = Noise(u * 64, v * 256, 64, 23);
-  float g = 0.78f + 0.14f * grain + 0.06f * (fine - 0.5f);
+  float rings = Fract(v * 9 + warp * 1.8f + 0.12f * std::sin(u * 2 * kPi * 2));
+  float late = Smooth(0.55f, 0.92f, rings) * (1 - Smooth(0.95f, 1.0f, rings));
+  float streak = Noise(u * 8, v * 160, 8, 23) * 0.6f + Noise(u * 16, v * 320, 16, 29) * 0.4f;
+  float pores = Smooth(0.82f, 0.9f, Noise(u * 32, v * 256, 32, 31));
+  float g = 0.86f - 0.24f * late + 0.14f * (streak - 0.5f) - 0.08f * pores;
   return Grey(g);
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "menus/episode_item_wrapper.h"
+#include "menus/episode_palette.h"
 #include "menus/grid_resize.h"
 #include "menus/level_item_wrapper.h"
 #include "menus/level_menus_social.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
 namespace vx {
@@ -79,6 +81,7 @@ void LevelSelectionMenus::Bind(FieldBinder& b) {
   b.Field("LevelsRect", levels_rect_);
   b.Field("LevelsContainer", levels_container_);
   b.Field("LevelButton", level_button_);
+  b.Field("Backdrop", backdrop_);
 }
 
 LevelSelectionMenus* LevelSelectionMenus::Current() {
@@ -248,6 +251,7 @@ void LevelSelectionMenus::PopulateEpisodes(WorldItemWrapper& world) {
       }
       wrapper->SetItem(episode);
       if (Text* text = wrapper->text()) text->SetText(episode->Title());
+      EpisodePalette::ForEpisode(n).PaintEpisodeEntry(*wrapper);
       Ref<EpisodeItemWrapper> entry(wrapper);
       if (vx::Button* button = wrapper->button())
         button->onClick.AddListener([self, entry] {
@@ -304,6 +308,8 @@ void LevelSelectionMenus::SelectEpisode(EpisodeItemWrapper* episodeWrapper) {
   EpisodeItem* episode = episodeWrapper->Item();
   if (episode != nullptr) {
     const int32_t world_number = episode->World(), episode_number = episode->Number();
+    const EpisodePalette& palette = EpisodePalette::ForEpisode(episode_number);
+    palette.PaintBackdrop(backdrop_.get());
     Ref<LevelSelectionMenus> self(this);
     GameManager* game = GameManager::Instance();
     if (level_button_.empty() || !engine().System<PrefabLibrary>().Exists(level_button_))
@@ -321,6 +327,7 @@ void LevelSelectionMenus::SelectEpisode(EpisodeItemWrapper* episodeWrapper) {
         }
         wrapper->SetItem(level);
         if (Text* text = wrapper->text()) text->SetText(level->Title());
+        palette.PaintLevelEntry(*wrapper);
         if (PanelButton* button = wrapper->panelButton()) button->SetLevelButton(true);
         wrapper->SetupStars(level->Stars());
         Ref<LevelItemWrapper> entry(wrapper);

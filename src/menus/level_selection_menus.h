@@ -26,6 +26,7 @@ class RectTransform;
 class ScrollRect;
 class Text;
 class WorldItemWrapper;
+class UiImage;
 
 /// Builds and runs the three lists. Place it on an object that is always active (the panels it
 /// fills are hidden most of the time); entries are made from the template prefabs named in
@@ -119,6 +120,7 @@ class LevelSelectionMenus : public Component, public LevelMenus {
   Ref<ScrollRect> worlds_rect_, episodes_rect_, levels_rect_;
   Ref<RectTransform> worlds_container_, episodes_container_, levels_container_;
   std::string world_button_, episode_button_, level_button_;
+  Ref<UiImage> backdrop_;  // the panel's backdrop, in the colours of the episode shown
   Ref<vx::Button> worlds_nav_up_, worlds_nav_down_, episodes_nav_up_, episodes_nav_down_;
 
   std::map<int32_t, Ref<WorldItemWrapper>> worlds_;

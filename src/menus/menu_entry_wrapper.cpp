@@ -40,6 +40,11 @@ void MenuEntryWrapper::ShowSelected(bool selected) {
   image->SetColor(selected ? c : Color{c.r * kUnselectedShade, c.g * kUnselectedShade, c.b * kUnselectedShade, c.a});
 }
 
+void MenuEntryWrapper::SetBaseColor(const Color& color) {
+  template_color_ = color;
+  if (UiImage* image = background_.get()) image->SetColor(color);
+}
+
 GameObject* MenuEntryWrapper::friendSlot(int slot) const {
   return slot >= 1 && slot <= kFriendSlots ? friends_[slot - 1].get() : nullptr;
 }

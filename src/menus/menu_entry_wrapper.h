@@ -42,6 +42,9 @@ class MenuEntryWrapper : public Component {
   /// The selected entry of its list keeps the background colour of its template; the others
   /// are shown darker.
   void ShowSelected(bool selected);
+  /// Gives the background another base colour than its template's (the selection shading
+  /// follows it).
+  void SetBaseColor(const Color& color);
 
  private:
   Ref<vx::Button> button_;

@@ -1,10 +1,11 @@
 #pragma once
-// Each episode's own look, so that progress shows: the felt and wood colours of the table, the
+// Each episode's own look on its table (menus/episode_palette.h): the felt and wood colours, the
 // floor around it, the backdrop colour behind it and the tint of the light. Applied to every
 // table when it has started (its renderers get their own copies of the felt and wood materials;
 // the shared materials stay as they are). Episodes past the fourth take the palettes again.
 #include <string_view>
 
+#include "menus/episode_palette.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -16,11 +17,9 @@ class GameObject;
 class EpisodeTheme : public Component {
  public:
   static constexpr std::string_view kTypeName = "EpisodeTheme";
-  struct Palette {
-    Color felt, wood, floor, backdrop, light;
-  };
+  using Palette = EpisodePalette;
   /// The palette of an episode number (1-based; others wrap round the four).
-  static const Palette& ForEpisode(int episode);
+  static const Palette& ForEpisode(int episode) { return EpisodePalette::ForEpisode(episode); }
 
   void Awake() override;
   void LateUpdate() override;

@@ -4,6 +4,7 @@
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
 #include "menus/episode_item_wrapper.h"
+#include "menus/episode_palette.h"
 #include "menus/level_item_wrapper.h"
 #include "menus/menu_manager.h"
 #include "menus/world_item_wrapper.h"
@@ -134,12 +135,33 @@ TEST_F(LevelMenusTest, TheSelectedWorldAndEpisodeStandOutFromTheOthers) {
   auto episodes = [&]() -> auto& { return menus().currentWorld()->EpisodeWrapperList(); };
   const auto& worlds = menus().worldItemWrapperList();
   EXPECT_GT(brightness(worlds.at(1).get()), brightness(worlds.at(2).get()));
-  EXPECT_GT(brightness(episodes().at(2).get()), brightness(episodes().at(1).get()));
-  const float selected = brightness(episodes().at(2).get());
+  // Each episode's tile wears its own colour when selected, a darker shade of it otherwise.
+  auto own = [](int episode) {
+    const Color c = EpisodePalette::ForEpisode(episode).tile;
+    return c.r + c.g + c.b;
+  };
+  EXPECT_FLOAT_EQ(brightness(episodes().at(2).get()), own(2));
+  EXPECT_LT(brightness(episodes().at(1).get()), own(1));
   menus().SelectEpisode(&list->GetWorld(1).GetEpisode(1));
   Frames(1);
-  EXPECT_FLOAT_EQ(brightness(episodes().at(1).get()), selected) << "the template colour comes back";
-  EXPECT_LT(brightness(episodes().at(2).get()), selected);
+  EXPECT_FLOAT_EQ(brightness(episodes().at(1).get()), own(1)) << "its own colour comes back";
+  EXPECT_LT(brightness(episodes().at(2).get()), own(2));
+}
+
+TEST_F(LevelMenusTest, TheLevelsShownWearTheirEpisodesColours) {
+  auto list = MakeCatalogue(1, 3, 2);
+  menus().SetupLevelsMenu(*list);
+  for (int episode : {2, 3, 1}) {
+    menus().SelectEpisode(&list->GetWorld(1).GetEpisode(episode));
+    Frames(1);
+    const EpisodePalette& palette = EpisodePalette::ForEpisode(episode);
+    for (const auto& [number, entry] : menus().currentEpisode()->LevelWrapperList()) {
+      ASSERT_TRUE(entry);
+      EXPECT_EQ(entry->background()->color(), palette.LevelFace()) << episode << "." << number;
+      EXPECT_EQ(entry->text()->color(), palette.ink) << episode << "." << number;
+    }
+  }
+  EXPECT_NE(EpisodePalette::ForEpisode(1).LevelFace(), EpisodePalette::ForEpisode(2).LevelFace());
 }
 
 TEST_F(LevelMenusTest, EpisodeEntryClickShowsItsLevels) {

@@ -22,11 +22,14 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
   lit_ = std::make_unique<GlProgram>(gl_);
+  shiny_ = std::make_unique<GlProgram>(gl_);
   sprite_ = std::make_unique<GlProgram>(gl_);
   if (!lit_->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
+  const std::string shiny = std::string(shaders::kShinyDefine) + shaders::kLitFragment;
+  if (!shiny_->Build("shiny", shaders::kLitVertex, shiny, error)) return false;
   if (!sprite_->Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
   textures_ = std::make_unique<GlTextureCache>(gl_);
-  scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *sprite_, *textures_);
+  scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *shiny_, *sprite_, *textures_);
   ui_ = std::make_unique<GlUiRenderer>(gl_, *sprite_, *textures_);
   ui_->SetRenderTextureLookup([this](const Texture* picture) -> std::optional<GLuint> {
     auto texture = RenderTextureView::LinkedTo(picture);
@@ -92,13 +95,16 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
   for (Camera* camera : cameras)
     if (!camera->targetTexture() && camera->IsActiveAndEnabled())
       screen_views.push_back(ViewOf(*camera, target.width, target.height));
-  // What no camera covers stays a calm dark blue rather than last frame's leftovers; a first
-  // camera that clears the whole screen itself saves that clear.
+  // What no camera covers (the bands beside a letterboxed play area) takes the first camera's
+  // background when it clears to one (a level's backdrop), else a calm dark blue, rather than
+  // last frame's leftovers; a first camera that clears the whole screen itself saves that clear.
   const bool covered = !screen_views.empty() && screen_views.front().clearColor && screen_views.front().clearDepth &&
                        screen_views.front().viewport == Rect{0, 0, static_cast<float>(target.width),
                                                              static_cast<float>(target.height)};
   if (!covered) {
-    gl_.ClearColor(0.07f, 0.09f, 0.16f, 1);
+    const bool backdrop = !screen_views.empty() && screen_views.front().clearColor;
+    const Color band = backdrop ? screen_views.front().background : Color{0.07f, 0.09f, 0.16f, 1};
+    gl_.ClearColor(band.r, band.g, band.b, 1);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (size_t i = 0; i < screen_views.size(); ++i) {

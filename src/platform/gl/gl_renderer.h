@@ -61,7 +61,7 @@ class GlRenderer {
   GlRenderTarget& TargetFor(const std::shared_ptr<RenderTexture>& texture);
 
   const GlApi& gl_;
-  std::unique_ptr<GlProgram> lit_, sprite_;
+  std::unique_ptr<GlProgram> lit_, shiny_, sprite_;
   std::unique_ptr<GlTextureCache> textures_;
   std::unique_ptr<GlSceneRenderer> scene_;
   std::unique_ptr<GlUiRenderer> ui_;

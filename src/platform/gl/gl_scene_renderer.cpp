@@ -74,8 +74,9 @@ const Material& DefaultMaterial() {
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& sprite, GlTextureCache& textures)
-    : gl_(gl), lit_(lit), sprite_(sprite), textures_(textures), effects_(gl) {
+GlSceneRenderer::GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& shiny, GlProgram& sprite,
+                                 GlTextureCache& textures)
+    : gl_(gl), lit_(lit), shiny_(shiny), sprite_(sprite), textures_(textures), effects_(gl) {
   sphere_ = Make(gl, RenderMesh::Sphere());
   box_ = Make(gl, RenderMesh::Box());
   cylinder_ = Make(gl, RenderMesh::Cylinder());
@@ -115,7 +116,12 @@ const GlMesh* GlSceneRenderer::MeshFor(const MeshRenderer& r, float& local_radiu
     custom.mesh = Make(gl_, RenderMesh::FromTriangles(*vertices, *indices));
     custom.signature = signature;
     custom.radius = 0;
-    for (const Vec3& v : *vertices) custom.radius = std::max(custom.radius, v.Length());
+    custom.lo = custom.hi = vertices->empty() ? Vec3{0, 0, 0} : vertices->front();
+    for (const Vec3& v : *vertices) {
+      custom.radius = std::max(custom.radius, v.Length());
+      custom.lo = {std::min(custom.lo.x, v.x), std::min(custom.lo.y, v.y), std::min(custom.lo.z, v.z)};
+      custom.hi = {std::max(custom.hi.x, v.x), std::max(custom.hi.y, v.y), std::max(custom.hi.z, v.z)};
+    }
   }
   local_radius = custom.radius;
   return custom.mesh->empty() ? nullptr : custom.mesh.get();
@@ -126,7 +132,6 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
   poses.BeginRender();
   opaque_.clear();
   transparent_.clear();
-  shadows_.clear();
   for (auto& kv : custom_) kv.second.seen = false;
 
   light_dir_ = Vec3{0.25f, -1, 0.35f}.Normalized();
@@ -140,7 +145,7 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
     ambient_ = Clamp01(light->ambient);
     shadows_on_ = light->shadows;
   }
-  const Vec3 drift{light_dir_.x, 0, light_dir_.z};
+  shadows_.Begin(light_dir_);
 
   for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
     if (!r->IsActiveAndEnabled()) continue;
@@ -158,24 +163,38 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
     item.sphere = r->shape == MeshRenderer::Shape::Sphere;
     const bool see_through = item.material->transparent || item.material->color.a < 0.999f;
     (see_through ? transparent_ : opaque_).push_back(item);
-    // Balls cast a shadow whether or not their renderer asks: a rolling ball without one floats.
+    if (see_through) continue;
+    // The tables' tops (opaque meshes) take shadows; standing shapes and rolling balls cast them
+    // (a rolling ball without one floats), and so does whatever asks.
+    if (r->shape == MeshRenderer::Shape::Mesh) {
+      const CustomMesh& custom = custom_[r];
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (float x : {custom.lo.x, custom.hi.x})
+        for (float y : {custom.lo.y, custom.hi.y})
+          for (float z : {custom.lo.z, custom.hi.z}) {
+            const Vec3 p = item.model.TransformPoint({x, y, z});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+          }
+      shadows_.AddReceiver(lo, hi);
+      continue;
+    }
+    if (!shadows_on_) continue;
     const Rigidbody* body = item.sphere ? r->gameObject().GetComponent<Rigidbody>() : nullptr;
     const bool rolling = body != nullptr && !body->isKinematic();
-    if (shadows_on_ && (r->castShadows || rolling)) {
-      const Vec3 s = r->transform().lossyScale();
-      const float half_height = r->shape == MeshRenderer::Shape::Plane || r->shape == MeshRenderer::Shape::Ring
-                                    ? 0.0f
-                                    : std::fabs(s.y) * 0.5f;
-      Shadow shadow;
-      shadow.rx = std::fabs(s.x) * 0.62f;
-      shadow.rz = std::fabs(s.z) * 0.62f;
-      // Where the light through the centre meets the surface under the object.
-      const float down = light_dir_.y < -0.2f ? -light_dir_.y : 0.2f;
-      shadow.center = item.center - Vec3{0, half_height, 0} + drift * (half_height / down);
-      shadow.center.y += std::max(0.004f, 0.03f * std::max(shadow.rx, shadow.rz));
-      shadows_.push_back(shadow);
+    switch (r->shape) {
+      case MeshRenderer::Shape::Sphere:
+        if (rolling || r->castShadows) shadows_.AddCaster(SoftShadows::Kind::Ball, item.model);
+        break;
+      case MeshRenderer::Shape::Box: shadows_.AddCaster(SoftShadows::Kind::Box, item.model); break;
+      case MeshRenderer::Shape::Cylinder: shadows_.AddCaster(SoftShadows::Kind::Cylinder, item.model); break;
+      default: break;
     }
   }
+  pool_ = shadows_.pool();
+  shadow_solid_.clear();
+  shadow_spots_.clear();
+  shadows_.Build(shadow_solid_, shadow_spots_);
   bursts_.clear();
   for (ParticleBurst* burst : engine.FindObjectsOfType<ParticleBurst>())
     if (burst->IsActiveAndEnabled() && burst->isPlaying()) bursts_.push_back(burst);
@@ -188,19 +207,26 @@ void GlSceneRenderer::Collect(Engine& engine, RenderInterpolation& poses) {
 
 void GlSceneRenderer::DrawItem(const Item& item, const CameraView& camera) {
   const Material& m = *item.material;
-  lit_.Set("u_model", item.model);
-  lit_.Set("u_normalMatrix", NormalMatrix(item.model));
-  lit_.Set("u_color", m.color);
-  lit_.Set("u_uvTransform", Color{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y});
-  lit_.Set("u_emission", Clamp01(m.emission));
-  float specular = 0;
-  switch (item.renderer->shape) {
-    case MeshRenderer::Shape::Sphere: specular = 0.55f; break;
-    case MeshRenderer::Shape::Box:
-    case MeshRenderer::Shape::Cylinder: specular = 0.12f; break;
-    default: break;
+  // Balls are polished; everything else is matte (a faint highlight on rails and walls was not
+  // worth its cost on every pixel of the floor, which is a box too).
+  const bool shiny = item.renderer->shape == MeshRenderer::Shape::Sphere;
+  GlProgram& p = shiny ? shiny_ : lit_;
+  if (in_use_ != &p) {
+    p.Use();
+    in_use_ = &p;
   }
-  lit_.Set("u_specular", specular);
+  p.Set("u_model", item.model);
+  p.Set("u_normalMatrix", NormalMatrix(item.model));
+  p.Set("u_color", m.color);
+  p.Set("u_uvTransform", Color{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y});
+  p.Set("u_emission", Clamp01(m.emission));
+  const bool along = m.alongLength && item.renderer->shape == MeshRenderer::Shape::Box;
+  const Vec3 scale = along ? item.renderer->transform().lossyScale() : Vec3{1, 1, 1};
+  p.Set("u_alongLength", Color{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z), along ? 1.0f : 0.0f});
+  if (shiny) {
+    p.Set("u_specular", 0.85f);
+    p.Set("u_shininess", 60.0f);
+  }
   GLuint tex = textures_.white();
   if (!m.texture.empty()) tex = textures_.Resource(m.texture, GlTextureCache::Wrap::Repeat).id;
   gl_.BindTexture(GL_TEXTURE_2D, tex);
@@ -231,7 +257,7 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   auto visible = [&in_view](const Item& item) { return in_view(item.center, item.radius); };
   bool sees_something = std::any_of(opaque_.begin(), opaque_.end(), visible) ||
                         std::any_of(transparent_.begin(), transparent_.end(), visible);
-  for (const Shadow& sh : shadows_) sees_something = sees_something || in_view(sh.center, std::max(sh.rx, sh.rz));
+  // (shadows lie on the tables' tops: a camera that sees one of them sees that top)
   for (const ParticleBurst* b : bursts_)
     for (const auto& p : b->particles()) sees_something = sees_something || in_view(p.position, p.size);
   for (const TrailRenderer* t : trails_)
@@ -266,13 +292,17 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
   gl_.ActiveTexture(GL_TEXTURE0);
-  lit_.Use();
-  lit_.Set("u_viewProj", view_proj);
-  lit_.Set("u_texture", 0);
-  lit_.Set("u_lightDir", light_dir_);
-  lit_.Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
-  lit_.Set("u_ambient", ambient_);
-  lit_.Set("u_eye", camera.position);
+  for (GlProgram* p : {&shiny_, &lit_}) {
+    p->Use();
+    p->Set("u_viewProj", view_proj);
+    p->Set("u_texture", 0);
+    p->Set("u_lightDir", light_dir_);
+    p->Set("u_lightColor", Vec3{light_color_.r, light_color_.g, light_color_.b});
+    p->Set("u_ambient", ambient_);
+    p->Set("u_eye", camera.position);
+    p->Set("u_pool", Color{pool_.x, pool_.z, pool_.halfX, pool_.halfZ});
+  }
+  in_use_ = &lit_;
   meshes_culled_ = 0;
   // Nearest first: what lies behind fails the depth test before it is shaded.
   std::sort(opaque_.begin(), opaque_.end(), [&camera](const Item& a, const Item& b) {
@@ -299,7 +329,7 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
     });
     // Shadows go under see-through things but over the opaque table.
     DrawEffects(camera);
-    lit_.Use();
+    in_use_ = nullptr;  // the effects took the sprite program
     for (const Item* item : order) DrawItem(*item, camera);
   } else {
     DrawEffects(camera);
@@ -311,14 +341,11 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
 
 void GlSceneRenderer::DrawEffects(const CameraView& camera) {
   trail_vertices_.clear();
-  // Shadows: flat soft spots lying on the surface below each caster.
-  const Color shade{0.02f, 0.03f, 0.06f, 0.55f};
-  for (const Shadow& s : shadows_) {
-    const Vec3 c = s.center;
-    PushQuad(trail_vertices_, c + Vec3{-s.rx, 0, -s.rz}, c + Vec3{s.rx, 0, -s.rz}, c + Vec3{s.rx, 0, s.rz},
-             c + Vec3{-s.rx, 0, s.rz}, shade, shade, shade, shade);
-  }
-  const size_t shadow_count = trail_vertices_.size();
+  // Shadows: contact spots over the soft dot, then the cast shapes in plain colour.
+  trail_vertices_.insert(trail_vertices_.end(), shadow_spots_.begin(), shadow_spots_.end());
+  const size_t spot_count = trail_vertices_.size();
+  trail_vertices_.insert(trail_vertices_.end(), shadow_solid_.begin(), shadow_solid_.end());
+  const size_t solid_end = trail_vertices_.size();
 
   // Particles: camera-facing soft spots.
   const Vec3 right{camera.view.at(0, 0), camera.view.at(0, 1), camera.view.at(0, 2)};
@@ -362,10 +389,12 @@ void GlSceneRenderer::DrawEffects(const CameraView& camera) {
   sprite_.Set("u_alphaOnly", 0);
   effects_.Upload(trail_vertices_.data(), trail_vertices_.size());
   gl_.BindTexture(GL_TEXTURE_2D, soft_dot_);
-  effects_.DrawRange(0, dot_count);
-  // The ribbons sample the spot's solid middle: plain colour.
+  // The cast shapes and the ribbons sample the spot's solid middle: plain colour. The cast
+  // shapes go down first, so that the contact spots and particles come over them.
+  effects_.DrawRange(spot_count, solid_end - spot_count);
+  effects_.DrawRange(0, spot_count);
+  effects_.DrawRange(solid_end, dot_count - solid_end);
   effects_.DrawRange(dot_count, trail_vertices_.size() - dot_count);
-  (void)shadow_count;
 }
 
 }  // namespace vx

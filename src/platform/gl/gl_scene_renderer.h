@@ -9,6 +9,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_mesh.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/soft_shadows.h"
 
 namespace vx {
 
@@ -35,10 +36,12 @@ struct CameraView {
 };
 
 /// Draws the 3D scene for a camera: lit meshes (opaque first, then transparent ones back to
-/// front), soft round shadows under shadow casters and rolling balls, trails and particle bursts.
+/// front), soft shadows of balls, rails and elements on the tables' tops (`SoftShadows`), trails
+/// and particle bursts.
 class GlSceneRenderer {
  public:
-  GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& sprite, GlTextureCache& textures);
+  /// `lit` draws matte surfaces, `shiny` those with a highlight (the balls).
+  GlSceneRenderer(const GlApi& gl, GlProgram& lit, GlProgram& shiny, GlProgram& sprite, GlTextureCache& textures);
   ~GlSceneRenderer();
 
   /// Gathers what to draw this frame (once, however many cameras look at it).
@@ -60,14 +63,11 @@ class GlSceneRenderer {
     float radius = 1;  // of a sphere around everything it draws, for culling
     bool sphere = false;
   };
-  struct Shadow {
-    Vec3 center;  // on the surface below the caster
-    float rx = 0, rz = 0;
-  };
   struct CustomMesh {
     std::unique_ptr<GlMesh> mesh;
     std::uint64_t signature = 0;
     float radius = 0;  // farthest vertex from the local origin
+    Vec3 lo, hi;       // local bounds
     bool seen = false;
   };
   /// The mesh and the radius of its shape in local units.
@@ -77,6 +77,8 @@ class GlSceneRenderer {
 
   const GlApi& gl_;
   GlProgram& lit_;
+  GlProgram& shiny_;
+  const GlProgram* in_use_ = nullptr;  // the lit program last bound by DrawItem
   GlProgram& sprite_;
   GlTextureCache& textures_;
   std::unique_ptr<GlMesh> sphere_, box_, cylinder_, plane_;
@@ -86,7 +88,10 @@ class GlSceneRenderer {
   GLuint soft_dot_ = 0;  // a round, soft-edged white spot (shadows, sparks)
 
   std::vector<Item> opaque_, transparent_;
-  std::vector<Shadow> shadows_;
+  SoftShadows shadows_;
+  std::vector<GlStreamMesh::Vertex> shadow_spots_;  // contact spots, over the soft dot
+  std::vector<GlStreamMesh::Vertex> shadow_solid_;  // cast shapes, plain
+  SoftShadows::Pool pool_;
   std::vector<const ParticleBurst*> bursts_;  // playing, this frame
   std::vector<const TrailRenderer*> trails_;  // with a ribbon to draw, this frame
   std::vector<GlStreamMesh::Vertex> trail_vertices_;  // world space, built per camera

@@ -60,6 +60,8 @@ std::shared_ptr<Material> MaterialLibrary::Get(std::string_view resource_path) {
     if (ok && doc.contains("textureScale")) ok = ReadVec2(doc["textureScale"], material->textureScale);
     if (ok && doc.contains("transparent")) ok = doc["transparent"].is_boolean() && (material->transparent = doc["transparent"].get<bool>(), true);
     if (ok && doc.contains("emission")) ok = doc["emission"].is_number() && (material->emission = doc["emission"].get<float>(), true);
+    if (ok && doc.contains("alongLength"))
+      ok = doc["alongLength"].is_boolean() && (material->alongLength = doc["alongLength"].get<bool>(), true);
     if (!ok) {
       Log::Warning("material " + std::string(resource_path) + " is malformed; drawing it plain white");
       auto name = material->name;

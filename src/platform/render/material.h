@@ -15,7 +15,8 @@ class Engine;
 /// with an offset and scale (scrolling patterns tween the offset), transparency.
 /// Materials are shared: every renderer naming "Materials/Ball-Blue" draws the same one.
 /// File: assets/Materials/NAME.json {"color": "#RRGGBB", "texture": "Textures/Felt",
-/// "textureOffset": [u, v], "textureScale": [u, v], "transparent": false, "emission": 0}.
+/// "textureOffset": [u, v], "textureScale": [u, v], "transparent": false, "emission": 0,
+/// "alongLength": false}.
 class Material {
  public:
   std::string name;
@@ -25,6 +26,9 @@ class Material {
   Vec2 textureScale{1, 1};
   bool transparent = false;
   float emission = 0;  // 0 lit normally, 1 fully self-lit
+  /// On boxes: the texture laid on each face in units of the object's size, its u along the
+  /// face's longer side (wood grain running along a rail), instead of once across each face.
+  bool alongLength = false;
 };
 
 /// Loads and shares materials by resource path.

@@ -26,7 +26,7 @@ class MeshRenderer : public Component {
   Shape shape = Shape::Box;
   std::string materialPath;  // "Materials/Felt"
   float innerRatio = 0.8f;
-  bool castShadows = false;
+  bool castShadows = false;  // a sphere that is not a ball casts a shadow too (boxes and cylinders always do)
   std::vector<Vec3> vertices;
   std::vector<int> indices;
 

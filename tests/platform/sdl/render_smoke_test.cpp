@@ -22,7 +22,7 @@ TEST_P(RenderSmokeTest, TheCameraLooksWhereItsTransformPoints) {
   EXPECT_NEAR(Vec3::Dot(camera->transform().forward(), Vec3{0, -1, 1}.Normalized()), 1.0f, 1e-4);
 }
 
-TEST_P(RenderSmokeTest, ThePixelUnderABallIsTheBallsColour) {
+TEST_P(RenderSmokeTest, ABallShowsItsColourWithAHighlightOnIt) {
   Camera* camera = AddCamera({0, 6, -4}, {0, 0, 0});
   const Color red{0.9f, 0.15f, 0.2f, 1};
   AddShape(MeshRenderer::Shape::Sphere, red, {0, 0.5f, 0});
@@ -30,12 +30,17 @@ TEST_P(RenderSmokeTest, ThePixelUnderABallIsTheBallsColour) {
   Image frame = Snapshot();
   ASSERT_EQ(frame.width, 300);
   ASSERT_EQ(frame.height, 400);
-  const Vec3 screen = camera->WorldToScreenPoint({0, 0.5f, 0});
-  const Color under = PixelAt(frame, {screen.x, screen.y});
-  // Lit, so a shade of the colour: red leads clearly and the hue stays.
+  // Off the highlight, on the ball's side: lit, so a shade of the colour, red leading clearly.
+  const Vec3 side = camera->WorldToScreenPoint({-0.35f, 0.5f, 0});
+  const Color under = PixelAt(frame, {side.x, side.y});
   EXPECT_GT(under.r, 0.5f) << test::Describe(under);
   EXPECT_LT(under.g, under.r * 0.5f) << test::Describe(under);
   EXPECT_LT(under.b, under.r * 0.5f) << test::Describe(under);
+  // Its middle, where the light comes back to the camera, shines whiter than its side.
+  const Vec3 middle = camera->WorldToScreenPoint({0, 0.5f, 0});
+  const Color shine = PixelAt(frame, {middle.x, middle.y});
+  EXPECT_GT(shine.g, under.g + 0.2f) << test::Describe(shine);
+  EXPECT_GT(shine.b, under.b + 0.2f) << test::Describe(shine);
   // Beside the ball is the camera's background.
   const Color beside = PixelAt(frame, {5, 5});
   EXPECT_TRUE(test::Near(beside, camera->backgroundColor(), 0.02f)) << test::Describe(beside);
