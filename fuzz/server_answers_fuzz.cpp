@@ -66,7 +66,6 @@ struct Game {
     vx::Settings::SetForTesting(settings);
     engine.SetDevice(&device);
     users = engine.CreateObject("UserManager")->AddComponent<vx::UserManager>();
-    engine.CreateObject("StoreManager")->AddComponent<vx::StoreManager>();
     engine.RunFrame(vx::HeadlessDevice::kFrameSeconds);
     users->SetSecret(settings.signing_key);
     users->SetBaseUrl(server.BaseUrl());
@@ -98,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::QuietLog();
   static Game* game = new Game();  // lives for the whole run, like the server's thread
   game->server.SetBody(std::string(vx::fuzz::AsText(data, size)));
+  // A fresh coin ledger for each input: its pings and their back-off end with it.
+  vx::GameObject* ledger = game->engine.CreateObject("StoreManager");
+  ledger->AddComponent<vx::StoreManager>();
+  game->engine.RunFrame(vx::HeadlessDevice::kFrameSeconds);
   game->users->SetSignedInUser(vx::FBFriend("42", "Ann"), {vx::FBFriend("7", "Bo"), vx::FBFriend("8", "Cy")});
   game->users->getFriendsScores(1, 1, 1);  // a level's podium
   game->users->getFriendsScores(1, 1, 0);  // an episode's
@@ -107,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   game->users->SaveBalance(25, 3);
   game->users->Ping();
   game->Settle();
+  game->engine.DestroyImmediate(ledger);
   return 0;
 }

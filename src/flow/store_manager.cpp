@@ -376,9 +376,6 @@ void StoreManager::PingError(const std::string& error) {
 }
 
 void StoreManager::SchedulePing() {
-  // One waiting ping is enough: failures that come while it waits join it (each would otherwise
-  // start a chain of its own, and the chains would add up over a long session).
-  if (scheduled_pings_ > 0) return;
   ++scheduled_pings_;
   engine().scheduler().After(this, time_out_, [this] {
     --scheduled_pings_;
