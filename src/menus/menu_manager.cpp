@@ -436,7 +436,13 @@ void MenuManager::LoginCanceled() {
 
 void MenuManager::LoginError(const std::string& error) {
   updateLoginInformation();
-  if (!error.empty()) ShowQuickMessage(error, "Stop");
+  // The network's own text says what went wrong (often in English only); the player's language
+  // says that it was the sign-in.
+  if (!error.empty())
+    ShowQuickMessage(std::string(Localized(language_, "Sign-in failed: ", "Échec de la connexion : ",
+                                           "No se pudo iniciar sesión: ")) +
+                         error,
+                     "Stop");
 }
 
 void MenuManager::LogoutCompleted() { updateLoginInformation(); }

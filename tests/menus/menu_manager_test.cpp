@@ -175,6 +175,30 @@ TEST_F(MenuManagerTest, QuickMessages) {
   EXPECT_TRUE(panels().LiveNotices().empty());
 }
 
+TEST_F(MenuManagerTest, ASignInErrorSaysInThePlayersLanguageThatTheSignInFailed) {
+  MenuManager& m = menus();
+  struct Case {
+    InterfaceLanguage language;
+    const char* message;
+  };
+  const Case cases[] = {
+      {InterfaceLanguage::English, "Sign-in failed: the token answer holds no access token"},
+      {InterfaceLanguage::French, "Échec de la connexion : the token answer holds no access token"},
+      {InterfaceLanguage::Spanish, "No se pudo iniciar sesión: the token answer holds no access token"},
+  };
+  for (const Case& c : cases) {
+    m.SetLanguage(c.language);
+    m.LoginError("the token answer holds no access token");
+    ASSERT_FALSE(panels().LiveNotices().empty());
+    EXPECT_EQ(panels().LiveNotices().back().message, c.message);
+    EXPECT_EQ(panels().LiveNotices().back().icon, "Sprites/Stop");
+    m.ShowQuickMessage("");
+    Settle();
+  }
+  m.LoginError("");  // a cancel: nothing to say
+  EXPECT_TRUE(panels().LiveNotices().empty());
+}
+
 TEST_F(MenuManagerTest, MessageBoxLocksTheBackKeyAndHidesAMissingPicture) {
   MenuManager& m = menus();
   m.ShowMsgBox("<b>Hi</b>\nthere", "NoSuchPicture");
