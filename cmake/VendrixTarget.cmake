@@ -68,6 +68,9 @@ function(vendrix_test name)
     return()  # a folder whose tests are not written yet
   endif()
   add_executable(${name} ${sources})
+  # Test files share their headers: compiled a few at a time in one unit, a clean build reads the
+  # framework and the game headers once per batch instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vendrix_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests read fixtures of the source tree; the game's own code has no compiled-in path.
