@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/game_fixture.h"
+#include "online/online_game_fixture.h"
 #include "online/online_test_support.h"
 #include "platform/codec/hmac_sha256.h"
 #include "platform/services/preferences.h"
@@ -18,28 +18,16 @@ struct WithRecordingServer {
   RecordingServer server_;
 };
 
-class GameOnlineTest : public WithRecordingServer, public GameFixture {
+class GameOnlineTest : public WithRecordingServer, public OnlineGameFixture {
  protected:
   static Settings WithServer(const RecordingServer& server) {
     Settings s = TestSettings();
     s.game_server_url = server.BaseUrl();
     return s;
   }
-  GameOnlineTest() : GameFixture(WithServer(server_)) {
+  GameOnlineTest() : OnlineGameFixture(WithServer(server_)) {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
     login_failed_ = Subscription(GameManager::OnLoginCanceledOrErrorEvent, [this] { ++logins_failed; });
-  }
-  HttpClient& http() { return engine.System<Services>().http(); }
-  UserManager& users() { return *UserManager::Instance(); }
-  /// One frame; while requests are out, first a moment of real time for the loopback answer.
-  void NetworkFrame() {
-    if (http().PendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Frames(1);
-  }
-  void Boot() {
-    StartGame();
-    for (int i = 0; i < 60 * 12 && !IsVisible("MainMenu"); ++i) NetworkFrame();
-    ASSERT_TRUE(IsVisible("MainMenu"));
   }
   /// Network frames until nothing is pending (at most 5 s of real time), then `seconds` more.
   void Settle(double seconds = 0) {

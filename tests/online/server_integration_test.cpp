@@ -6,7 +6,7 @@
 #include "catalogue/episode_item.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
-#include "flow/game_fixture.h"
+#include "online/online_game_fixture.h"
 #include "online/online_test_support.h"
 #include "online/server_process.h"
 #include "platform/core/file_system.h"
@@ -20,7 +20,7 @@ struct WithServerProcess {
   ServerProcess server_;
 };
 
-class ServerIntegrationTest : public WithServerProcess, public GameFixture {
+class ServerIntegrationTest : public WithServerProcess, public OnlineGameFixture {
  protected:
   static Settings WithServer(const ServerProcess& server) {
     Settings s = TestSettings();
@@ -30,22 +30,11 @@ class ServerIntegrationTest : public WithServerProcess, public GameFixture {
     s.config_host = server.Root();
     return s;
   }
-  ServerIntegrationTest() : GameFixture(WithServer(server_)) {
+  ServerIntegrationTest() : OnlineGameFixture(WithServer(server_)) {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
   }
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
 
-  HttpClient& http() { return engine.System<Services>().http(); }
-  UserManager& users() { return *UserManager::Instance(); }
-  void NetworkFrame() {
-    if (http().PendingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    Frames(1);
-  }
-  void Boot() {
-    StartGame();
-    for (int i = 0; i < 60 * 12 && !IsVisible("MainMenu"); ++i) NetworkFrame();
-    ASSERT_TRUE(IsVisible("MainMenu"));
-  }
   void Settle(double seconds = 0) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();

@@ -9,7 +9,7 @@
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
 #include "catalogue/worlds_list.h"
-#include "flow/game_fixture.h"
+#include "online/online_game_fixture.h"
 #include "flow/secure_preferences.h"
 #include "menus/level_item_wrapper.h"
 #include "menus/level_selection_menus.h"
@@ -32,9 +32,9 @@
 namespace vx::test {
 namespace {
 
-class SocialGameTest : public WithSocialServer, public GameFixture {
+class SocialGameTest : public WithSocialServer, public OnlineGameFixture {
  protected:
-  SocialGameTest() : GameFixture(SocialSettings(server_)) {
+  SocialGameTest() : OnlineGameFixture(SocialSettings(server_)) {
     subscriptions_.emplace_back(GameManager::OnLoginCompletedEvent, [this] { ++completed; });
     subscriptions_.emplace_back(GameManager::OnLoginCanceledOrErrorEvent, [this] { ++canceled_or_error; });
     subscriptions_.emplace_back(UserSession::OnProfilePictureChangedEvent,
@@ -43,10 +43,9 @@ class SocialGameTest : public WithSocialServer, public GameFixture {
   ~SocialGameTest() override { UserSession::OnProfilePictureChangedEvent.Clear(); }
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
 
-  HttpClient& http() { return engine.System<Services>().http(); }
-  UserManager& users() { return *UserManager::Instance(); }
   DesktopSocialNetwork& social() { return *dynamic_cast<DesktopSocialNetwork*>(users().Social()); }
-  void NetworkFrame() {
+  /// One frame after a moment of real time: the browser's side answers outside the game's requests.
+  void RealTimeFrame() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     Frames(1);
   }
@@ -55,7 +54,7 @@ class SocialGameTest : public WithSocialServer, public GameFixture {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      NetworkFrame();
+      RealTimeFrame();
     }
     return true;
   }
@@ -65,9 +64,7 @@ class SocialGameTest : public WithSocialServer, public GameFixture {
     Until([&] { return http().PendingCount() == 0; });
   }
   void Boot() {
-    StartGame();
-    for (int i = 0; i < 60 * 12 && !IsVisible("MainMenu"); ++i) NetworkFrame();
-    ASSERT_TRUE(IsVisible("MainMenu"));
+    OnlineGameFixture::Boot();
     completed = canceled_or_error = 0;
   }
   /// Answers the waiting sign-in page as its form does (Continue or Cancel), as a browser would.
