@@ -44,6 +44,21 @@ class Device {
   /// Fills the screen with the window, or puts the window back; false where it cannot.
   virtual bool SetFullScreen(bool /*on*/) { return false; }
 
+  /// Text entry. The interface calls StartTextInput when a text field takes the keyboard (a
+  /// click or tap on it, or Enter on the focused field) and StopTextInput when it lets it go
+  /// (Enter, Escape, a touch elsewhere, the field hidden). A device then:
+  ///  - opens what types text: the system keyboard on a phone, the input method (IME) and its
+  ///    candidate window on a desktop; `field` is the field's rectangle in the engine's pixels
+  ///    (origin bottom left), so the keyboard or the candidates leave it in view;
+  ///  - while `Input::textEntry()` is on, feeds the keyboard to the input as text: committed text
+  ///    with `Input::FeedText` (a paste too: the device reads its clipboard on its paste shortcut),
+  ///    text being composed with `FeedComposition`, and Backspace, Delete, Left, Right, Home, End,
+  ///    Enter and Escape with `FeedTextKey`, and no game buttons or Escape key from the keyboard;
+  ///  - closes the keyboard or input method on StopTextInput.
+  /// Calls come in pairs; a second StartTextInput moves the rectangle. The null device ignores them.
+  virtual void StartTextInput(const Rect& /*field*/) {}
+  virtual void StopTextInput() {}
+
   /// Told (on the main thread, while the device pumps its events) of an address OpenUrl accepted
   /// that the system could not open after all (no browser or store application).
   void SetOpenUrlFailedHandler(std::function<void(const std::string& url)> handler) {

@@ -42,6 +42,21 @@ void Input::FeedAxis(InputAxis axis, float value) {
   axes_[static_cast<size_t>(axis)] = value;
 }
 
+void Input::FeedText(std::string_view utf8) {
+  if (Dropped() || utf8.empty()) return;
+  queued_text_.push_back({TextEvent::Kind::Text, std::string(utf8)});
+}
+
+void Input::FeedComposition(std::string_view utf8, int cursor) {
+  if (Dropped()) return;
+  queued_text_.push_back({TextEvent::Kind::Composition, std::string(utf8), TextKey::Enter, std::max(cursor, 0)});
+}
+
+void Input::FeedTextKey(TextKey key) {
+  if (Dropped() || key > TextKey::Escape) return;
+  queued_text_.push_back({TextEvent::Kind::Key, {}, key});
+}
+
 bool Input::AnyButtonPressed() const {
   return std::any_of(pressed_.begin(), pressed_.end(), [](bool b) { return b; });
 }
@@ -156,6 +171,8 @@ void Input::OnFrameStart() {
     }
     queued_.pop_front();
   }
+  text_events_.swap(queued_text_);
+  queued_text_.clear();
   back_pressed_ = back_queued_;
   back_queued_ = false;
   escape_pressed_ = escape_queued_;

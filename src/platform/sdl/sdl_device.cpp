@@ -26,6 +26,9 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   device->audio_wanted_ = options.audio;
   // Game controllers (plugged in now or later) arrive as events; without the subsystem the
   // keyboard and the mouse still play.
+  // SDL starts a desktop's text input with its video: the keys are play's until a text field
+  // asks for them (StartTextInput), and an input method must not take them meanwhile.
+  SDL_StopTextInput();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   Log::Info("window: " + device->screen_->window().description());
@@ -105,6 +108,16 @@ bool SdlDevice::Share(const ShareRequest& request) {
             (request.image.empty() ? std::string() : "; picture at " + request.image.string()));
   return true;
 }
+
+void SdlDevice::StartTextInput(const Rect& field) {
+  int r[4];
+  mapper_.ToWindowRect(field, r);
+  SDL_Rect rect{r[0], r[1], r[2], r[3]};
+  SDL_SetTextInputRect(&rect);
+  SDL_StartTextInput();
+}
+
+void SdlDevice::StopTextInput() { SDL_StopTextInput(); }
 
 bool SdlDevice::SetFullScreen(bool on) {
   if (!screen_) return false;

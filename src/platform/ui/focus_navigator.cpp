@@ -85,6 +85,9 @@ void FocusNavigator::OnUpdate() {
       visible_ = true;
     else
       Move(next ? 1 : -1);
+    // Tab out of a text field ends its edit.
+    UiSystem& ui = engine_.System<UiSystem>();
+    if (InputField* field = ui.focusedField(); field != nullptr && field != focused_.get()) ui.SetFocusedField(nullptr);
   } else if (!arrows_claimed_) {
     const bool left = input.ButtonPressed(InputButton::Left), right = input.ButtonPressed(InputButton::Right);
     const bool up = input.ButtonPressed(InputButton::Up), down = input.ButtonPressed(InputButton::Down);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
@@ -197,6 +198,8 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
       if (RectTransform* viewport = scroll->viewport()) viewports_.insert(viewport);
     }
     if (rt && viewports_.count(rt)) child_clip = Intersect(child_clip, node.screen);
+    // A text field's text scrolls sideways inside it.
+    if (rt && EnabledComponent<InputField>(o)) child_clip = Intersect(child_clip, node.screen);
     if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o)) grid->Arrange(node.size);
     if (Slider* slider = EnabledComponent<Slider>(o)) slider->UpdateVisuals();
     order_.push_back(&o);
@@ -389,7 +392,45 @@ void UiSystem::SetFocusedField(InputField* field) {
   InputField* previous = focused_field_.get();
   if (previous == field) return;
   focused_field_ = field;
-  if (previous) previous->EndEdit();
+  if (previous) previous->Unfocused();
+  if (focused_field_.get() != field) return;  // the previous field's end of edit moved the focus on
+  Input& input = engine_.System<Input>();
+  if (field != nullptr) {
+    field->Focused();
+    input.SetTextEntry(true);
+    text_entry_open_ = true;
+    engine_.device().StartTextInput(ScreenRectOf(field->gameObject()));
+  } else {
+    CloseTextEntry();
+  }
+}
+
+void UiSystem::CloseTextEntry() {
+  engine_.System<Input>().SetTextEntry(false);
+  if (!text_entry_open_) return;
+  text_entry_open_ = false;
+  engine_.device().StopTextInput();
+}
+
+void UiSystem::HandleTyping() {
+  InputField* field = focused_field_.get();
+  if (field != nullptr && !(field->IsInteractable() && IsUsable(field->gameObject()))) {
+    SetFocusedField(nullptr);  // hidden, in a panel on its way out, or no longer usable
+    field = nullptr;
+  }
+  if (field == nullptr) {
+    if (text_entry_open_) CloseTextEntry();  // the field went with its scene
+    return;
+  }
+  const std::vector<TextEvent> events = engine_.System<Input>().TextEvents();  // a copy: edits report to the game
+  for (const TextEvent& e : events) {
+    if (focused_field_.get() != field) break;  // Enter or Escape ended the edit
+    switch (e.kind) {
+      case TextEvent::Kind::Text: field->Insert(e.text); break;
+      case TextEvent::Kind::Composition: field->SetComposition(e.text, e.cursor); break;
+      case TextEvent::Kind::Key: field->HandleKey(e.key); break;
+    }
+  }
 }
 
 // --- actions -----------------------------------------------------------------------------------
@@ -442,6 +483,7 @@ void UiSystem::OnInput() {
   dirty_ = true;  // objects may have moved, appeared or gone since the last layout
   EnsureLayout();
   HandleTouches();
+  HandleTyping();
 }
 
 void UiSystem::OnLateUpdate() {

@@ -92,7 +92,10 @@ class UiSystem : public EngineSystem {
   Selectable* InteractableAt(Vec2 screen_point);
 
   /// The text field the keyboard types into (the last one tapped), or null. Focusing another one,
-  /// or a touch anywhere else, ends the edit of the previous one.
+  /// or a touch anywhere else, ends the edit of the previous one. While a field has the keyboard
+  /// the input is in text entry (Input::SetTextEntry) and the device's text input is open
+  /// (Device::StartTextInput, with the field's rectangle); each frame the keyboard's text, input
+  /// method compositions and editing keys go to the field. A field hidden or gone lets it go.
   InputField* focusedField() const;
   void SetFocusedField(InputField* field);
 
@@ -130,6 +133,8 @@ class UiSystem : public EngineSystem {
   void Rebuild();
   void Visit(GameObject& object, const Frame& parent);
   void HandleTouches();
+  void HandleTyping();
+  void CloseTextEntry();
   static ScrollRect* ScrollOf(GameObject* hit);
 
   Engine& engine_;
@@ -142,6 +147,7 @@ class UiSystem : public EngineSystem {
   std::unordered_set<const RectTransform*> viewports_;
   std::vector<Press> presses_;
   Ref<InputField> focused_field_;
+  bool text_entry_open_ = false;  // the device's text input was started and not yet stopped
   std::map<std::string, Action, std::less<>> actions_;
 };
 
