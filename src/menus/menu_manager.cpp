@@ -460,6 +460,13 @@ void MenuManager::ShowPodiumPanel() {
     restore_game_paused_menu_after_ = !restore_main_menu_after_ && IsPanelOpen("GamePausedMenu");
   }
   ShowPanel("PodiumPanel");
+  // The levels panel may itself cover the pause menu: that menu stays away while the podium is
+  // up (hiding the levels panel would bring it back under the podium) and the levels panel covers
+  // it again when it comes back.
+  if (auto it = covered_menus_.find("LevelsPanel"); restore_levels_panel_after_ && it != covered_menus_.end()) {
+    podium_covered_menu_ = it->second;
+    covered_menus_.erase(it);
+  }
   if (restore_levels_panel_after_) HidePanel("LevelsPanel");
   if (restore_main_menu_after_) HidePanel("MainMenu");
   if (restore_game_paused_menu_after_) HidePanel("GamePausedMenu");
@@ -469,6 +476,10 @@ void MenuManager::ClosePodiumPanel() {
   Panels().UnlockBackKey();
   HidePanel("PodiumPanel");
   if (restore_levels_panel_after_) ShowPanel("LevelsPanel");
+  if (!podium_covered_menu_.empty()) {
+    if (restore_levels_panel_after_) covered_menus_["LevelsPanel"] = podium_covered_menu_;
+    podium_covered_menu_.clear();
+  }
   if (restore_main_menu_after_) ShowPanel("MainMenu");
   if (restore_game_paused_menu_after_) ShowPanel("GamePausedMenu");
 }
@@ -532,9 +543,7 @@ void MenuManager::CloseLevelsPanel() {
 
 void MenuManager::EscapePressed() {
   PanelService& panels = Panels();
-  Panel* top = nullptr;
-  for (Panel* panel : panels.VisiblePanels())
-    if (!panel->isNoticeTemplate()) top = panel;  // shown last: on top
+  Panel* top = panels.TopmostPanel();  // the one drawn over the others (notices are not panels here)
   const std::string name = top ? top->panelName() : std::string();
   // Panels Escape leaves alone: the menu underneath everything, and those that wait or stop.
   static constexpr std::string_view kKept[] = {"Background", "MainMenu", "LoadingPanel", "InfoPanel", "ErrorPanel"};
@@ -600,6 +609,7 @@ void MenuManager::PanelWasDeactivated(const PanelElement& element) {
 
 void MenuManager::hideAllActivePanels() {
   covered_menus_.clear();  // nothing comes back over the loading panel
+  podium_covered_menu_.clear();
   PanelService& panels = Panels();
   for (Panel* panel : panels.VisiblePanels()) panels.HidePanel(*panel);
   open_panels_.clear();

@@ -215,6 +215,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool restore_levels_panel_after_ = false;
   // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
   std::map<std::string, std::string, std::less<>> covered_menus_;
+  std::string podium_covered_menu_;  // the menu the levels panel covered when the podium covered it
   std::vector<Subscription> subscriptions_;
 
   // Scene references, by panel.

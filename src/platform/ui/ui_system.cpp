@@ -108,8 +108,11 @@ void UiSystem::Rebuild() {
       node.blocked = panel->IsHiding();
       node.appearing = panel->state() == Panel::State::Showing;
     }
+    if (node.active) {
+      node.drawIndex = static_cast<int>(order_.size());
+      order_.push_back(&o);
+    }
     nodes_[&o] = node;
-    if (node.active) order_.push_back(&o);
     Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.appearing, node.active, canvas};
     for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
   }
@@ -202,6 +205,7 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
     if (rt && EnabledComponent<InputField>(o)) child_clip = Intersect(child_clip, node.screen);
     if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o)) grid->Arrange(node.size);
     if (Slider* slider = EnabledComponent<Slider>(o)) slider->UpdateVisuals();
+    node.drawIndex = static_cast<int>(order_.size());
     order_.push_back(&o);
   }
   nodes_[&o] = node;

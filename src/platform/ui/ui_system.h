@@ -35,6 +35,7 @@ struct UiNode {
   bool active = false;     ///< active in the hierarchy, on an enabled canvas
   bool blocked = false;    ///< inside a panel on its way out: not hit
   bool appearing = false;  ///< inside a panel that is fading in (shown, even at alpha 0)
+  int drawIndex = -1;      ///< place in the drawing order (later on top); -1 when not drawn
   const Canvas* canvas = nullptr;
 };
 
