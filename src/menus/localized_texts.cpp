@@ -155,6 +155,17 @@ constexpr Caption kMenusExtra[] = {
     {"HelpButtonText", "Help", "Aide", "Ayuda"},
 };
 
+// Ours: the panel that offers the address of a page no browser opened (PageNotOpenedCopyText
+// reads "Copied" once it worked: see MenuManager::CopyPageAddress).
+constexpr Caption kPageNotOpened[] = {
+    {"PageNotOpenedTitle", "The page did not open", "La page ne s'est pas ouverte", "La página no se abrió"},
+    {"PageNotOpenedText", "No web browser could be started on this device. Copy the address below and open it in your browser.",
+     "Aucun navigateur web n'a pu être lancé sur cet appareil. Copiez l'adresse ci-dessous et ouvrez-la dans votre navigateur.",
+     "No se pudo abrir ningún navegador web en este dispositivo. Copie la dirección de abajo y ábrala en su navegador."},
+    {"PageNotOpenedCopyText", "Copy address", "Copier l'adresse", "Copiar dirección"},
+    {"PageNotOpenedOkText", "OK", "OK", "OK"},
+};
+
 template <size_t N>
 std::span<const Caption> Span(const Caption (&table)[N]) {
   return {table, N};
@@ -215,6 +226,7 @@ std::span<const Caption> LocalizedTexts::Table(Group group) {
     case Group::Settings: return Span(kSettings);
     case Group::ShareSheet: return Span(kShareSheet);
     case Group::MenusExtra: return Span(kMenusExtra);
+    case Group::PageNotOpened: return Span(kPageNotOpened);
   }
   return {};
 }

@@ -22,6 +22,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/utf8.h"
 #include "platform/input/input.h"
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
@@ -111,7 +112,7 @@ void MenuManager::Awake() {
   RegisterActions();
   // An address the system took but could not open after all (the desktop's opener found no
   // browser) is told the same way as one refused at once.
-  engine().device().SetOpenUrlFailedHandler([this](const std::string&) { ShowUrlNotOpened(); });
+  subscriptions_.emplace_back(engine().device().OnOpenUrlFailed, [this](const std::string& url) { ShowUrlNotOpened(url); });
   WantUpdate();
 }
 
@@ -136,7 +137,6 @@ void MenuManager::OnDestroy() {
   if (Instance() != nullptr && Instance() != this) return;  // a duplicate: it set nothing up
   subscriptions_.clear();
   if (FlowMenus::Get() == this) FlowMenus::Set(nullptr);
-  engine().device().SetOpenUrlFailedHandler(nullptr);
   DataController::SetCriticalErrorHandler(nullptr);
   UnregisterActions();
 }
@@ -669,15 +669,56 @@ std::string MenuManager::LinkFor(std::string_view command) const {
 void MenuManager::OpenUrl(const std::string& url) {
   if (engine().device().OpenUrl(url)) return;
   Log::Warning("MenuManager: the system could not open " + url);
-  ShowUrlNotOpened();
+  ShowUrlNotOpened(url);
 }
 
-void MenuManager::ShowUrlNotOpened() {
-  // Without a browser (or the store's application) the button would seem dead: say so.
-  ShowQuickMessage(std::string(Localized(language_, "The page could not be opened on this device.",
-                                         "La page n'a pas pu être ouverte sur cet appareil.",
-                                         "No se pudo abrir la página en este dispositivo.")),
-                   "Stop");
+void MenuManager::ShowUrlNotOpened(const std::string& url) {
+  // Without a browser (or the store's application) the button would seem dead: say so, and give
+  // the address to open by hand. The panel stays until the player closes it.
+  Log::Warning("MenuManager: no browser opened " + url + " (the BROWSER variable chooses one; see the README)");
+  page_not_opened_url_ = url;
+  if (Text* t = PanelText("PageNotOpenedAddress")) {
+    t->SetRichText(false);
+    t->SetText(ShortAddress(url, *t));
+  }
+  if (Text* t = PanelText("PageNotOpenedCopyText"))
+    t->SetText(std::string(LocalizedTexts::Get("PageNotOpenedCopyText", language_)));
+  ShowPanel("PageNotOpenedPanel");
+}
+
+std::string MenuManager::ShortAddress(const std::string& url, const Text& text) {
+  // A sign-in address runs long: the panel shows the page on one line and the beginning of its
+  // query on the next, each cut to the box (the copy is whole).
+  const auto* rect = text.gameObject().GetComponent<RectTransform>();
+  const float width = rect != nullptr ? rect->size().x : 0;
+  TextStyle style = text.style();
+  style.richText = false;
+  auto fit = [&](const std::string& line) {
+    if (width <= 0 || TextLayout::MeasureWidth(line, style) <= width) return line;
+    const size_t length = Utf8::Decode(line).size();
+    for (size_t n = length; n > 0; --n) {
+      std::string cut = Utf8::Truncate(line, n) + "…";
+      if (TextLayout::MeasureWidth(cut, style) <= width) return cut;
+    }
+    return std::string("…");
+  };
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return fit(url);
+  return fit(url.substr(0, query)) + "\n" + fit(url.substr(query));
+}
+
+void MenuManager::CopyPageAddress() {
+  const bool copied = !page_not_opened_url_.empty() && engine().device().SetClipboardText(page_not_opened_url_);
+  if (!copied) Log::Warning("MenuManager: the address could not be put on the clipboard");
+  if (Text* t = PanelText("PageNotOpenedCopyText"))
+    t->SetText(copied ? std::string(Localized(language_, "Copied", "Copiée", "Copiada"))
+                      : std::string(Localized(language_, "No clipboard", "Pas de presse-papiers", "Sin portapapeles")));
+}
+
+Text* MenuManager::PanelText(std::string_view name) const {
+  // Panels wait hidden: their texts are found among inactive objects too.
+  GameObject* o = engine().System<UiSystem>().FindElement(name);
+  return o != nullptr ? o->GetComponent<Text>() : nullptr;
 }
 
 void MenuManager::UtilityButtonPressed(const std::string& param) {
@@ -779,6 +820,7 @@ void MenuManager::RegisterActions() {
   add("InviteSelectedFriends", [this](Component&, std::string_view) { InviteSelectedFriends(); });
   add("ShowPanelOverMenus", [this](Component&, std::string_view arg) { ShowPanelOverMenus(std::string(arg)); });
   add("CloseLevelsPanel", [this](Component&, std::string_view) { CloseLevelsPanel(); });
+  add("CopyPageAddress", [this](Component&, std::string_view) { CopyPageAddress(); });
 }
 
 void MenuManager::UnregisterActions() {
@@ -787,7 +829,7 @@ void MenuManager::UnregisterActions() {
   for (std::string_view name : {"UtilityButtonPressed", "CloseButtonPressedOnPanel", "ShowHelp", "HideHelp", "HideMsgBox",
                                 "HideErrorMessage", "HideQuickMessage", "ResumeLevel", "RestartLevel", "NextLevel",
                                 "PrevLevel", "AbandonLevel", "OpenDataURL", "ShowPodiumPanel", "ShowInvitableFriendsPanel",
-                                "InviteSelectedFriends", "ShowPanelOverMenus", "CloseLevelsPanel"})
+                                "InviteSelectedFriends", "ShowPanelOverMenus", "CloseLevelsPanel", "CopyPageAddress"})
     ui->UnregisterAction(std::string(kActionPrefix) + std::string(name));
 }
 

@@ -188,6 +188,9 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool RestoreMainMenuAfter() const { return restore_main_menu_after_; }
   bool RestoreGamePausedMenuAfter() const { return restore_game_paused_menu_after_; }
   bool RestoreLevelsPanelAfter() const { return restore_levels_panel_after_; }
+  /// The system could not open the address (no browser started): a panel says so and offers the
+  /// address to copy into a browser by hand.
+  void ShowUrlNotOpened(const std::string& url);
 
  private:
   void ShowPanel(std::string_view name);
@@ -200,8 +203,11 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);
-  void ShowUrlNotOpened();
+  /// The panel's copy button: the address to the clipboard; its caption says whether it worked.
+  void CopyPageAddress();
   void SetActive(const Ref<GameObject>& object, bool on);
+  Text* PanelText(std::string_view name) const;
+  static std::string ShortAddress(const std::string& url, const Text& text);
   void SetText(const Ref<Text>& text, const std::string& value);
   void RegisterActions();
   void UnregisterActions();
@@ -215,7 +221,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool restore_levels_panel_after_ = false;
   // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
   std::map<std::string, std::string, std::less<>> covered_menus_;
-  std::string podium_covered_menu_;  // the menu the levels panel covered when the podium covered it
+  std::string podium_covered_menu_;
+  std::string page_not_opened_url_;  // the address the page-not-opened panel offers  // the menu the levels panel covered when the podium covered it
   std::vector<Subscription> subscriptions_;
 
   // Scene references, by panel.

@@ -101,7 +101,16 @@ void UserManager::Awake() {
     social_ = std::make_unique<DesktopSocialNetwork>(
         DesktopSocialNetwork::Config{settings.social_graph_url, settings.social_dialog_url, settings.social_app_id,
                                      settings.social_token_password},
-        services.http(), services.prefs(), [engine_ptr](const std::string& url) { return engine_ptr->device().OpenUrl(url); });
+        services.http(), services.prefs(), [engine_ptr](const std::string& url) {
+          if (engine_ptr->device().OpenUrl(url)) return true;
+          // Refused at once (no opener could start): told as a page the system could not open.
+          if (MenuManager* menus = MenuManager::Instance()) menus->ShowUrlNotOpened(url);
+          return false;
+        });
+    // A page the system took but no browser opened after all: the dialog waiting for it ends.
+    subscriptions_.emplace_back(engine().device().OnOpenUrlFailed, [this](const std::string& url) {
+      if (social_) social_->PageNotOpened(url);
+    });
   }
   subscriptions_.emplace_back(engine().scenes().OnSceneLoaded, [this](const std::string& scene) { OnSceneLoaded(scene); });
   WantUpdate();

@@ -415,36 +415,47 @@ TEST_F(MenuManagerTest, CreditsPrivacyRateUsShareAndSocialPanelsOpenAndRunTheirC
   EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
 }
 
-TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSo) {
+TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSoAndOffersTheAddress) {
   device.SetOpenUrlFails(true);
   struct Case {
     InterfaceLanguage language;
     const char* command;
-    const char* message;
+    const char* title;
   } cases[] = {
-      {InterfaceLanguage::English, "rateus", "The page could not be opened on this device."},
-      {InterfaceLanguage::French, "goToPellamPrivacy", "La page n'a pas pu être ouverte sur cet appareil."},
-      {InterfaceLanguage::Spanish, "goToGooglePrivacy", "No se pudo abrir la página en este dispositivo."},
+      {InterfaceLanguage::English, "rateus", "The page did not open"},
+      {InterfaceLanguage::French, "goToPellamPrivacy", "La page ne s'est pas ouverte"},
+      {InterfaceLanguage::Spanish, "goToGooglePrivacy", "La página no se abrió"},
   };
   for (const Case& c : cases) {
     menus().SetLanguage(c.language);
     menus().UtilityButtonPressed(c.command);
     Settle();
-    const auto notices = panels().LiveNotices();
-    ASSERT_EQ(notices.size(), 1u) << c.command;
-    EXPECT_EQ(notices[0].message, c.message);
-    menus().HideQuickMessage();
-    Advance(3);
+    ASSERT_TRUE(IsVisible("PageNotOpenedPanel")) << c.command;
+    EXPECT_EQ(TextOf("PageNotOpenedTitle"), c.title);
+    // The page and the beginning of its query, each on a line of the box.
+    const std::string url = device.openedUrls().back();
+    const std::string shown = TextOf("PageNotOpenedAddress");
+    const size_t query = url.find('?');
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), url.substr(0, query)) << shown;
+    Element("PageNotOpenedCopyButton")->GetComponent<Button>()->Click();
+    EXPECT_EQ(device.clipboardText(), device.openedUrls().back());
+    // Escape closes it as its OK button does.
+    engine.System<Input>().FeedEscapeKey();
+    Settle();
+    EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
   }
   // An address that opens says nothing, until the system tells it could not open it after all.
   device.SetOpenUrlFails(false);
   menus().UtilityButtonPressed("rateus");
   Settle();
-  EXPECT_TRUE(panels().LiveNotices().empty());
+  EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
   device.FailOpenedUrl(device.openedUrls().back());
   Settle();
-  ASSERT_EQ(panels().LiveNotices().size(), 1u);
-  EXPECT_EQ(panels().LiveNotices()[0].message, "No se pudo abrir la página en este dispositivo.");
+  EXPECT_TRUE(IsVisible("PageNotOpenedPanel"));
+  // A clipboard that refuses the text is said so on the button.
+  device.SetClipboardFails(true);
+  Element("PageNotOpenedCopyButton")->GetComponent<Button>()->Click();
+  EXPECT_EQ(TextOf("PageNotOpenedCopyText"), "Sin portapapeles");
 }
 
 TEST_F(MenuManagerTest, EscapeOverTheMenusClosesTheTopmostPanel) {

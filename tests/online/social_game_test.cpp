@@ -169,6 +169,49 @@ TEST_F(SocialGameTest, SignInRules) {
   EXPECT_EQ(users().SentRequestCount(), sent);
 }
 
+// The desktop's opener found no browser for the sign-in page (it tells so a moment after taking
+// the address), or none could be started at all: the sign-in ends at once as cancelled, a panel
+// says what to do and offers the address, which still signs in when opened by hand, and Log in
+// works again.
+TEST_F(SocialGameTest, ASignInPageNoBrowserOpenedEndsAtOnceAndOffersItsAddress) {
+  Boot();
+  for (bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "no opener could start" : "the opener failed later");
+    device.SetOpenUrlFails(at_once);
+    canceled_or_error = 0;
+    ASSERT_EQ(Ask("tap LoginButtonFB")["ok"], true);
+    ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+    const std::string page = social().PendingDialogUrl();
+    ASSERT_EQ(device.openedUrls().back(), page);
+    if (!at_once) device.FailOpenedUrl(page);
+    ASSERT_TRUE(Until([&] { return canceled_or_error > 0; })) << "the sign-in ended";
+    EXPECT_FALSE(users().logonInProgress());
+    EXPECT_FALSE(users().IsLoggedIn());
+    EXPECT_TRUE(IsVisible("PageNotOpenedPanel"));
+    Advance(3.5);
+    EXPECT_TRUE(IsVisible("PageNotOpenedPanel")) << "readable for longer than a moment";
+    EXPECT_EQ(TextOf("PageNotOpenedTitle"), "The page did not open");
+    EXPECT_EQ(TextOf("PageNotOpenedAddress").rfind(page.substr(0, page.find('?')) + "\n?client_id=", 0), 0u)
+        << "the page's address, then the beginning of its query";
+    ASSERT_EQ(Ask("tap PageNotOpenedCopyButton")["ok"], true);
+    EXPECT_EQ(device.clipboardText(), page) << "the whole address, to open by hand";
+    EXPECT_EQ(TextOf("PageNotOpenedCopyText"), "Copied");
+    ASSERT_EQ(Ask("tap PageNotOpenedPanel/CloseButton")["ok"], true);
+    Advance(0.5);
+    EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
+  }
+  // Log in is not dead: it opens the page again; that page, opened by hand, signs in.
+  device.SetOpenUrlFails(false);
+  const size_t opened = device.openedUrls().size();
+  ASSERT_EQ(Ask("tap LoginButtonFB")["ok"], true);
+  ASSERT_TRUE(Until([&] { return device.openedUrls().size() > opened; }));
+  device.FailOpenedUrl(device.openedUrls().back());
+  ASSERT_TRUE(Until([&] { return IsVisible("PageNotOpenedPanel"); }));
+  AnswerSignInPage("10001", true);  // the player pasted the address into a browser
+  ASSERT_TRUE(Until([&] { return completed > 0; })) << server_.Log();
+  EXPECT_TRUE(users().IsLoggedIn());
+}
+
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
   // An earlier run signed in: its token is in the encrypted preferences when this run starts.
   Boot();

@@ -88,14 +88,17 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInTheThreeLanguages) {
     menus().HideInfoPanel();
     menus().ShowUnlock(Level(10103));
     check("unlock");
-    // The notices with the longest texts the game composes.
+    // The panel of a page no browser opened, with a sign-in's long address.
     device.SetOpenUrlFails(true);
-    menus().UtilityButtonPressed("rateus");
+    menus().ShowUrlNotOpened("http://127.0.0.1:8470/social/dialog/oauth?client_id=vendrix-dev&response_type=code&"
+                             "scope=public_profile%2Cemail%2Cuser_friends&state=ryFpf8uuCTTO8n-8_whgQA&code_challenge="
+                             "5BFX_xd3xXszZN9R9lBqzpSSYNnuGmcWQIapOCt_omk&code_challenge_method=S256");
     Advance(0.3);
-    EXPECT_EQ(panels().LiveNotices().size(), 1u);
-    check("link not opened");
-    menus().HideQuickMessage();
+    EXPECT_TRUE(panels().IsPanelVisible("PageNotOpenedPanel", "Pellam"));
+    check("page not opened");
+    panels().HidePanel("PageNotOpenedPanel", "Pellam");
     Advance(0.5);
+    // The notices with the longest texts the game composes.
     device.SetOpenUrlFails(false);
     menus().ShowStoreIsOfflineMessage();
     check("store offline");

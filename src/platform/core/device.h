@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/event_list.h"
 #include "platform/core/math.h"
 
 namespace vx {
@@ -59,19 +60,15 @@ class Device {
   virtual void StartTextInput(const Rect& /*field*/) {}
   virtual void StopTextInput() {}
 
-  /// Told (on the main thread, while the device pumps its events) of an address OpenUrl accepted
-  /// that the system could not open after all (no browser or store application).
-  void SetOpenUrlFailedHandler(std::function<void(const std::string& url)> handler) {
-    open_url_failed_ = std::move(handler);
-  }
+  /// Puts a text on the system clipboard; false where there is none.
+  virtual bool SetClipboardText(std::string_view /*text*/) { return false; }
+
+  /// Raised (on the main thread, while the device pumps its events) with an address OpenUrl
+  /// accepted that the system could not open after all (no browser or store application started).
+  EventList<const std::string&> OnOpenUrlFailed;
 
  protected:
-  void ReportOpenUrlFailed(const std::string& url) {
-    if (open_url_failed_) open_url_failed_(url);
-  }
-
- private:
-  std::function<void(const std::string& url)> open_url_failed_;
+  void ReportOpenUrlFailed(const std::string& url) { OnOpenUrlFailed.Raise(url); }
 };
 
 }  // namespace vx

@@ -100,10 +100,7 @@ bool SdlDevice::OpenUrl(std::string_view url) {
 bool SdlDevice::Share(const ShareRequest& request) {
   if (share_sheet_ && share_sheet_(request)) return true;
   const std::string text = request.subject.empty() ? request.text : request.subject + "\n" + request.text;
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    Log::Warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
-    return false;
-  }
+  if (!SetClipboardText(text)) return false;
   Log::Info("share: text copied to the clipboard" +
             (request.image.empty() ? std::string() : "; picture at " + request.image.string()));
   return true;
@@ -118,6 +115,12 @@ void SdlDevice::StartTextInput(const Rect& field) {
 }
 
 void SdlDevice::StopTextInput() { SDL_StopTextInput(); }
+
+bool SdlDevice::SetClipboardText(std::string_view text) {
+  if (SDL_SetClipboardText(std::string(text).c_str()) == 0) return true;
+  Log::Warning(std::string("the clipboard refused the text: ") + SDL_GetError());
+  return false;
+}
 
 bool SdlDevice::SetFullScreen(bool on) {
   if (!screen_) return false;

@@ -39,6 +39,7 @@ class SdlDevice : public Device {
   /// candidate window placed at the field.
   void StartTextInput(const Rect& field) override;
   void StopTextInput() override;
+  bool SetClipboardText(std::string_view text) override;
   void Render(Engine& engine) override;
   bool CanRender() const override { return true; }
   bool CanSetFullScreen() const override { return true; }
