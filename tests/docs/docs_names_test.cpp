@@ -28,7 +28,7 @@
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
 #include "platform/core/resources.h"
-#include "play/mover_path.h"
+#include "play/table_seed.h"
 #include "support/engine_fixture.h"
 
 namespace vx::test {
@@ -131,7 +131,7 @@ class DocsCommandsTest : public EngineFixture {
     GameRegistry::Register(engine, context_, AppOptions{});  // every command the game has
   }
   ~DocsCommandsTest() override {
-    MoverPath::SetSeed(std::nullopt);
+    TableSeed::SetFixed(std::nullopt);
     Settings::ResetForTesting();
   }
   Console console_;
