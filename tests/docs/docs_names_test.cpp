@@ -87,7 +87,7 @@ std::vector<std::string> SourceFolders(const RepoFiles& files) {
   return folders;
 }
 
-// Whether the named file exists; false with nothing to check for the general include form.
+// Whether the named file exists, looked up as its kind asks.
 bool Found(const RepoFiles& files, const DocMentions::Mention& m) {
   const std::string pattern = Placeholders(m.text);
   auto with_any_extension = [&](const std::string& p) {
@@ -139,11 +139,11 @@ class DocsCommandsTest : public EngineFixture {
 };
 
 TEST_F(DocsCommandsTest, EveryConsoleCommandTheDocsNameIsRegistered) {
-  const RepoFiles files(kSource);
+  const std::vector<std::string> folders = SourceFolders(RepoFiles(kSource));
   std::set<std::string> named;
   std::vector<std::string> unknown;
   for (const Page& page : Pages())
-    for (const DocMentions::Mention& m : DocMentions::Find(page.text, SourceFolders(files))) {
+    for (const DocMentions::Mention& m : DocMentions::Find(page.text, folders)) {
       if (m.kind != Kind::Command) continue;
       named.insert(m.text);
 #ifndef VENDRIX_HAS_SDL
