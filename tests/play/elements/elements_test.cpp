@@ -3,6 +3,7 @@
 // holes, and the moving elements (in game time, movers that stop for each other).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -126,14 +127,18 @@ TEST_F(ElementsTest, ArrowAndSwitchFeelBallsOnlyThroughTheRelayOnTheirTriggerChi
   EXPECT_EQ(twin_trigger->GetComponent<ArrowColliderAI>()->arrowAI.get(), twin->GetComponent<ArrowAI>());
   EXPECT_EQ(switch_relay->switchAI.get(), sw->GetComponent<SwitchAI>());
 
-  // A ball rolled in: the arrow pushes it and the switch turns on, each told by its relay.
+  // A ball rolled in: the arrow pushes it and the switch turns on, each told once by its relay.
+  const size_t before = Sounds().size();
   BallAI* pushed = Roll(ColorEnum::Blue, 0, -3.2f, {0, 0, -3});
   BallAI* presser = Roll(ColorEnum::Blue, -2.5f, -3.3f, {0, 0, -2});
   Advance(0.6);
   EXPECT_GT(pushed->body()->velocity().x, 2.5f);
   EXPECT_NEAR(pushed->body()->velocity().z, 0.0f, 0.3f);
   EXPECT_TRUE(sw->GetComponent<SwitchAI>()->isON);
-  EXPECT_EQ(twin->GetComponent<ArrowAI>()->TimesSwitched(), 0);
+  std::vector<std::string> sounds = Sounds();
+  sounds.erase(sounds.begin(), sounds.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Arrow"), 1);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SwitchOff"), 1);
   for (BallAI* b : {pushed, presser}) engine.Destroy(&b->gameObject());
   Frames(2);
 
