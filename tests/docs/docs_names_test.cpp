@@ -1,17 +1,19 @@
 // README.md and docs/*.md name files of the repository and commands of the console; each must
 // exist, so a file moved or a command renamed fails here until the docs follow. What counts as a
 // name is written at the top of doc_mentions.cpp; each kind is looked up this way:
-// - repository paths from the repository's root; "<...>" and "{...}" stand for any part of a name
-//   ("assets/Prefabs/Levels/Level{N}.json" needs at least one such file), "*" as in a shell;
+// - repository paths from the repository's root; "<...>" and "{...}" stand for any part of a name,
+//   and so does a file name of one letter, the stand-in of the include form ("server/<room>/x.h"):
+//   the pattern needs at least one such file ("assets/Prefabs/Levels/Level{N}.json"); "*" as in a
+//   shell;
 // - resource paths under assets/, with any extension (a sprite's SVG source counts);
 // - include paths under src/, src/platform/ or server/, with any extension when none is written;
-//   one with a placeholder is the include form in general ("platform/<module>/x.h"), left alone;
 // - source files named alone: a file of that name in any folder;
 // - commands: registered in the console of the game as the program builds it (GameRegistry).
 // Names given as places the program looks, with nothing shipped there, are listed below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -72,6 +74,10 @@ std::string Placeholders(std::string text) {
       if (end == std::string::npos) break;
       text.replace(at, end - at + 1, "*");
     }
+  // "x.h": a stand-in file name.
+  const size_t name = text.rfind('/') == std::string::npos ? 0 : text.rfind('/') + 1;
+  if (text.size() > name + 1 && std::isalpha(static_cast<unsigned char>(text[name])) && text[name + 1] == '.')
+    text.replace(name, 1, "*");
   return text;
 }
 
@@ -114,7 +120,6 @@ TEST(DocsNames, EveryFileTheDocsNameExists) {
   for (const Page& page : Pages())
     for (const DocMentions::Mention& m : DocMentions::Find(page.text, folders)) {
       if (m.kind == Kind::Command || kPlacesLookedIn.count(m.text)) continue;
-      if (m.kind == Kind::SourcePath && m.text.find('<') != std::string::npos) continue;
       ++checked;
       if (!Found(files, m)) missing.push_back(page.name + ":" + std::to_string(m.line) + ": " + m.text);
     }
@@ -205,6 +210,11 @@ TEST(DocsNames, PatternsMatchAnyPartOfANameAndAnyFolders) {
       {"tools/solver/table_sim.*", "tools/solver/table_sim.cpp", true}, {"Level*.json", "Level12.json", true},
   };
   for (const Case& c : cases) EXPECT_EQ(RepoFiles::Matches(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+  // Placeholders as the docs write them.
+  EXPECT_EQ(Placeholders("assets/Prefabs/Levels/Level{N}.json"), "assets/Prefabs/Levels/Level*.json");
+  EXPECT_EQ(Placeholders("server/<room>/x.h"), "server/*/*.h");
+  EXPECT_EQ(Placeholders("docs/level-format.md"), "docs/level-format.md");
+  EXPECT_EQ(Placeholders("tests/platform/<module>/"), "tests/platform/*/");
 }
 
 }  // namespace
