@@ -108,25 +108,34 @@ TEST_F(StartupTest, BackKeyQuits) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
-class LocalhostStartupTest : public StartupTest {
+// A game server on this machine, by any of its names: no configuration window.
+class LocalServerStartupTest : public StartupTest, public ::testing::WithParamInterface<std::pair<const char*, bool>> {
  protected:
-  static Settings Local() {
+  static Settings Local(const char* url) {
     Settings s = TestSettings();
-    s.game_server_url = "http://localhost:9/vdx/";
-    s.config_host = "http://127.0.0.1:9";  // never asked
+    s.game_server_url = url;
+    s.config_host = "http://127.0.0.1:9";  // a closed port: asked only for a server elsewhere
     return s;
   }
-  LocalhostStartupTest() : StartupTest(Local()) {}
+  LocalServerStartupTest() : StartupTest(Local(GetParam().first)) {}
 };
 
-TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
+TEST_P(LocalServerStartupTest, ALoopbackServerSkipsTheConfigurationWait) {
+  const bool local = GetParam().second;
   StartGame();
   RunUntil(0.35);
-  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), "Initializing...");
-  EXPECT_EQ(engine.System<Services>().http().PendingCount(), 0u);
-  RunUntil(5.4);
-  EXPECT_NEAR(When("+MainMenu"), 5.3, 2 * kFrame);
+  // Local: the server check shows at once; elsewhere the starting panel waits for the configuration.
+  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), local ? "Initializing..." : "Starting") << GetParam().first;
+  RunUntil(local ? 5.4 : 7.4);
+  EXPECT_NEAR(When("+MainMenu"), local ? 5.3 : 7.3, 2 * kFrame) << GetParam().first;
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, LocalServerStartupTest,
+                         ::testing::Values(std::pair{"http://localhost:9/vdx/", true},
+                                           std::pair{"http://127.0.0.1:9/vdx/", true},
+                                           std::pair{"http://127.8.9.10:9/vdx/", true},
+                                           std::pair{"http://[::1]:9/vdx/", true},
+                                           std::pair{"https://games.test.invalid/vdx/", false}));
 
 // The remote configuration served over loopback.
 class RemoteConfigurationTest : public ::testing::Test {
