@@ -18,6 +18,7 @@
 #include "online/podium_panel.h"
 #include "online/podium_view.h"
 #include "online/social_network.h"
+#include "platform/codec/case_fold.h"
 #include "platform/core/device.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
@@ -49,11 +50,6 @@ std::string Filled(std::string pattern, int a, int b) {
   pattern.replace(pattern.find("{0}"), 3, std::to_string(a));
   pattern.replace(pattern.find("{1}"), 3, std::to_string(b));
   return pattern;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::shared_ptr<Texture> TextureOf(const Image& image) {
@@ -893,9 +889,11 @@ void UserManager::InvitableFriendsSelectAll(bool value) {
 }
 
 void UserManager::InvitableFriendsSearch(const std::string& search) {
-  const std::string needle = Lower(search);
+  // Unicode case folding without the accents: "élodie" and "elodie" find "Élodie Martín" as "ban"
+  // finds "Banana".
+  const std::string needle = CaseFold::SearchKey(search);
   for (InvitableFriendItemWrapper* item : InvitableItems()) {
-    bool match = item->Friend() && Lower(item->Friend()->Name()).find(needle) != std::string::npos;
+    bool match = item->Friend() && CaseFold::SearchKey(item->Friend()->Name()).find(needle) != std::string::npos;
     if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(match && !needle.empty());
     item->gameObject().SetActive(match);
   }

@@ -3,6 +3,7 @@
 // rules, friends' pictures, podiums, invitable friends, invitations, sharing, signing out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "catalogue/episode_item.h"
@@ -22,6 +23,8 @@
 #include "online/social_test_support.h"
 #include "online/social_network.h"
 #include "platform/core/file_system.h"
+#include "platform/core/utf8.h"
+#include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
@@ -210,6 +213,46 @@ TEST_F(SocialGameTest, ASignInPageNoBrowserOpenedEndsAtOnceAndOffersItsAddress) 
   AnswerSignInPage("10001", true);  // the player pasted the address into a browser
   ASSERT_TRUE(Until([&] { return completed > 0; })) << server_.Log();
   EXPECT_TRUE(users().IsLoggedIn());
+}
+
+// Typed into the invite panel's search field, as a player does: the search folds case in every
+// language the game speaks, accented capitals included, and finds a name typed without its accents.
+TEST_F(SocialGameTest, TheInviteSearchFindsNamesWhateverTheCaseOfTheirAccentedLetters) {
+  ASSERT_EQ(server_.Run({"social", "add", "20005", "Élodie Martín", "", "#AA3355"}), 0);
+  ASSERT_EQ(server_.Run({"social", "add", "20006", "ÁNGEL SOTO", "", "#3355AA"}), 0);
+  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20005"}), 0);
+  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20006"}), 0);
+  Boot();
+  SignInAsAlex();
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 5; }));
+  Settle();
+  ASSERT_EQ(Ask("tap InvitableSearchField")["ok"], true);
+  Input& input = engine.System<Input>();
+  struct Case {
+    std::string typed;
+    std::vector<std::string> shown;
+  };
+  for (const Case& c : std::vector<Case>{{"élodie", {"Élodie Martín"}},
+                                         {"ángel", {"ÁNGEL SOTO"}},
+                                         {"MARTÍN", {"Élodie Martín"}},
+                                         {"angel", {"ÁNGEL SOTO"}},
+                                         {"an", {"Anaconda Smith", "Banana Jones", "ÁNGEL SOTO"}}}) {
+    input.FeedText(c.typed);
+    Frames(1);
+    std::vector<std::string> shown;
+    for (auto* item : InvitableItems())
+      if (item->gameObject().activeSelf()) shown.push_back(item->Friend()->Name());
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> expected = c.shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << c.typed;
+    for (size_t i = 0; i < Utf8::Decode(c.typed).size(); ++i) input.FeedTextKey(TextKey::Backspace);
+    Frames(1);
+  }
 }
 
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
