@@ -93,6 +93,8 @@ constexpr Caption kPodium[] = {
 
 constexpr Caption kInvitable[] = {
     {"InvitableLoadingText", "Loading...", "Chargement...", "Cargando..."},
+    // Ours: the way on after the list failed to arrive.
+    {"InvitableRetryText", "Try again", "Réessayer", "Reintentar"},
     {"InvitableTitle", "Invite", "Inviter", "Invitar"},
     {"InvitableButtonText", "Invite", "Inviter", "Invitar"},
     {"InvitableSearchText", "Search here...", "Cherche ici...", "Busca aquí..."},

@@ -501,6 +501,7 @@ void MenuManager::HideHelp(const std::string& elementName) {
 }
 
 void MenuManager::ShowInvitableFriendsPanel() {
+  if (Panels().IsPanelVisible("InvitableFriendsPanel", kCategory)) return;  // its retry: the lock is held
   Panels().LockBackKey();
   ShowPanel("InvitableFriendsPanel");
 }

@@ -27,6 +27,8 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/codec/hmac_sha256.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -207,6 +209,7 @@ void UserManager::LogOut() {
   if (social_ && social_->IsInitialized()) social_->LogOut();
   logon_in_progress_ = false;
   invitable_friends_loaded_ = false;
+  invitable_request_pending_ = invitable_list_failed_ = false;  // an answer still on its way is dropped
   showing_invitable_friends_ = false;
   ClearInvitableItems();
   invitable_friends_.clear();
@@ -662,6 +665,7 @@ void UserManager::fbLoggedOn() {
   if (GameManager* game = GameManager::Instance()) game->LoginInProcess();
   ClearInvitableItems();
   invitable_friends_.clear();
+  invitable_friends_loaded_ = invitable_request_pending_ = invitable_list_failed_ = false;
   direct_session_ = false;
   ClearSession();
   logon_in_progress_ = false;
@@ -789,11 +793,42 @@ void UserManager::getFriendsPicture() { FetchMissingPictures(&UserManager::frien
 // --- invitations and sharing -------------------------------------------------------------------------
 
 void UserManager::ShowInvitableFriends() {
-  if (!invitable_friends_loaded_ && IsFBLoggedIn())
+  // Asked again each time until a list has arrived: a failed one (a 429, no network) is not final.
+  if (!invitable_friends_loaded_ && !invitable_request_pending_ && IsFBLoggedIn()) {
+    invitable_request_pending_ = true;
     Graph(Filled("/me/invitable_friends?fields=id,name,picture.width(64).height(64)&limit={0}&offset={1}", kInvitablePageSize, 0),
           &UserManager::invitableFriendsCallback);
+  }
   if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitableFriendsPanel();
   showing_invitable_friends_ = true;
+  ShowInvitableListState();
+}
+
+void UserManager::ShowInvitableListState() {
+  GameObject* text = engine().System<UiSystem>().FindElement("InvitableLoadingText");
+  GameObject* retry = engine().System<UiSystem>().FindElement("InvitableRetryButton");
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  std::string_view message;
+  bool offer_retry = false;
+  if (invitable_request_pending_) {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");
+  } else if (invitable_list_failed_) {
+    message = Localized(lang, "The list of friends could not be loaded.", "La liste des amis n'a pas pu être chargée.",
+                        "No se pudo cargar la lista de amigos.");
+    offer_retry = true;
+  } else if (invitable_friends_loaded_ && invitable_friends_.empty()) {
+    message = Localized(lang, "No friends to invite yet.", "Aucun ami à inviter pour l'instant.",
+                        "Todavía no hay amigos para invitar.");
+  } else if (!InvitableItems().empty()) {
+    message = {};  // the list is there
+  } else {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");  // the pictures are on their way
+  }
+  if (text != nullptr) {
+    text->SetActive(!message.empty());
+    if (Text* t = text->GetComponent<Text>(); t && !message.empty()) t->SetText(std::string(message));
+  }
+  if (retry != nullptr) retry->SetActive(offer_retry);
 }
 
 void UserManager::HideInvitableFriends() { showing_invitable_friends_ = false; }
@@ -819,9 +854,20 @@ void UserManager::invitableFriendsCallback(const SocialGraphResult& r) {
       return;
     }
   } else {
+    // The friends of the pages before stay; the list counts as not loaded, so that opening the
+    // panel again, or its retry button, asks for it once more.
     Log::Warning("UserManager: a page of the invitable friends failed: " + r.Error);
+    invitable_request_pending_ = false;
+    invitable_list_failed_ = invitable_friends_.empty();
+    if (!invitable_list_failed_) invitable_friends_loaded_ = true;
+    if (showing_invitable_friends_) ShowInvitableListState();
+    if (invitable_friends_loaded_) getInvitableFriendsPicture();
+    return;
   }
+  invitable_request_pending_ = false;
+  invitable_list_failed_ = false;
   invitable_friends_loaded_ = true;
+  if (showing_invitable_friends_) ShowInvitableListState();
   getInvitableFriendsPicture();
 }
 
@@ -854,7 +900,6 @@ void UserManager::ClearInvitableItems() {
 
 void UserManager::fillInvitableFriendsPanel() {
   if (MenuManager::Instance() == nullptr) return;
-  if (GameObject* loading = engine().Find("InvitableLoadingText")) loading->SetActive(false);
   std::vector<InvitableFriendItemWrapper*> items = InvitableItems();
   if (!items.empty()) {
     for (InvitableFriendItemWrapper* item : items) item->UpdateFriend();
@@ -872,6 +917,7 @@ void UserManager::fillInvitableFriendsPanel() {
     if (auto* wrapper = item->GetComponent<InvitableFriendItemWrapper>()) wrapper->SetupFriend(&f);
   }
   StackInvitableItems();
+  ShowInvitableListState();
 }
 
 void UserManager::StackInvitableItems() {

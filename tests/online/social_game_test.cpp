@@ -255,6 +255,46 @@ TEST_F(SocialGameTest, TheInviteSearchFindsNamesWhateverTheCaseOfTheirAccentedLe
   }
 }
 
+// The invitable friends' list that fails to arrive (the graph unreachable here) says so and
+// offers to try again; reopening the panel asks again too, and the list comes once it can.
+TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
+  Boot();
+  SignInAsAlex();
+  const Settings settings = SocialSettings(server_);
+  auto network = [&](const std::string& graph) {
+    auto made = std::make_unique<DesktopSocialNetwork>(
+        DesktopSocialNetwork::Config{graph, settings.social_dialog_url, settings.social_app_id, kSocialTokenPassword},
+        http(), engine.System<Services>().prefs(), [](const std::string&) { return false; });
+    made->Init(nullptr, nullptr);  // reads the token this sign-in kept
+    return made;
+  };
+  users().SetSocialNetwork(network("http://127.0.0.1:9/social/graph/"), "");  // a closed port
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  ASSERT_TRUE(Until([&] { return Element("InvitableRetryButton")->activeInHierarchy(); }));
+  EXPECT_EQ(TextOf("InvitableLoadingText"), "The list of friends could not be loaded.");
+  EXPECT_FALSE(users().invitableFriendsLoaded());
+  // Closed and opened again: a new request, which fails the same way.
+  ASSERT_EQ(Ask("tap InvitableFriendsPanel/CloseButton")["ok"], true);
+  Advance(0.5);
+  ASSERT_EQ(Ask("tap FBInviteButton")["ok"], true);
+  EXPECT_EQ(TextOf("InvitableLoadingText"), "Loading...");
+  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
+  ASSERT_TRUE(Until([&] { return Element("InvitableRetryButton")->activeInHierarchy(); }));
+  // The graph answers again: the retry button brings the list.
+  users().SetSocialNetwork(network(settings.social_graph_url), "");
+  const int locks = panels().backKeyLockCount();
+  ASSERT_EQ(Ask("tap InvitableRetryButton")["ok"], true);
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 3; }));
+  Settle();
+  EXPECT_FALSE(Element("InvitableLoadingText")->activeInHierarchy());
+  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
+  EXPECT_EQ(panels().backKeyLockCount(), locks) << "the retry holds no second lock";
+  EXPECT_TRUE(users().invitableFriendsLoaded());
+}
+
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
   // An earlier run signed in: its token is in the encrypted preferences when this run starts.
   Boot();
