@@ -54,9 +54,10 @@ std::string Filled(std::string pattern, int a, int b) {
   return pattern;
 }
 
+// Every player's picture is shown round, as the default one is: the network's are square photos.
 std::shared_ptr<Texture> TextureOf(const Image& image) {
   auto texture = std::make_shared<Texture>();
-  texture->SetFromImage(image);
+  texture->SetFromImage(image.CutToCircle());
   return texture;
 }
 
@@ -568,7 +569,7 @@ void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
   world_podium_ = world;
   episode_podium_ = episode;
   level_podium_ = level;
-  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel();
+  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel(world, episode, level);
   if (podium_manager_.IsLoaded(world, episode, level))
     podium_manager_.FillPodiumPanel(world, episode, level);
   else

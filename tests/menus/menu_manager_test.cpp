@@ -415,6 +415,33 @@ TEST_F(MenuManagerTest, CreditsPrivacyRateUsShareAndSocialPanelsOpenAndRunTheirC
   EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
 }
 
+// Signed out, a level's podium (its badge tapped on the levels panel) names the level and says
+// that friends' results come with signing in, instead of loading for ever.
+TEST_F(MenuManagerTest, ThePodiumOfALevelNamesItAndAsksToSignInWhenSignedOut) {
+  struct Case {
+    InterfaceLanguage language;
+    const char* subject;
+    const char* message;
+  } cases[] = {{InterfaceLanguage::English, "Level 2", "Sign in to see how your friends did."},
+               {InterfaceLanguage::French, "Niveau 2", "Connectez-vous pour voir les résultats de vos amis."},
+               {InterfaceLanguage::Spanish, "Nivel 2", "Inicia sesión para ver los resultados de tus amigos."}};
+  for (const Case& c : cases) {
+    menus().SetLanguage(c.language);
+    ASSERT_EQ(Ask("tap MainMenu/PlayButton")["ok"], true);
+    Settle();
+    ASSERT_EQ(Ask("tap Level2/PodiumRectButton")["ok"], true);
+    Settle();
+    ASSERT_TRUE(IsVisible("PodiumPanel"));
+    EXPECT_EQ(TextOf("PodiumSubject"), c.subject);
+    EXPECT_EQ(TextOf("PodiumLoadingText"), c.message);
+    engine.System<Input>().FeedEscapeKey();  // back to the levels panel, then to the main menu
+    Settle();
+    engine.System<Input>().FeedEscapeKey();
+    Settle();
+    ASSERT_TRUE(IsVisible("MainMenu"));
+  }
+}
+
 TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSoAndOffersTheAddress) {
   device.SetOpenUrlFails(true);
   struct Case {

@@ -155,7 +155,8 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   ASSERT_NE(panel, nullptr);
   std::vector<std::string> names;
   for (GameObject* line : panel->Lines()) names.push_back(TextOf(line->name() + "/PodiumName"));
-  EXPECT_EQ(names, (std::vector<std::string>{"Alex Player", "Carlos Ruiz", "Fay Okafor", "Dana Chen", "Eli Novak", "Bea Martin"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dana Chen", "Fay Okafor", "Bea Martin", "Carlos Ruiz", "Eli Novak", "Alex Player"}))
+      << "the best first, the player (who has not played yet) last";
   EXPECT_TRUE(IsVisible("PodiumPanel"));
 }
 

@@ -25,6 +25,7 @@
 #include "platform/core/file_system.h"
 #include "platform/core/utf8.h"
 #include "platform/input/input.h"
+#include "platform/render/texture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
@@ -218,10 +219,9 @@ TEST_F(SocialGameTest, ASignInPageNoBrowserOpenedEndsAtOnceAndOffersItsAddress) 
 // Typed into the invite panel's search field, as a player does: the search folds case in every
 // language the game speaks, accented capitals included, and finds a name typed without its accents.
 TEST_F(SocialGameTest, TheInviteSearchFindsNamesWhateverTheCaseOfTheirAccentedLetters) {
-  ASSERT_EQ(server_.Run({"social", "add", "20005", "Élodie Martín", "", "#AA3355"}), 0);
-  ASSERT_EQ(server_.Run({"social", "add", "20006", "ÁNGEL SOTO", "", "#3355AA"}), 0);
-  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20005"}), 0);
-  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20006"}), 0);
+  // The demo's Élodie Martín, and a friend written in capitals.
+  ASSERT_EQ(server_.Run({"social", "add", "20106", "ÁNGEL SOTO", "", "#3355AA"}), 0);
+  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20106"}), 0);
   Boot();
   SignInAsAlex();
   for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
@@ -287,7 +287,7 @@ TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
   users().SetSocialNetwork(network(settings.social_graph_url), "");
   const int locks = panels().backKeyLockCount();
   ASSERT_EQ(Ask("tap InvitableRetryButton")["ok"], true);
-  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 3; }));
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
   Settle();
   EXPECT_FALSE(Element("InvitableLoadingText")->activeInHierarchy());
   EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
@@ -337,17 +337,35 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(1, 1, 1) && http().PendingCount() == 0; }));
   Settle();
   EXPECT_TRUE(IsVisible("PodiumPanel"));
-  // Lowest score first; the player's own empty result is listed too.
-  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Alex Player", "Carlos Ruiz", "Fay Okafor", "Dana Chen", "Eli Novak", "Bea Martin"}));
+  // The best first, numbered, the player's own (empty) result last and set apart; the title says
+  // what is ranked.
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Dana Chen", "Fay Okafor", "Bea Martin", "Carlos Ruiz", "Eli Novak", "Alex Player"}));
+  EXPECT_EQ(TextOf("PodiumSubject"), "Level 1");
   auto* panel = dynamic_cast<PodiumPanel*>(PodiumView::Get());
+  std::vector<std::string> ranks;
+  int previous = INT32_MAX;
   for (GameObject* line : panel->Lines()) {
     std::string name = TextOf(line->name() + "/PodiumName");
+    ranks.push_back(TextOf(line->name() + "/PodiumRank"));
+    const int score = std::stoi(TextOf(line->name() + "/PodiumScore"));
+    EXPECT_LE(score, previous) << name;
+    previous = score;
+    const bool own = name == "Alex Player";
+    EXPECT_EQ(line->GetComponent<UiImage>()->color() == PodiumItemWrapper::kOwnLineColor, own) << name;
+    EXPECT_EQ(Element(line->name() + "/PodiumName")->GetComponent<Text>()->font(), own ? "DejaVuSans-Bold" : "DejaVuSans");
     GameObject* image = ui().FindElement(line->name() + "/PodiumImage");
     ASSERT_NE(image, nullptr);
-    bool has_picture = image->GetComponent<UiImage>()->picture() != nullptr;
-    EXPECT_EQ(has_picture, name != "Fay Okafor") << name << ": a friend without a picture shows the default one";
+    const auto& picture = image->GetComponent<UiImage>()->picture();
+    EXPECT_EQ(picture != nullptr, name != "Fay Okafor") << name << ": a friend without a picture shows the default one";
+    if (picture) {
+      // Round as the default picture is: see-through corners, solid middle.
+      EXPECT_EQ(picture->pixels()[3], 0) << name;
+      const size_t middle = (static_cast<size_t>(picture->height() / 2) * static_cast<size_t>(picture->width()) +
+                             static_cast<size_t>(picture->width() / 2)) * 4;
+      EXPECT_EQ(picture->pixels()[middle + 3], 255) << name;
+    }
   }
-  EXPECT_EQ(TextOf(panel->Lines()[5]->name() + "/PodiumScore"), "317");
+  EXPECT_EQ(ranks, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
   // The list is as tall as its lines, so its scroll view reaches the last one.
   auto* list = ui().FindElement("PodiumPanelContainer")->GetComponent<RectTransform>();
   EXPECT_FLOAT_EQ(list->sizeDelta().y, 8 + 6 * (96 + 8));
@@ -360,8 +378,9 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   EXPECT_EQ(LineNames().size(), 6u);
 
   // An episode's podium lives under level 0, a world's under episode 0 and level 0.
-  for (auto [w, e, l] : {std::tuple{1, 1, 0}, std::tuple{1, 0, 0}}) {
+  for (auto [w, e, l, subject] : {std::tuple{1, 1, 0, "Levels 1-20"}, std::tuple{1, 0, 0, "World 1"}}) {
     users().ShowPodium(w, e, l);
+    EXPECT_EQ(TextOf("PodiumSubject"), subject);
     // The friends' pages and the player's own result: both answers in.
     ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(w, e, l) && http().PendingCount() == 0; }));
     EXPECT_EQ(users().podiumManager().podium().FindAll(w, e, l).size(), 6u) << w << "-" << e << "-" << l;
@@ -392,20 +411,20 @@ TEST_F(SocialGameTest, InvitableFriendsSearchSelectInviteAndShare) {
   Boot();
   SignInAsAlex();
   users().ShowInvitableFriends();
-  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 3; }));
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
   Settle();
   // Dmitri has no picture: he cannot be shown, so he is not listed.
   std::vector<std::string> names;
   for (auto* item : InvitableItems()) names.push_back(item->Friend()->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Anaconda Smith", "Banana Jones", "Cherry Lee"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Anaconda Smith", "Banana Jones", "Cherry Lee", "Élodie Martín"}));
 
   struct Case {
     std::string search;
     std::vector<bool> shown, selected;
   };
-  for (const Case& c : std::vector<Case>{{"an", {true, true, false}, {true, true, false}},
-                                         {"AN", {true, true, false}, {true, true, false}},
-                                         {"", {true, true, true}, {false, false, false}}}) {
+  for (const Case& c : std::vector<Case>{{"an", {true, true, false, false}, {true, true, false, false}},
+                                         {"AN", {true, true, false, false}, {true, true, false, false}},
+                                         {"", {true, true, true, true}, {false, false, false, false}}}) {
     users().InvitableFriendsSearch(c.search);
     auto items = InvitableItems();
     for (size_t i = 0; i < items.size(); ++i) {
