@@ -18,7 +18,7 @@
 #include "online/online_test_support.h"
 #include "online/podium_item_wrapper.h"
 #include "online/podium_panel.h"
-#include "online/server_process.h"
+#include "online/development_server.h"
 #include "online/social_test_support.h"
 #include "online/social_network.h"
 #include "platform/core/file_system.h"

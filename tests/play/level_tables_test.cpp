@@ -16,7 +16,7 @@
 #include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/mover_path.h"
 #include "play/play_fixture.h"
 #include "play/replay_file.h"
