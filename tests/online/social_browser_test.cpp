@@ -11,11 +11,12 @@
 
 #include "flow/game_fixture.h"
 #include "online/desktop_social_network.h"
+#include "online/development_server.h"
 #include "online/online_test_support.h"
 #include "online/podium_panel.h"
-#include "online/development_server.h"
 #include "online/social_test_support.h"
 #include "support/child_process.h"
+#include "support/device_required.h"
 
 namespace vx::test {
 namespace {
@@ -97,7 +98,7 @@ class SocialBrowserTest : public WithSocialServer, public GameFixture {
 TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFriendsPodium) {
   if (!std::filesystem::exists(kChromium) || !std::filesystem::exists(kDriver)) {
     // CI installs both (scripts/install-deps): there a missing browser is a failure.
-    if (std::getenv("CI") != nullptr) FAIL() << "chromium and chromium-driver are missing; run scripts/install-deps";
+    if (RunningInCi()) FAIL() << "chromium and chromium-driver are missing; run scripts/install-deps";
     GTEST_SKIP() << "chromium or chromium-driver is not installed (scripts/install-deps installs them)";
   }
   ASSERT_TRUE(server_.running()) << server_.Log();

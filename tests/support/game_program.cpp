@@ -51,7 +51,8 @@ GameProgram::GameProgram(Options options, bool console)
 }
 
 GameProgram::~GameProgram() {
-  if (process_ && process_->Running()) process_->Kill();
+  // The console's end is the program's: it gets a few seconds to finish what it writes.
+  if (process_ && process_->Running()) Finish(10);
 }
 
 bool GameProgram::Started() const { return process_->Started(); }

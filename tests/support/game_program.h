@@ -30,6 +30,7 @@ class GameProgram {
 
   /// Starts `PROGRAM --headless --script - --data-dir DIR --settings FILE ARGS...`.
   explicit GameProgram(Options options);
+  /// Closes the console and waits at most 10 s for the end, then kills the program.
   ~GameProgram();
   GameProgram(const GameProgram&) = delete;
   GameProgram& operator=(const GameProgram&) = delete;

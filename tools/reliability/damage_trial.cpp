@@ -76,13 +76,13 @@ std::vector<Damage> Damages() {
   };
 }
 
-// The player's files of a known state: coins, an unlock mark and real-looking results.
 // The game on `data` with `assets` (VENDRIX_ASSETS); its servers are a closed port of its own, so
 // the trial never reaches a server that runs here.
 GameProgram::Options GameOn(const Options& o, const fs::path& data, const fs::path& assets, const fs::path& log) {
   return {.program = o.game, .data_dir = data, .env = {{"VENDRIX_ASSETS", assets.string()}}, .log = log};
 }
 
+// The player's files of a known state: coins, an unlock mark and real-looking results.
 void MakePlayerData(const Options& o, const fs::path& data) {
   fs::remove_all(data);
   GameProgram game(GameOn(o, data, o.assets, "/dev/null"));
