@@ -28,7 +28,9 @@
 #include <nlohmann/json.hpp>
 
 #include "support/child_process.h"
+#include "support/game_program.h"
 #include "support/local_http_server.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -167,6 +169,20 @@ TEST(ShippedAddressTest, AServerOnTheShippedAddressReceivesNothingFromTheOffline
                            "namespace: the two runs passed next to it, what it received could not be watched";
   ::testing::Test::RecordProperty("unwatched", note);
   std::cout << note << "\n";
+}
+
+// The other half of the promise: a game given the test's own server talks to that one.
+TEST(ShippedAddressTest, AGameGivenTheTestsOwnServerReachesIt) {
+  ServerProcess server({.program = VENDRIX_SERVER_PROGRAM,
+                        .settings = {"--config", std::string(VENDRIX_SOURCE_DIR) + "/server/vendrix-server.json"}});
+  ASSERT_TRUE(server.running()) << server.Log();
+  ASSERT_NE(server.port(), 8470);
+  GameProgram game({.program = VENDRIX_GAME_PROGRAM, .server = server.Root()});
+  ASSERT_EQ(game.Ask("advance 8")["ok"], true) << game.Log();
+  const nlohmann::json state = game.Ask("state");
+  EXPECT_EQ(state["server_available"], true) << state.dump() << "\n" << game.Log();
+  EXPECT_EQ(game.Ask("quit")["ok"], true);
+  EXPECT_EQ(game.Finish(), 0) << game.Log();
 }
 
 }  // namespace
