@@ -7,7 +7,7 @@
 #include <set>
 
 #include "engine_fixture.h"
-#include "server/store.h"
+#include "server/store/store.h"
 #include "support/child_process.h"
 
 namespace vxs::test {

@@ -1,4 +1,4 @@
-#include "server/game_server.h"
+#include "server/http/game_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -15,13 +15,13 @@
 #include <optional>
 #include <thread>
 
-#include "server/access_log.h"
-#include "server/game_api.h"
-#include "server/metrics.h"
-#include "server/rate_limiter.h"
-#include "server/social_provider.h"
-#include "server/social_store.h"
-#include "server/store.h"
+#include "server/api/game_api.h"
+#include "server/http/access_log.h"
+#include "server/http/metrics.h"
+#include "server/http/rate_limiter.h"
+#include "server/social/social_provider.h"
+#include "server/social/social_store.h"
+#include "server/store/store.h"
 
 // HTTP on Boost.Beast: a pool of threads runs every connection's reads and writes as events, so an
 // idle keep-alive connection costs no thread and no polling (cpp-httplib, used before, gives each

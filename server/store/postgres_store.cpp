@@ -1,13 +1,13 @@
-#include "server/postgres_store.h"
+#include "server/store/postgres_store.h"
 
 #include <pqxx/pqxx>
 
 #include <chrono>
 #include <vector>
 
-#include "server/connection_pool.h"
-#include "server/queries.h"
-#include "server/schema.h"
+#include "server/store/connection_pool.h"
+#include "server/store/queries.h"
+#include "server/store/schema.h"
 
 namespace vxs {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/request_signature.h"
+#include "server/api/request_signature.h"
 
 #include <openssl/crypto.h>
 

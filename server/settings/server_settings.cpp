@@ -1,4 +1,4 @@
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace vxs {
 

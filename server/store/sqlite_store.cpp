@@ -1,4 +1,4 @@
-#include "server/sqlite_store.h"
+#include "server/store/sqlite_store.h"
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -14,9 +14,9 @@
 #include <mutex>
 #include <vector>
 
-#include "server/connection_pool.h"
-#include "server/queries.h"
-#include "server/schema.h"
+#include "server/store/connection_pool.h"
+#include "server/store/queries.h"
+#include "server/store/schema.h"
 
 namespace vxs {
 namespace {

@@ -1,10 +1,10 @@
-#include "server/social_admin.h"
+#include "server/social/social_admin.h"
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "server/social_store.h"
-#include "server/store.h"
+#include "server/social/social_store.h"
+#include "server/store/store.h"
 
 namespace vxs {
 namespace {

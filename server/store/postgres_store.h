@@ -2,19 +2,19 @@
 #include <memory>
 #include <string>
 
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vxs {
 
-/// The embedded engine: one SQLite file in WAL mode. Writes are queued to one writer thread that
-/// commits them in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
-/// wait and shares one commit among the writes waiting together); reads go through a pool of
-/// connections that run beside the writer. A write returns once its group is committed.
-class SqliteStore : public Store {
+/// The engine to scale: PostgreSQL through libpqxx, a pool of connections shared by the request
+/// threads. Several server processes may share one database: every write is one transaction, and a
+/// player's totals are recomputed under a transaction-scoped advisory lock on that player.
+class PostgresStore : public Store {
  public:
-  /// Opens (creating when missing) the file and applies the migrations. Throws StoreError.
-  SqliteStore(const std::string& path, int readers);
-  ~SqliteStore() override;
+  /// Connects (a libpq connection string or postgresql:// URI) and applies the migrations under
+  /// an advisory lock, so instances starting together migrate once. Throws StoreError.
+  PostgresStore(const std::string& connection, int pool_size);
+  ~PostgresStore() override;
 
   void SaveUser(const std::string& id, const std::string& name, const std::string& email) override;
   void SaveFriends(const std::string& id, const std::vector<FriendEntry>& friends) override;

@@ -1,4 +1,4 @@
-#include "server/game_api.h"
+#include "server/api/game_api.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "server/request_signature.h"
-#include "server/store.h"
+#include "server/api/request_signature.h"
+#include "server/store/store.h"
 
 namespace vxs {
 namespace {

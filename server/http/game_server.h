@@ -5,7 +5,7 @@
 // behind a load balancer.
 #include <memory>
 
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 
 namespace vxs {
 

@@ -1,4 +1,4 @@
-#include "server/schema.h"
+#include "server/store/schema.h"
 
 namespace vxs {
 

@@ -1,4 +1,4 @@
-#include "server/access_log.h"
+#include "server/http/access_log.h"
 
 #include <nlohmann/json.hpp>
 

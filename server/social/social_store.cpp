@@ -1,10 +1,10 @@
-#include "server/social_store.h"
+#include "server/social/social_store.h"
 
 #include <sqlite3.h>
 
 #include <mutex>
 
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vxs {
 namespace {

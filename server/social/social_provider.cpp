@@ -1,4 +1,4 @@
-#include "server/social_provider.h"
+#include "server/social/social_provider.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -13,8 +13,8 @@
 
 #include "platform/codec/image.h"
 #include "platform/codec/url_text.h"
-#include "server/social_store.h"
-#include "server/store.h"
+#include "server/social/social_store.h"
+#include "server/store/store.h"
 
 // Sections: text helpers, pages, authorization, token, graph, dialogs.
 
