@@ -2,11 +2,13 @@
 // request (as the game server of scripts/play or scripts/serve would), the offline start test
 // and the kill trial's short run still pass, and that server receives nothing.
 //
-// The address comes from the shipped settings. When its port is free the test binds it. When a
-// program of this machine holds it (a game server a developer runs), the test runs itself again
-// in a private network namespace of its own (unshare), where the port is free; only where this
-// machine gives no namespace either are the two runs checked next to that program, which then
-// cannot be watched (the test says so in its output).
+// The address comes from the shipped settings. The test runs itself again in a private network
+// namespace (unshare), where the port is free whatever this machine runs and where no other program
+// can send it anything. Where the machine gives no namespace, it binds the port on the machine's
+// own loopback and counts only the requests of its own processes (the owner of each connection is
+// looked up in /proc: other programs of a shared machine may talk to the port too); where a program
+// of the machine holds the port (a game server a developer runs), the two runs are checked next to
+// it, which then cannot be watched (the test says so in its output).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -15,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,50 @@ std::set<int> ShippedLoopbackPorts() {
   return ports;
 }
 
+// The process that owns the loopback connection from `local_port` to `server_port`; 0 when none.
+pid_t ConnectionOwner(int local_port, int server_port) {
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line, inode;
+  char want_local[16], want_remote[16];
+  std::snprintf(want_local, sizeof want_local, "0100007F:%04X", local_port);
+  std::snprintf(want_remote, sizeof want_remote, "0100007F:%04X", server_port);
+  while (inode.empty() && std::getline(tcp, line)) {
+    std::istringstream words(line);
+    std::string slot, local, remote, skip;
+    words >> slot >> local >> remote;
+    for (int i = 0; i < 6; ++i) words >> skip;
+    if (local == want_local && remote == want_remote) words >> inode;
+  }
+  if (inode.empty()) return 0;
+  const std::string target = "socket:[" + inode + "]";
+  std::error_code ec;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = process.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code fd_error;
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_error)) {
+      std::error_code link_error;
+      if (std::filesystem::read_symlink(fd.path(), link_error).string() == target) return std::atoi(name.c_str());
+    }
+  }
+  return 0;
+}
+
+// True when `pid` is this process or one it started (children, grandchildren...).
+bool OfThisTest(pid_t pid) {
+  for (int hops = 0; pid > 1 && hops < 64; ++hops) {
+    if (pid == getpid()) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');  // the name may hold spaces and parentheses
+    if (end == std::string::npos) return false;
+    std::istringstream rest(text.substr(end + 1));
+    std::string state;
+    rest >> state >> pid;
+  }
+  return false;
+}
+
 // Servers on those ports that answer every request with 200 "{}" and keep what they received.
 class AnsweringListeners {
  public:
@@ -58,8 +106,10 @@ class AnsweringListeners {
     for (int port : ports) {
       auto& server = servers_.emplace_back(std::make_unique<LocalHttpServer>());
       auto record = [this, port](const httplib::Request& request, httplib::Response& response) {
+        // The client waits for this answer, so its connection is still there to be looked up.
+        const bool ours = OfThisTest(ConnectionOwner(request.remote_port, port));
         std::lock_guard lock(mutex_);
-        received_.push_back(request.method + " 127.0.0.1:" + std::to_string(port) + request.target);
+        (ours ? received_ : others_).push_back(request.method + " 127.0.0.1:" + std::to_string(port) + request.target);
         response.set_content("{}", "application/json");
       };
       server->routes().set_keep_alive_max_count(1);
@@ -72,15 +122,21 @@ class AnsweringListeners {
   void Stop() {
     for (auto& server : servers_) server->Stop();
   }
+  /// What the processes of this test sent.
   std::vector<std::string> Received() {
     std::lock_guard lock(mutex_);
     return received_;
+  }
+  /// What other programs of the machine sent.
+  size_t FromOthers() {
+    std::lock_guard lock(mutex_);
+    return others_.size();
   }
 
  private:
   std::vector<std::unique_ptr<LocalHttpServer>> servers_;
   std::mutex mutex_;
-  std::vector<std::string> received_;
+  std::vector<std::string> received_, others_;
 };
 
 // Runs a program of the suite to its end (at most 240 s); "" when it passed, else what it wrote.
@@ -137,33 +193,36 @@ TEST(ShippedAddressTest, AServerOnTheShippedAddressReceivesNothingFromTheOffline
     ASSERT_TRUE(BringUpLoopback()) << "the private network's loopback device stays down";
   }
 
+  // First choice: the same test in a network of its own.
+  if (!inside) {
+    if (const std::vector<std::string> unshare = PrivateNetwork(dir); !unshare.empty()) {
+      const char* self = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+      std::vector<std::string> argv = unshare;
+      argv.insert(argv.end(), {"--", std::filesystem::read_symlink("/proc/self/exe").string(),
+                               std::string("--gtest_filter=ShippedAddressTest.") + self});
+      ChildProcess again({.argv = argv, .set_env = {{kInPrivateNetwork, "1"}}, .log = dir / "private-network.log"});
+      const int status = again.Wait(600);
+      const std::string log = again.Log();
+      EXPECT_EQ(status, 0) << log;
+      EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
+      return;
+    }
+  }
+
   AnsweringListeners listeners;
   if (listeners.Start(ports)) {
     RunTheTwo(dir);
     listeners.Stop();
     const std::vector<std::string> received = listeners.Received();
-    EXPECT_TRUE(received.empty()) << received.size() << " requests reached the shipped address, the first: "
+    EXPECT_TRUE(received.empty()) << received.size() << " requests of this test reached the shipped address, the first: "
                                   << received.front();
+    if (listeners.FromOthers() > 0)
+      std::cout << listeners.FromOthers() << " requests of other programs of this machine reached the shipped address\n";
     return;
   }
   ASSERT_FALSE(inside) << "the shipped port is taken even in a private network";
-
-  // Another program holds the port: the same test in a network of its own.
-  const std::vector<std::string> unshare = PrivateNetwork(dir);
-  if (!unshare.empty()) {
-    const char* self = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::vector<std::string> argv = unshare;
-    argv.insert(argv.end(), {"--", std::filesystem::read_symlink("/proc/self/exe").string(),
-                             std::string("--gtest_filter=ShippedAddressTest.") + self});
-    ChildProcess again({.argv = argv, .set_env = {{kInPrivateNetwork, "1"}}, .log = dir / "private-network.log"});
-    const int status = again.Wait(600);
-    const std::string log = again.Log();
-    EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("[  PASSED  ] 1 test"), std::string::npos) << log;
-    std::cout << "the shipped port is held by another program here: checked in a private network namespace\n";
-    return;
-  }
-  // Neither: the two must still pass next to that program, but what it receives cannot be seen.
+  // No namespace, and the port is held: the two must still pass next to that program, but what it
+  // receives cannot be seen.
   RunTheTwo(dir);
   const std::string note = "the shipped port is held by another program and this machine gives no private network "
                            "namespace: the two runs passed next to it, what it received could not be watched";
