@@ -6,9 +6,9 @@
 #include "catalogue/episode_item.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
+#include "online/development_server.h"
 #include "online/online_game_fixture.h"
 #include "online/online_test_support.h"
-#include "online/server_process.h"
 #include "platform/core/file_system.h"
 #include "platform/services/preferences.h"
 #include "support/temp_dir.h"
@@ -17,7 +17,7 @@ namespace vx::test {
 namespace {
 
 struct WithServerProcess {
-  ServerProcess server_;
+  ServerProcess server_{DevelopmentServer()};
 };
 
 class ServerIntegrationTest : public WithServerProcess, public OnlineGameFixture {
