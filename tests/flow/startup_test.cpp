@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/closed_port.h"
 #include <httplib.h>
 
 #include <algorithm>
@@ -110,15 +112,23 @@ TEST_F(StartupTest, BackKeyQuits) {
 }
 
 // A game server on this machine, by any of its names: no configuration window.
-class LocalServerStartupTest : public StartupTest, public ::testing::WithParamInterface<std::pair<const char*, bool>> {
+struct WithClosedPort {
+  ClosedPort closed_;
+};
+
+class LocalServerStartupTest : public WithClosedPort,
+                               public StartupTest,
+                               public ::testing::WithParamInterface<std::pair<const char*, bool>> {
  protected:
-  static Settings Local(const char* url) {
+  // The host in the parameter, on a port that refuses; the configuration's host refuses too (it is
+  // asked only for a server elsewhere).
+  static Settings Local(const char* host, const ClosedPort& closed) {
     Settings s = TestSettings();
-    s.game_server_url = url;
-    s.config_host = "http://127.0.0.1:9";  // a closed port: asked only for a server elsewhere
+    s.game_server_url = "http://" + std::string(host) + ":" + std::to_string(closed.port()) + "/vdx/";
+    s.config_host = closed.Root();
     return s;
   }
-  LocalServerStartupTest() : StartupTest(Local(GetParam().first)) {}
+  LocalServerStartupTest() : StartupTest(Local(GetParam().first, closed_)) {}
 };
 
 TEST_P(LocalServerStartupTest, ALoopbackServerSkipsTheConfigurationWait) {
@@ -126,17 +136,15 @@ TEST_P(LocalServerStartupTest, ALoopbackServerSkipsTheConfigurationWait) {
   StartGame();
   RunUntil(0.35);
   // Local: the server check shows at once; elsewhere the starting panel waits for the configuration.
-  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), local ? "Initializing..." : "Starting") << GetParam().first;
+  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), local ? "Initializing..." : "Starting") << Settings::Current().game_server_url;
   RunUntil(local ? 5.4 : 7.4);
-  EXPECT_NEAR(When("+MainMenu"), local ? 5.3 : 7.3, 2 * kFrame) << GetParam().first;
+  EXPECT_NEAR(When("+MainMenu"), local ? 5.3 : 7.3, 2 * kFrame) << Settings::Current().game_server_url;
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, LocalServerStartupTest,
-                         ::testing::Values(std::pair{"http://localhost:9/vdx/", true},
-                                           std::pair{"http://127.0.0.1:9/vdx/", true},
-                                           std::pair{"http://127.8.9.10:9/vdx/", true},
-                                           std::pair{"http://[::1]:9/vdx/", true},
-                                           std::pair{"https://games.test.invalid/vdx/", false}));
+                         ::testing::Values(std::pair{"localhost", true}, std::pair{"127.0.0.1", true},
+                                           std::pair{"127.8.9.10", true}, std::pair{"[::1]", true},
+                                           std::pair{"games.test.invalid", false}));
 
 // The remote configuration served over loopback.
 class RemoteConfigurationTest : public ::testing::Test {

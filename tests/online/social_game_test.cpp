@@ -32,6 +32,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "support/closed_port.h"
 
 namespace vx::test {
 namespace {
@@ -268,7 +269,8 @@ TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
     made->Init(nullptr, nullptr);  // reads the token this sign-in kept
     return made;
   };
-  users().SetSocialNetwork(network("http://127.0.0.1:9/social/graph/"), "");  // a closed port
+  const ClosedPort closed;
+  users().SetSocialNetwork(network(closed.Root() + "/social/graph/"), "");
   for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
     ASSERT_EQ(Ask(step)["ok"], true) << step;
     Advance(0.4);

@@ -24,7 +24,7 @@ CMAKE
 printf '#!/bin/sh\nexit 0\n' > "$work/repo/build/vendrix"
 touch "$work/repo/build/.vendrix-has-window"
 chmod +x "$work/repo/scripts/play" "$work/repo/scripts/install-deps" "$work/bin/cmake" "$work/repo/build/vendrix"
-export PATH="$work/bin:$PATH" DISPLAY=:99 VENDRIX_GAME_SERVER_URL=http://127.0.0.1:9/vdx/
+export PATH="$work/bin:$PATH" DISPLAY=:99 VENDRIX_GAME_SERVER_URL=https://games.test.invalid/vdx/
 
 out=$("$work/repo/scripts/play" 2>&1) || { echo "scripts/play failed: $out"; exit 1; }
 if [[ -n "$out" ]]; then
