@@ -171,6 +171,7 @@ void MenuManager::SetLanguage() {
   // when a panel opens read Language directly.
   UserSession* session = UserSession::Get();
   LocalizedTexts::ApplyMainSceneCaptions(engine(), language_, session != nullptr && session->IsLoggedIn());
+  ShowSignInOnButtons(session != nullptr && session->IsLoggedIn());
   OnLanguageChangedEvent.Raise();
 }
 
@@ -401,6 +402,7 @@ void MenuManager::updateLoginInformation() {
     SetActive(logout_button_fb_, signed_in);
   }
   LocalizedTexts::SetLoginPanelTexts(engine(), language_, signed_in);
+  ShowSignInOnButtons(signed_in);
   // Signed in: the player's name above the sign-in message.
   if (signed_in && !name.empty() && login_panel_message_text_)
     SetText(login_panel_message_text_,
@@ -410,6 +412,14 @@ void MenuManager::updateLoginInformation() {
   for (const Ref<UiImage>& image : {user_image_on_main_menu_, user_image_on_playing_menu_})
     if (image) image->gameObject().SetActive(signed_in);
   OnLoginInformationUpdateEvent.Raise();
+}
+
+void MenuManager::ShowSignInOnButtons(bool signed_in) {
+  // Signed in, the pause menu's and the social panel's sign-in button signs out: it says so.
+  for (std::string_view caption : {"LoginButtonOnPlayingText", "LoginButtonText"})
+    LocalizedTexts::SetCaption(engine(), caption,
+                               signed_in ? LocalizedTexts::Get("LogoutButtonFBText", language_)
+                                         : LocalizedTexts::Get(caption, language_));
 }
 
 void MenuManager::ShowProfilePicture(const std::shared_ptr<Texture>& picture) {
@@ -727,7 +737,11 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
     engine().Quit(0);
   } else if (param == "logout") {
     if (UserSession* session = UserSession::Get()) session->LogOut();
-  } else if (param == "loginFB") {
+  } else if (param == "loginOrLogout" && UserSession::Get() != nullptr && UserSession::Get()->IsLoggedIn()) {
+    // The pause menu's and the social panel's one sign-in button: signed in, it signs out, and says so.
+    UserSession::Get()->LogOut();
+    ShowQuickMessage(std::string(Localized(language_, "Logged out", "Déconnecté", "Desconectado")));
+  } else if (param == "loginFB" || param == "loginOrLogout") {
     if (UserSession* session = UserSession::Get(); session && session->CanSignIn()) {
       session->LogInWithFB();
     } else {

@@ -207,6 +207,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void CopyPageAddress();
   void SetActive(const Ref<GameObject>& object, bool on);
   Text* PanelText(std::string_view name) const;
+  void ShowSignInOnButtons(bool signed_in);
   static std::string ShortAddress(const std::string& url, const Text& text);
   void SetText(const Ref<Text>& text, const std::string& value);
   void RegisterActions();

@@ -13,6 +13,7 @@
 #include "online/online_game_fixture.h"
 #include "flow/secure_preferences.h"
 #include "menus/level_item_wrapper.h"
+#include "menus/menu_manager.h"
 #include "menus/level_selection_menus.h"
 #include "online/desktop_social_network.h"
 #include "online/development_server.h"
@@ -295,6 +296,32 @@ TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
   EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
   EXPECT_EQ(panels().backKeyLockCount(), locks) << "the retry holds no second lock";
   EXPECT_TRUE(users().invitableFriendsLoaded());
+}
+
+// Signed in, the social panel's and the pause menu's sign-in button reads "Log out" (in the
+// player's language) and signs out with a word to say so; signed out it reads "Login" again.
+TEST_F(SocialGameTest, TheSignInButtonsOfThePanelsShowTheSignedInStateAndSignOut) {
+  Boot();
+  SignInAsAlex();
+  MenuManager& menus = *MenuManager::Instance();
+  menus.SetLanguage(InterfaceLanguage::French);
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Déconnecter");
+  EXPECT_EQ(TextOf("GamePausedMenu/LoginButtonOnPlayingText"), "Déconnecter");
+  menus.SetLanguage(InterfaceLanguage::English);
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Log out");
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap SocialPanel/LoginButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  EXPECT_FALSE(users().IsLoggedIn());
+  const auto notices = panels().LiveNotices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().message, "Logged out");
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Login");
+  EXPECT_EQ(TextOf("GamePausedMenu/LoginButtonOnPlayingText"), "Login");
+  // Pressed again, it signs in.
+  ASSERT_EQ(Ask("tap SocialPanel/LoginButton")["ok"], true);
+  EXPECT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
 }
 
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
