@@ -372,12 +372,27 @@ void MenuManager::ShowOfflineUE() {
              "Stop");
 }
 
-void MenuManager::ShowStoreIsOfflineMessage() {
-  ShowMsgBox(std::string(Localized(
-                 language_, "The store is offline, transactions are not available.  Check your internet connection.",
-                 "Le magasin est hors ligne, les transactions ne sont pas disponibles.  Vérifiez l'Internet.",
-                 "La tienda está fuera de línea, las transacciones no están disponibles.  Verifique la conexión a internet.")),
-             "GoldCoinNoDisp");
+namespace {
+std::string_view StoreOfflineText(InterfaceLanguage language) {
+  return Localized(language, "The store is offline, transactions are not available.  Check your internet connection.",
+                   "Le magasin est hors ligne, les transactions ne sont pas disponibles.  Vérifiez l'Internet.",
+                   "La tienda está fuera de línea, las transacciones no están disponibles.  Verifique la conexión a internet.");
+}
+}  // namespace
+
+void MenuManager::ShowStoreIsOfflineMessage() { ShowMsgBox(std::string(StoreOfflineText(language_)), "GoldCoinNoDisp"); }
+
+void MenuManager::ShowNoBallsLeft(bool storeOffline) {
+  const std::string none(Localized(language_, "No balls of this colour left.", "Plus de ballons de cette couleur.",
+                                   "No quedan balones de este color."));
+  if (storeOffline) {
+    ShowMsgBox("<b>" + none + "</b>\n" + std::string(StoreOfflineText(language_)), "GoldCoinNoDisp");
+    return;
+  }
+  ShowQuickMessage(none + " " + std::string(Localized(language_, "Balls can be bought from the second level on.",
+                                                      "Les ballons s'achètent à partir du deuxième niveau.",
+                                                      "Los balones se compran a partir del segundo nivel.")),
+                   "Stop");
 }
 
 void MenuManager::ShowEpisodeUnlocked() {

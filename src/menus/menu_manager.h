@@ -117,6 +117,10 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowSaveNotice(SaveNotice notice) override;
   void ShowOfflineUE() override;
   void ShowStoreIsOfflineMessage();
+  /// A tap on a colour whose balls are spent that cannot bring more: says so and why, the store
+  /// being offline with no coins to spend (a message box), or the first level, which sells none.
+  void ShowNoBallsLeft(bool storeOffline);
+
   void ShowEpisodeUnlocked();
 
   // --- sign-in -------------------------------------------------------------------------------------
