@@ -140,6 +140,9 @@ constexpr Caption kSettings[] = {
     {"ToggleEnglishText", "English", "English", "English"},
     {"ToggleFrenchText", "Français", "Français", "Français"},
     {"ToggleSpanishText", "Español", "Español", "Español"},
+    // The rows' labels beside their icons.
+    {"ColorMarksLabel", "Ball markings", "Marques des ballons", "Marcas de los balones"},
+    {"FullScreenLabel", "Full screen", "Plein écran", "Pantalla completa"},
 };
 
 constexpr Caption kShareSheet[] = {
