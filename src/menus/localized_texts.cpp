@@ -119,9 +119,10 @@ constexpr Caption kHelp[] = {
     {"Help3TextCoins", "You can buy some extra balls when they run out",
      "Vous pouvez acheter des balles supplémentaires quand elles sont épuisées",
      "Puedes comprar algunas bolas extra cuando se agoten"},
-    {"Help3TextKeys", "Keys: arrows aim · Space shoots · 1–4 colour · P pause",
-     "Clavier : flèches visent · Espace tire · 1–4 couleur · P pause",
-     "Teclado: flechas apuntan · Espacio tira · 1–4 color · P pausa"},
+    // Two lines broken where they read well, never between a key and what it does.
+    {"Help3TextKeys", "Keys: arrows aim · Space shoots\n1–4 colour · P pause",
+     "Clavier : flèches visent · Espace tire\n1–4 couleur · P pause",
+     "Teclado: flechas apuntan · Espacio tira\n1–4 color · P pausa"},
     {"Help4TextElements", "You will find levels with helpers, traps and barriers.",
      "Vous trouverez des niveaux avec des aides, des pièges et des barrières.",
      "Encontrarás niveles con ayudas, trampas y barreras."},
