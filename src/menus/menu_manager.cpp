@@ -382,6 +382,20 @@ std::string_view StoreOfflineText(InterfaceLanguage language) {
 
 void MenuManager::ShowStoreIsOfflineMessage() { ShowMsgBox(std::string(StoreOfflineText(language_)), "GoldCoinNoDisp"); }
 
+void MenuManager::ShowInvitationsSent(int count) {
+  std::string text;
+  if (count == 1) {
+    text = Localized(language_, "Invitation sent to 1 friend.", "Invitation envoyée à 1 ami.", "Invitación enviada a 1 amigo.");
+  } else if (count > 1) {
+    const std::string n = std::to_string(count);
+    text = std::string(Localized(language_, "Invitation sent to ", "Invitation envoyée à ", "Invitación enviada a ")) + n +
+           std::string(Localized(language_, " friends.", " amis.", " amigos."));
+  } else {
+    text = Localized(language_, "Invitation sent.", "Invitation envoyée.", "Invitación enviada.");
+  }
+  ShowQuickMessage(text);
+}
+
 void MenuManager::ShowNoBallsLeft(bool storeOffline) {
   const std::string none(Localized(language_, "No balls of this colour left.", "Plus de ballons de cette couleur.",
                                    "No quedan balones de este color."));

@@ -120,6 +120,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   /// A tap on a colour whose balls are spent that cannot bring more: says so and why, the store
   /// being offline with no coins to spend (a message box), or the first level, which sells none.
   void ShowNoBallsLeft(bool storeOffline);
+  /// The invitations the player sent from the app-request dialog arrived: a quick message says so.
+  void ShowInvitationsSent(int count);
 
   void ShowEpisodeUnlocked();
 

@@ -964,6 +964,8 @@ void UserManager::Invites() {
                           num = static_cast<int>((*r.ResultDictionary)["to"].size());
                         engine().System<Services>().analytics().Record("SocialMediaInvitation", {{"network", kNetwork}, {"num", num}});
                         if (GameManager* game = GameManager::Instance()) game->InviteFriendsCompleted();
+                        // The invitation went from the browser: the game says so.
+                        if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitationsSent(num);
                       });
 }
 

@@ -324,6 +324,32 @@ TEST_F(SocialGameTest, TheSignInButtonsOfThePanelsShowTheSignedInStateAndSignOut
   EXPECT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
 }
 
+// Invitations sent from the browser's dialog are confirmed in the game, with how many went.
+TEST_F(SocialGameTest, InvitationsSentInTheBrowserAreConfirmedInTheGame) {
+  Boot();
+  SignInAsAlex();
+  users().ShowInvitableFriends();
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
+  Settle();
+  struct Case {
+    std::string to;
+    std::string says;
+  } cases[] = {{"20001,20002", "Invitation sent to 2 friends."}, {"20003", "Invitation sent to 1 friend."}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Ask("tap InvitableButton")["ok"], true);
+    ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+    const std::string dialog = social().PendingDialogUrl();
+    auto params = LoopbackReceiver::ParseQuery(dialog.substr(dialog.find('?') + 1));
+    http().Get(params["redirect_uri"] + "?request=r1&to=" + c.to, [](HttpResponse) {});  // the page's answer
+    ASSERT_TRUE(Until([&] { return social().PendingDialogUrl().empty(); }));
+    Frames(2);
+    const auto notices = panels().LiveNotices();
+    ASSERT_FALSE(notices.empty()) << c.to;
+    EXPECT_EQ(notices.back().message, c.says);
+    Advance(3);
+  }
+}
+
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
   // An earlier run signed in: its token is in the encrypted preferences when this run starts.
   Boot();
