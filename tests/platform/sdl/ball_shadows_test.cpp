@@ -24,7 +24,6 @@
 namespace vx {
 namespace {
 
-constexpr float kRadius = 0.25f;  // the game's balls
 constexpr float kFelt = 2.0f;     // the table's top
 
 class BallShadowsTest : public ::testing::Test {
@@ -60,11 +59,11 @@ class BallShadowsTest : public ::testing::Test {
     EXPECT_TRUE(image.has_value());
     return image.value_or(Image{});
   }
-  GameObject* AddBall(Vec3 centre, Vec3 turn) {
+  GameObject* AddBall(Vec3 centre, Vec3 turn, float radius) {
     GameObject* o = engine().CreateObject("ShadowBall");
     o->transform().SetPosition(centre);
     o->transform().SetRotation(Quat::Euler(turn));
-    o->transform().SetLocalScale({2 * kRadius, 2 * kRadius, 2 * kRadius});
+    o->transform().SetLocalScale({2 * radius, 2 * radius, 2 * radius});
     auto* r = o->AddComponent<MeshRenderer>();
     r->shape = MeshRenderer::Shape::Sphere;
     r->materialPath = "Materials/Ball-Red";
@@ -105,14 +104,14 @@ class BallShadowsTest : public ::testing::Test {
       return std::sqrt((u * u) / (major * major) + (v * v) / (minor * minor));
     }
   };
-  Expected ShadowOf(Vec3 centre, Vec3 light) {
+  Expected ShadowOf(Vec3 centre, Vec3 light, float radius) {
     const float down = -light.y, h = centre.y - kFelt;
     const float flat = std::sqrt(light.x * light.x + light.z * light.z);
     Expected e;
     e.centre = {centre.x + light.x * h / down, centre.z + light.z * h / down};
     e.along = flat > 0 ? Vec2{light.x / flat, light.z / flat} : Vec2{1, 0};
-    e.minor = kRadius;
-    e.major = kRadius / down;
+    e.minor = radius;
+    e.major = radius / down;
     return e;
   }
 
@@ -121,65 +120,71 @@ class BallShadowsTest : public ::testing::Test {
   OffscreenGame game;
 };
 
-TEST_F(BallShadowsTest, ShadowsAreSoftEllipsesAlongTheLightForBallsTogetherAndByTheRailAtAnyTurn) {
+TEST_F(BallShadowsTest, ShadowsAreSoftEllipsesAlongTheLightForBallsTogetherAndByTheRailAtAnyTurnAndSize) {
   Camera* camera = Camera::Main(engine());
   ASSERT_NE(camera, nullptr);
   const Vec3 light = LightDirection();
-  // Three balls touching in a row, two against the left rail, one further off alone.
-  const std::vector<Vec3> centres = {{-1.0f, kFelt + kRadius, -5}, {-0.5f, kFelt + kRadius, -5},
-                                     {-0.75f, kFelt + kRadius, -5.45f}, {-4 + kRadius + 0.01f, kFelt + kRadius, -8},
-                                     {-4 + kRadius + 0.01f, kFelt + kRadius, -8.5f}, {2, kFelt + kRadius, -3}};
   Run("frames 2");
   const Image bare = Shot("felt-bare");
-  std::vector<GameObject*> balls;
-  for (size_t i = 0; i < centres.size(); ++i) balls.push_back(AddBall(centres[i], {0, 0, 0}));
-  Run("frames 2");
-  const Image upright = Shot("balls-upright");
-  // The same balls turned every which way, as rolling leaves them.
-  for (size_t i = 0; i < balls.size(); ++i)
-    balls[i]->transform().SetRotation(Quat::Euler({90.0f, 37.0f * static_cast<float>(i), 60.0f}));
-  Run("frames 2");
-  const Image turned = Shot("balls-turned");
+  // The game's balls (0.25) and bigger ones.
+  for (float radius : {0.25f, 0.4f}) {
+    SCOPED_TRACE(radius);
+    const float y = kFelt + radius, d = 2 * radius;
+    // Three balls touching, two against the left rail, one further off alone.
+    const std::vector<Vec3> centres = {{-1.0f, y, -5}, {-1.0f + d, y, -5}, {-1.0f + radius, y, -5 - d * 0.9f},
+                                       {-4 + radius + 0.01f, y, -8}, {-4 + radius + 0.01f, y, -8 - d}, {2, y, -3}};
+    std::vector<GameObject*> balls;
+    for (size_t i = 0; i < centres.size(); ++i) balls.push_back(AddBall(centres[i], {0, 0, 0}, radius));
+    Run("frames 2");
+    const Image upright = Shot("balls-upright-" + std::to_string(radius));
+    // The same balls turned every which way, as rolling leaves them.
+    for (size_t i = 0; i < balls.size(); ++i)
+      balls[i]->transform().SetRotation(Quat::Euler({90.0f, 37.0f * static_cast<float>(i), 60.0f}));
+    Run("frames 2");
+    const Image turned = Shot("balls-turned-" + std::to_string(radius));
 
-  std::vector<Expected> expected;
-  for (const Vec3& c : centres) expected.push_back(ShadowOf(c, light));
-  auto on_a_ball = [&](Vec2 screen) {
-    for (const Vec3& c : centres) {
-      const Vec3 s = camera->WorldToScreenPoint(c), edge = camera->WorldToScreenPoint(c + Vec3{kRadius * 1.3f, 0, 0});
-      if (std::hypot(screen.x - s.x, screen.y - s.y) < std::fabs(edge.x - s.x) + 2) return true;
-    }
-    return false;
-  };
-  int inside = 0, inside_dark = 0, outside = 0, outside_dark = 0, compared = 0, changed = 0;
-  for (const Image* image : {&upright, &turned}) {
-    for (float x = -4.0f; x <= 3.0f; x += 0.03f)
-      for (float z = -9.2f; z <= -2.2f; z += 0.03f) {
-        const Vec3 s = camera->WorldToScreenPoint({x, kFelt, z});
-        const Vec2 p{s.x, s.y};
-        if (on_a_ball(p)) continue;
-        const float before = Luma(bare, p), after = Luma(*image, p);
-        if (before <= 0 || after < 0) continue;
-        float nearest = 1e9f;
-        for (const Expected& e : expected) nearest = std::min(nearest, e.Measure({x, z}));
-        const float ratio = after / before;
-        if (nearest < 0.6f) {  // the middle of a shadow
-          ++inside;
-          inside_dark += ratio < 0.8f;
-        } else if (nearest > 2.2f) {  // well past any soft edge
-          ++outside;
-          outside_dark += ratio < 0.96f;
-        }
-        if (image == &turned) {
-          ++compared;
-          changed += std::fabs(Luma(turned, p) - Luma(upright, p)) > 6;
-        }
+    std::vector<Expected> expected;
+    for (const Vec3& c : centres) expected.push_back(ShadowOf(c, light, radius));
+    auto on_a_ball = [&](Vec2 screen) {
+      for (const Vec3& c : centres) {
+        const Vec3 s = camera->WorldToScreenPoint(c), edge = camera->WorldToScreenPoint(c + Vec3{radius * 1.3f, 0, 0});
+        if (std::hypot(screen.x - s.x, screen.y - s.y) < std::fabs(edge.x - s.x) + 2) return true;
       }
+      return false;
+    };
+    int inside = 0, inside_dark = 0, outside = 0, outside_dark = 0, compared = 0, changed = 0;
+    for (const Image* image : {&upright, &turned}) {
+      for (float x = -4.0f; x <= 3.0f; x += 0.03f)
+        for (float z = -9.8f; z <= -2.2f; z += 0.03f) {
+          const Vec3 s = camera->WorldToScreenPoint({x, kFelt, z});
+          const Vec2 p{s.x, s.y};
+          if (on_a_ball(p)) continue;
+          const float before = Luma(bare, p), after = Luma(*image, p);
+          if (before <= 0 || after < 0) continue;
+          float nearest = 1e9f;
+          for (const Expected& e : expected) nearest = std::min(nearest, e.Measure({x, z}));
+          const float ratio = after / before;
+          if (nearest < 0.6f) {  // the middle of a shadow
+            ++inside;
+            inside_dark += ratio < 0.8f;
+          } else if (nearest > 2.2f) {  // well past any soft edge
+            ++outside;
+            outside_dark += ratio < 0.96f;
+          }
+          if (image == &turned) {
+            ++compared;
+            changed += std::fabs(Luma(turned, p) - Luma(upright, p)) > 6;
+          }
+        }
+    }
+    ASSERT_GT(inside, 50);
+    ASSERT_GT(outside, 1000);
+    EXPECT_GE(inside_dark, inside * 95 / 100) << "the middle of each shadow is dark";
+    EXPECT_LE(outside_dark, outside / 200) << "no dark shards beside the shadows";
+    EXPECT_LE(changed, compared / 200) << "a ball's shadow does not depend on how it has turned";
+    for (GameObject* ball : balls) engine().Destroy(ball);
+    Run("frames 2");
   }
-  ASSERT_GT(inside, 50);
-  ASSERT_GT(outside, 1000);
-  EXPECT_GE(inside_dark, inside * 95 / 100) << "the middle of each shadow is dark";
-  EXPECT_LE(outside_dark, outside / 200) << "no dark shards beside the shadows";
-  EXPECT_LE(changed, compared / 200) << "a ball's shadow does not depend on how it has turned";
 }
 
 }  // namespace
