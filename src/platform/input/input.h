@@ -152,8 +152,13 @@ class Input : public EngineSystem {
   void Feed(const InputEvent& event);
   /// While muted the device's touches, keys and buttons are dropped (a replay watched in the
   /// running game gets only the recorded ones through Feed); the screen size still follows it.
-  void SetMuted(bool muted) { muted_ = muted; }
+  /// The device's touches and Escape go to a channel of their own meanwhile, which only the
+  /// controls over the replay read (GetMutedTouches, MutedEscapePressed).
+  void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  /// While muted: this frame's touches of the device itself (the recorded ones are GetTouches).
+  const std::vector<Touch>& GetMutedTouches() const { return muted_touches_; }
+  bool MutedEscapePressed() const { return muted_escape_pressed_; }
 
   /// Builds this frame's state from the fed events, first in every frame.
   void OnFrameStart() override;
@@ -165,6 +170,8 @@ class Input : public EngineSystem {
     int finger;
   };
   static size_t Index(InputButton b) { return static_cast<size_t>(b); }
+  /// One frame of a channel's touches from its queued events (see the class comment).
+  static void BuildTouches(std::deque<Event>& queued, std::vector<Touch>& touches);
   void Record(const InputEvent& event) {
     if (recorder_) fed_.push_back(event);
   }
@@ -181,6 +188,9 @@ class Input : public EngineSystem {
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
   bool escape_queued_ = false, escape_pressed_ = false;
+  std::deque<Event> muted_queued_;
+  std::vector<Touch> muted_touches_;
+  bool muted_escape_queued_ = false, muted_escape_pressed_ = false;
   bool mouse_down_ = false;
   bool text_entry_ = false;
   std::vector<TextEvent> queued_text_, text_events_;

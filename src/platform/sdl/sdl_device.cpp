@@ -165,7 +165,8 @@ int SdlDevice::RunMainLoop() {
     delta = std::round(delta * 1e6) / 1e6;
     last = now;
     engine_->RunFrame(delta);
-    if (!screen_->window().vsync()) {
+    // Frames left undrawn (a replay watched faster) go straight on: only drawn ones are paced.
+    if (!screen_->window().vsync() && engine_->lastFrameDrawn()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
       if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }

@@ -293,12 +293,19 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
 
 // --- hit testing -------------------------------------------------------------------------------
 
-GameObject* UiSystem::HitTest(Vec2 p) {
+GameObject* UiSystem::HitTest(Vec2 p) { return Hit(p, false); }
+
+GameObject* UiSystem::HitTestOverlay(Vec2 p) { return Hit(p, true); }
+
+GameObject* UiSystem::Hit(Vec2 p, bool overlay) {
   EnsureLayout();
+  const bool muted = engine_.System<Input>().muted();
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     GameObject* o = *it;
     const UiNode& node = nodes_[o];
     if (!node.active || node.blocked || !node.screen.Contains(p) || !node.clip.Contains(p)) continue;
+    const bool on_overlay = node.canvas != nullptr && node.canvas->overlay();
+    if (overlay ? !on_overlay : (on_overlay && muted)) continue;
     bool target = false;
     for (UiGraphic* g : o->GetComponents<UiGraphic>())
       if (g->enabled() && g->raycastTarget()) target = true;
@@ -325,28 +332,27 @@ Selectable* UiSystem::InteractableAt(Vec2 p) {
   return s && s->IsInteractable() ? s : nullptr;
 }
 
-void UiSystem::HandleTouches() {
-  const std::vector<Touch> touches = engine_.System<Input>().GetTouches();  // a copy: handlers may feed input
+void UiSystem::HandleTouches(const std::vector<Touch>& touches, std::vector<Press>& presses, bool overlay) {
   for (const Touch& t : touches) {
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    auto press = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
     switch (t.phase) {
       case TouchPhase::Began: {
-        if (press != presses_.end()) {
+        if (press != presses.end()) {
           if (Selectable* old = press->target.get()) old->pressed_ = false;
-          presses_.erase(press);
+          presses.erase(press);
         }
         Press p;
         p.finger = t.fingerId;
         p.start = p.last = t.position;
-        GameObject* hit = HitTest(t.position);
+        GameObject* hit = Hit(t.position, overlay);
         Selectable* target = HandlerOf(hit);
         if (target && !target->IsInteractable()) target = nullptr;  // the touch stops there, unused
-        if (InputField* field = focused_field_.get(); field && field != target) SetFocusedField(nullptr);
+        if (InputField* field = focused_field_.get(); !overlay && field && field != target) SetFocusedField(nullptr);
         p.target = target;
         p.scroll = ScrollOf(hit);
         if (hit)
           if (const UiNode* n = NodeOf(*hit)) p.threshold = kDragThresholdUnits * std::abs(n->pixelsPerUnit.y);
-        presses_.push_back(p);
+        presses.push_back(p);
         if (target) {
           target->pressed_ = true;
           target->OnPointerDown(t.position);
@@ -354,7 +360,7 @@ void UiSystem::HandleTouches() {
         break;
       }
       case TouchPhase::Moved: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Vec2 delta = t.position - press->last;
         press->last = t.position;
         Selectable* target = press->target.get();
@@ -374,14 +380,14 @@ void UiSystem::HandleTouches() {
       case TouchPhase::Stationary: break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Press p = *press;
-        presses_.erase(press);
+        presses.erase(press);
         Selectable* target = p.target.get();
         if (!target) break;
         target->pressed_ = false;
         if (t.phase == TouchPhase::Ended && !p.dragging && target->IsInteractable() &&
-            HandlerOf(HitTest(t.position)) == target)
+            HandlerOf(Hit(t.position, overlay)) == target)
           target->OnClick();
         MarkDirty();
         break;
@@ -486,7 +492,18 @@ GameObject* UiSystem::FindElement(std::string_view path, std::string* error) con
 void UiSystem::OnInput() {
   dirty_ = true;  // objects may have moved, appeared or gone since the last layout
   EnsureLayout();
-  HandleTouches();
+  Input& input = engine_.System<Input>();
+  const std::vector<Touch> touches = input.GetTouches();  // copies: handlers may feed input
+  HandleTouches(touches, presses_, false);
+  if (input.muted()) {
+    const std::vector<Touch> own = input.GetMutedTouches();
+    HandleTouches(own, overlay_presses_, true);
+  } else if (!overlay_presses_.empty()) {
+    // The watch ended under a finger: its press goes with it.
+    for (Press& p : overlay_presses_)
+      if (Selectable* s = p.target.get()) s->pressed_ = false;
+    overlay_presses_.clear();
+  }
   HandleTyping();
 }
 

@@ -85,8 +85,12 @@ class UiSystem : public EngineSystem {
 
   // --- hit testing -------------------------------------------------------------------------
   /// The topmost object a touch at this pixel stops on (a graphic that is a raycast target, a
-  /// button, toggle, slider, field or scroll view), topmost canvas first; null for none.
+  /// button, toggle, slider, field or scroll view), topmost canvas first; null for none. While the
+  /// input is muted (a replay watched), overlay canvases are left out: their touches are the
+  /// device's own (HitTestOverlay).
   GameObject* HitTest(Vec2 screen_point);
+  /// The same on the overlay canvases only (the controls over a watched replay).
+  GameObject* HitTestOverlay(Vec2 screen_point);
   /// The element a touch on that object uses: the nearest enabled Selectable at or above it.
   static Selectable* HandlerOf(GameObject* hit);
   /// The interactable element a touch there would use (null when none or not interactable).
@@ -133,7 +137,8 @@ class UiSystem : public EngineSystem {
   };
   void Rebuild();
   void Visit(GameObject& object, const Frame& parent);
-  void HandleTouches();
+  void HandleTouches(const std::vector<struct Touch>& touches, std::vector<Press>& presses, bool overlay);
+  GameObject* Hit(Vec2 p, bool overlay);
   void HandleTyping();
   void CloseTextEntry();
   static ScrollRect* ScrollOf(GameObject* hit);
@@ -146,7 +151,7 @@ class UiSystem : public EngineSystem {
   std::vector<GameObject*> order_;  // drawing order of the objects on canvases
   std::unordered_map<const RectTransform*, ScrollRect*> content_scroll_;
   std::unordered_set<const RectTransform*> viewports_;
-  std::vector<Press> presses_;
+  std::vector<Press> presses_, overlay_presses_;
   Ref<InputField> focused_field_;
   bool text_entry_open_ = false;  // the device's text input was started and not yet stopped
   std::map<std::string, Action, std::less<>> actions_;
