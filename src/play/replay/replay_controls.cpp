@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "play/replay/replay_watch.h"
@@ -55,6 +56,13 @@ void ReplayControls::Attach(ReplayWatch& watch) {
 }
 
 void ReplayControls::Update() {
+  // Over the level's playing screen: the part of the window its canvas covers (letterboxed in a
+  // landscape window), as the play feedback's canvases are.
+  if (!hud_canvas_)
+    if (GameObject* o = engine().Find("PlayingCanvas")) hud_canvas_ = o->GetComponent<Canvas>();
+  if (Canvas* hud = hud_canvas_.get())
+    if (Canvas* own = gameObject().GetComponent<Canvas>(); own && own->viewport() != hud->viewport())
+      own->SetViewport(hud->viewport());
   // Escape, the device's own while the recorded input plays, stops the watch.
   if (watch_ != nullptr && watch_->IsWatching() && engine().System<Input>().MutedEscapePressed()) watch_->Stop();
 }

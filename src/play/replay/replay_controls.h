@@ -11,6 +11,7 @@
 namespace vx {
 
 class Button;
+class Canvas;
 class ReplayWatch;
 class Text;
 class UiImage;
@@ -30,6 +31,7 @@ class ReplayControls : public Component {
   ReplayWatch* watch_ = nullptr;
   Ref<Text> label_, stop_text_;
   Ref<Button> stop_, speed1_, speed2_, speed4_;
+  Ref<Canvas> hud_canvas_;
 };
 
 }  // namespace vx
