@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
+#include "flow/settings.h"
 #include "menus/share_sheet_panel.h"
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
@@ -42,16 +43,18 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
       replay_ = std::make_unique<Replay>(std::move(*replay));
       options_.screen_width = replay_->screenWidth;
       options_.screen_height = replay_->screenHeight;
-      // Watching stores the level's result like any play: into a folder of its own, never the
-      // player's progress.
-      if (!options_.data_dir) {
-        std::error_code ec;
-        scratch_dir_ = std::filesystem::temp_directory_path(ec) / ("vendrix-replay-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(scratch_dir_, ec);
-        std::filesystem::create_directories(scratch_dir_, ec);
-        options_.data_dir = scratch_dir_.string();
-      }
     }
+    // Watching stores the level's result like any play: always into a folder of its own, never
+    // the player's, whatever folder the options name (the replay opens its level in that
+    // profile, which would lower the player's unlock mark and clear every later result).
+    if (options_.data_dir)
+      std::cerr << "vendrix: a replay is watched in a scratch profile; --data-dir " << *options_.data_dir
+                << " is left untouched\n";
+    std::error_code ec;
+    scratch_dir_ = std::filesystem::temp_directory_path(ec) / ("vendrix-replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch_dir_, ec);
+    std::filesystem::create_directories(scratch_dir_, ec);
+    options_.data_dir = scratch_dir_.string();
   }
   if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
   device_ = MakeDevice();
@@ -64,6 +67,8 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, *console_, [this](int n) { RunFrames(n); },
                                                              HeadlessDevice::kFrameSeconds});
   GameRegistry::Register(*engine_, *context_, options_);
+  // Nor does a replay talk to the game server: its scratch profile's coins and results are nobody's.
+  if (options_.replay) Settings::Disconnect();
 }
 
 GameApp::~GameApp() {
@@ -162,6 +167,7 @@ int GameApp::RunReplay() {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(shown)));
     }
   }
+  if (engine_->quitRequested()) player.GameEnded();
   const bool reproduced = player.outcome() == ReplayPlayer::Outcome::Reproduced;
   nlohmann::json answer{{"ok", reproduced},
                         {"replay", *options_.replay},

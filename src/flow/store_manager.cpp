@@ -78,10 +78,12 @@ void StoreManager::Start() {
     return;
   }
   // Preferences gone on a device that has been played on (score files exist) lost the balance too.
+  // Damaged preferences keep what could be salvaged; a value they did not keep was lost too.
   Preferences::Origin origin = services.prefs().origin();
-  bool prefs_lost = origin == Preferences::Origin::Lost ||
+  bool prefs_lost = origin == Preferences::Origin::Lost || origin == Preferences::Origin::Salvaged ||
                     (origin == Preferences::Origin::Fresh && DataManager::AnyScoreFile());
-  if (balance == State::Unreadable || prefs_lost || services.prefs().HasKey(kBalanceLostKey)) {
+  if (balance == State::Unreadable || (prefs_lost && balance == State::Absent) ||
+      services.prefs().HasKey(kBalanceLostKey)) {
     // Kept across starts until the server answers: a lost balance read as 0 and uploaded would
     // replace the coins the server still holds.
     balance_known_ = false;

@@ -364,6 +364,13 @@ void UserManager::queryMyScore(int32_t world, int32_t episode, int32_t level, bo
     int32_t score = intOrDefault(a, "score"), stars = intOrDefault(a, "stars"), tries = intOrDefault(a, "tries"),
             hits = intOrDefault(a, "hits");
     if (!forPodium) {
+      // A local result that failed its check is replaced only by a result the server holds: an
+      // empty answer would wipe values that may well be right.
+      if (score == 0 && DataManager::Instance().IsDoubtful(world, episode, level)) {
+        Log::Info("UserManager: the server holds no result for the damaged level " + std::to_string(world) + "-" +
+                  std::to_string(episode) + "-" + std::to_string(level) + "; the local values stay");
+        return;
+      }
       // The server's copy goes to the local score file only; it is not sent back.
       DataManager::Instance().SaveLevelScore(SimpleLevelItem{world, episode, level}, score, stars, tries, hits, false);
       return;
@@ -763,8 +770,11 @@ void UserManager::updateProfileToScreen() {
 void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
   uint64_t session = session_;
   Ref<UserManager> self(this);
-  for (auto& [id, f] : this->*map) {
+  for (auto& entry : this->*map) {
+    const FBFriend& f = entry.second;
     if (f.PictureURL().empty() || f.Picture()) continue;
+    // A copy of the key: clang 14 does not capture structured bindings in lambdas.
+    const std::string id = entry.first;
     engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
       UserManager* u = self.get();
       if (u == nullptr || u->session_ != session) return;

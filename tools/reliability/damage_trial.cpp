@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
     runs.resize(static_cast<size_t>(o.sample));
   }
   for (const auto& [t, d] : runs) {
-    const auto& [in_data, file] = targets[t];
+    // Plain names, not a structured binding: clang 14 does not capture those in lambdas.
+    const bool in_data = targets[t].first;
+    const fs::path& file = targets[t].second;
     const Damage& damage = damages[d];
     {
       CopyTree(clean_data, data);

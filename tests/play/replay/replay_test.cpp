@@ -9,6 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "play/game_program.h"
@@ -121,6 +131,29 @@ TEST(ReplayFileTest, LoadNamesTheFileItRefuses) {
   EXPECT_EQ(error.rfind("bad.vxreplay: the replay is damaged", 0), 0u) << error;
   EXPECT_FALSE(ReplayFile::Load(dir / "none.vxreplay", error).has_value());
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// Nothing in a replay's place may hang, exhaust memory or crash the reader.
+TEST(ReplayFileTest, SpecialFilesAndImpossibleCheckpointCountsAreRefused) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Load("/dev/zero", error).has_value());
+  EXPECT_NE(error.find("is a character device, not a file"), std::string::npos) << error;
+  ASSERT_EQ(::mkfifo((dir / "fifo.vxreplay").c_str(), 0644), 0);
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error).has_value());
+  EXPECT_NE(error.find("is a FIFO"), std::string::npos) << error;
+  // A player's replay that is no file is kept aside, out of the next write's way.
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error, true).has_value());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "fifo.vxreplay")));
+
+  // The recorder keeps a pose digest every 30 frames: a replay without them cannot be checked.
+  Replay r = Sample();
+  r.checkpoints.resize(r.checkpoints.size() / 2);
+  EXPECT_FALSE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value());
+  EXPECT_NE(error.find("bad checkpoints"), std::string::npos) << error;
+  r = Sample();
+  r.checkpoints.pop_back();  // the level may end in the frame its last digest was due
+  EXPECT_TRUE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value()) << error;
 }
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -303,6 +336,129 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayIsRefusedWithItsReason) {
   for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
   EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
   EXPECT_NE(text.find("notes.vxreplay: this is not a Vendrix replay"), std::string::npos) << text;
+}
+
+// A loopback port that counts the connections made to it (and answers none): where a game that
+// must not talk to any server is pointed.
+class ConnectionCounter {
+ public:
+  ConnectionCounter() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) continue;
+        ++count_;
+        ::close(client);
+      }
+    });
+  }
+  ~ConnectionCounter() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
+  int count() const { return count_; }
+  void Reset() { count_ = 0; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> count_ = 0;
+  std::thread thread_;
+};
+
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[std::filesystem::relative(entry.path(), folder).string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  return out;
+}
+
+// Watching a replay plays its level in a scratch profile: the player's folder named with
+// --data-dir keeps every file byte for byte, and no server hears of it.
+TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone) {
+  ConnectionCounter server;
+  setenv("VENDRIX_GAME_SERVER_URL", server.Url().c_str(), 1);
+  setenv("VENDRIX_CONFIG_HOST", server.Url().c_str(), 1);
+  {
+    GameConsole game(dir / "data");
+    game.Ask("advance 8");
+    game.Ask("level 10101");
+    game.Ask("advance 3");
+    ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
+    game.Ask("advance 1");
+    game.ShootToward(0, -9);
+    game.Ask("advance 7");
+    ASSERT_EQ(game.Ask("play")["finished"], true);
+    // Later levels with results: what a replay of level 1 would clear.
+    ASSERT_EQ(game.Ask("unlock 10120")["ok"], true);
+    ASSERT_EQ(game.Ask("coins 777")["ok"], true);
+    game.Ask("quit");
+  }
+  const auto before = FolderSnapshot(dir / "data");
+  ASSERT_TRUE(before.count("World1/Episode1/Scores.xml"));
+  server.Reset();
+
+  QuietLeaks();
+  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --data-dir \"" +
+                              (dir / "data").string() + "\" --replay \"" + (Replays() / "Last.vxreplay").string() +
+                              "\" 2>/dev/null";
+  std::FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  const int status = pclose(out);
+  nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_EQ(answer["ok"], true) << text;
+  const auto after = FolderSnapshot(dir / "data");
+  std::vector<std::string> changed;
+  for (const auto& [file, bytes] : before)
+    if (!after.count(file) || after.at(file) != bytes) changed.push_back(file);
+  for (const auto& [file, bytes] : after)
+    if (!before.count(file)) changed.push_back(file);
+  EXPECT_TRUE(changed.empty()) << "the player's folder changed: " << testing::PrintToString(changed);
+  EXPECT_EQ(server.count(), 0) << "the replay talked to the game server";
+
+  // A replay holding the back key (which quits the game) is refused with its reason.
+  std::string error;
+  std::optional<Replay> replay = ReplayFile::Load(Replays() / "Last.vxreplay", error);
+  ASSERT_TRUE(replay.has_value()) << error;
+  Replay back = *replay;
+  back.frames[back.frames.size() / 2].events.push_back({InputEvent::Kind::Back});
+  ASSERT_TRUE(ReplayFile::Save(dir / "back.vxreplay", back));
+  auto [refused, refused_status] = PlayBack(dir / "back.vxreplay");
+  EXPECT_EQ(refused_status, 1) << refused.dump();
+  EXPECT_NE(refused["error"].get<std::string>().find("presses the back key"), std::string::npos) << refused.dump();
+
+  // The longest replay the format holds, its digests made up: refused at its first checkpoint,
+  // not after playing its half hour.
+  Replay longest = *replay;
+  longest.frames.resize(ReplayFile::kMaxFrames, ReplayFrame{1.0 / 60.0, {}});
+  longest.checkpoints.resize(longest.frames.size() / Replay::kCheckpointFrames, 12345);
+  ASSERT_TRUE(ReplayFile::Save(dir / "longest.vxreplay", longest));
+  auto [diverged, diverged_status] = PlayBack(dir / "longest.vxreplay");
+  EXPECT_EQ(diverged_status, 1) << diverged.dump();
+  EXPECT_LT(diverged["frames"].get<size_t>(), replay->frames.size() + 100) << diverged.dump();
+  unsetenv("VENDRIX_GAME_SERVER_URL");
+  unsetenv("VENDRIX_CONFIG_HOST");
 }
 
 #endif  // VENDRIX_GAME_PROGRAM
