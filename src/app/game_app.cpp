@@ -11,7 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_registry.h"
+#include "flow/interface_language.h"
 #include "flow/settings.h"
+#include "platform/core/file_system.h"
+#include "platform/services/data_folder_lock.h"
 #include "menus/share_sheet_panel.h"
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
@@ -36,6 +39,24 @@
 #endif
 
 namespace vx {
+namespace {
+
+// In the player's language, read without opening the preferences (which this game must not touch).
+std::string AlreadyRunningMessage(const AppOptions& options) {
+  std::string stored;
+  if (auto text = FileSystem::Read(AppFolders::Data() / "preferences.json", FileSystem::kMaxSmallFile).bytes) {
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_object() && doc.contains("Language") && doc["Language"].is_string()) stored = doc["Language"];
+  }
+  SystemLanguage system;
+  if (options.system_language) system.SetOverride(*options.system_language);
+  return std::string(Localized(ChooseInterfaceLanguage(stored, system.Code()),
+                               "Vendrix is already running with this player's data. Close the other game first.",
+                               "Vendrix est déjà ouvert avec les données de ce joueur. Fermez d'abord l'autre partie.",
+                               "Vendrix ya está abierto con los datos de este jugador. Cierra primero la otra partida."));
+}
+
+}  // namespace
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
   if (options_.replay) {
@@ -57,6 +78,13 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
     options_.data_dir = scratch_dir_.string();
   }
   if (options_.data_dir) AppFolders::Configure(std::filesystem::path(*options_.data_dir));
+  // Before anything reads or writes the folder: a second game on it would write over the first's
+  // coins and results (and the two would collide on the same temporary files).
+  lock_ = DataFolderLock::Acquire(AppFolders::Data());
+  if (!lock_) {
+    already_running_ = AlreadyRunningMessage(options_);
+    return;
+  }
   device_ = MakeDevice();
   engine_ = std::make_unique<Engine>();
   engine_->SetDevice(device_.get());
@@ -72,6 +100,7 @@ GameApp::GameApp(AppOptions options) : options_(std::move(options)) {
 }
 
 GameApp::~GameApp() {
+  if (!engine_) return;  // another game holds the folder: nothing was opened
   // What the game set but did not flush is still the player's: keep it.
   if (engine_->System<Services>().prefs().HasUnsavedChanges()) engine_->System<Services>().prefs().Save();
   engine_.reset();  // objects go before the device they may still call
@@ -199,6 +228,13 @@ int GameApp::RunReplay() {
 }
 
 int GameApp::Run() {
+  if (!already_running_.empty()) {
+    std::cerr << "vendrix: " << already_running_ << "\n";
+#ifdef VENDRIX_HAS_SDL
+    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Vendrix", already_running_.c_str(), nullptr);
+#endif
+    return kAlreadyRunning;
+  }
   // Built before the first frame (it is small), so the window shows it from its first frame; a
   // missing or damaged start scene fails its load, which shows the built-in critical screen.
   engine_->scenes().LoadScene(GameRegistry::kStartScene);

@@ -488,7 +488,9 @@ bool DataManager::LoadEpisodeScores(EpisodeItem& episode) {
     unreadable_.push_back(path);
     return false;
   }
-  if (file.repaired) {
+  if (file.repaired && file.state == ScoreDocument::State::Missing) {
+    repaired_.push_back(path);  // something that was no file stood there: kept aside, nothing to write
+  } else if (file.repaired) {
     // Mended in memory at once; written back so that the next start finds nothing to mend.
     if (TakeRepair(path, file, repaired_) && WriteScoreFiles(path, file.doc))
       Log::Warning("scores: " + path.string() + " was repaired");

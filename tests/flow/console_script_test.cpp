@@ -13,6 +13,8 @@
 
 #include "app/app_options.h"
 #include "platform/core/file_system.h"
+#include "play/game_program.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -101,6 +103,48 @@ TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   ASSERT_EQ(second.size(), 4u);
   EXPECT_EQ(second[1]["coins"], 25);
   EXPECT_EQ(second[2]["ok"], false);
+}
+
+// Two games on one data folder would each write over the other's coins: the second one says the
+// game is running and touches nothing; the first one's lock goes with it, even killed.
+TEST(FlowConsoleTest, ASecondGameOnTheSameFolderSaysSoAndWritesNothing) {
+  // Offline: no game server answers these games (the shipped address is not theirs to reach).
+  struct Offline {
+    Offline() {
+      setenv("VENDRIX_GAME_SERVER_URL", "", 1);
+      setenv("VENDRIX_CONFIG_HOST", "", 1);
+    }
+    ~Offline() {
+      unsetenv("VENDRIX_GAME_SERVER_URL");
+      unsetenv("VENDRIX_CONFIG_HOST");
+    }
+  } offline;
+  TempDir dir;
+  GameConsole first(dir / "data");
+  ASSERT_EQ(first.Ask("advance 1")["ok"], true);
+  ASSERT_EQ(first.Ask("coins 5000")["ok"], true);
+  const FolderContent before = FolderSnapshot(dir / "data");
+  for (const char* language : {"en", "fr"}) {
+    const std::filesystem::path script = dir / "second.txt";
+    ASSERT_TRUE(FileSystem::WriteTextAtomic(script, "coins 1233\nquit\n"));
+    const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --system-language " +
+                                language + " --script \"" + script.string() + "\" --data-dir \"" +
+                                (dir / "data").string() + "\" 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    const int status = pclose(out);
+    EXPECT_EQ(WEXITSTATUS(status), 3) << text;
+    EXPECT_NE(text.find(std::string(language) == "fr" ? "Vendrix est déjà ouvert" : "Vendrix is already running"),
+              std::string::npos)
+        << text;
+  }
+  EXPECT_EQ(ChangedFiles(before, FolderSnapshot(dir / "data")), std::vector<std::string>{});
+  first.Kill();
+  auto after = RunScript(dir, "advance 8\nstate\nquit\n");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1]["coins"], 5000) << "the killed game's lock went with it";
 }
 
 TEST(FlowConsoleTest, UnlockOpensTheLevelsUpToOneForALaterRun) {

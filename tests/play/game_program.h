@@ -61,6 +61,14 @@ class GameConsole {
       }
     }
   }
+  /// Kills the program as a crash would (SIGKILL) and waits for it.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
   /// Ends the input and waits for the program: its exit status (-1 when it did not exit).
   int Wait() {
     if (to_) {

@@ -162,10 +162,16 @@ void Preferences::Salvage(const std::string& text, const std::filesystem::path& 
     // The key still reads but its value does not: lost, unless the other copy has it.
     size_t colon = line.find("\":");
     if (colon == std::string_view::npos) continue;
-    json name = json::parse(line.substr(0, colon + 1), nullptr, false);
-    if (name.is_string() && values_.count(name.get<std::string>()) == 0 &&
-        std::find(unrestored_.begin(), unrestored_.end(), name.get<std::string>()) == unrestored_.end())
-      unrestored_.push_back(name.get<std::string>());
+    json parsed = json::parse(line.substr(0, colon + 1), nullptr, false);
+    std::string name;
+    if (parsed.is_string()) {
+      name = parsed.get<std::string>();
+    } else {
+      // The name itself is damaged: kept as it reads, for the log and the player's notice.
+      for (char c : line.substr(1, std::min<size_t>(colon - 1, 64))) name += (c >= 32 && c < 127) ? c : '?';
+    }
+    if (values_.count(name) == 0 && std::find(unrestored_.begin(), unrestored_.end(), name) == unrestored_.end())
+      unrestored_.push_back(name);
   }
 }
 

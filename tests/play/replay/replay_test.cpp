@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +23,7 @@
 #include "play/game_program.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
+#include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -380,17 +380,6 @@ class ConnectionCounter {
   std::thread thread_;
 };
 
-std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      out[std::filesystem::relative(entry.path(), folder).string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  return out;
-}
-
 // Watching a replay plays its level in a scratch profile: the player's folder named with
 // --data-dir keeps every file byte for byte, and no server hears of it.
 TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone) {
@@ -428,12 +417,7 @@ TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone
   nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
   EXPECT_EQ(WEXITSTATUS(status), 0) << text;
   EXPECT_EQ(answer["ok"], true) << text;
-  const auto after = FolderSnapshot(dir / "data");
-  std::vector<std::string> changed;
-  for (const auto& [file, bytes] : before)
-    if (!after.count(file) || after.at(file) != bytes) changed.push_back(file);
-  for (const auto& [file, bytes] : after)
-    if (!before.count(file)) changed.push_back(file);
+  const std::vector<std::string> changed = ChangedFiles(before, FolderSnapshot(dir / "data"));
   EXPECT_TRUE(changed.empty()) << "the player's folder changed: " << testing::PrintToString(changed);
   EXPECT_EQ(server.count(), 0) << "the replay talked to the game server";
 
