@@ -69,6 +69,26 @@ std::string Clean(std::string_view text) { return Utf8::Encode(Utf8::Decode(text
 std::string Digits(int32_t v) { return std::to_string(v); }
 
 // The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
+// An upload counts as done only when the game server itself says so: a 2xx answer holding its JSON
+// object (never an error in it). A captive portal's or a proxy's page with 200 is no confirmation:
+// taken as one, the coins' backup would be dropped for an upload that never arrived.
+bool IsConfirmation(const HttpResponse& r, std::string& why) {
+  if (!r.ok) {
+    why = r.error;
+    return false;
+  }
+  nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) {
+    why = "the answer is not the game server's (no JSON object)";
+    return false;
+  }
+  if (answer.contains("error") || (answer.contains("status") && answer["status"] != "ok")) {
+    why = "the game server did not take the upload: " + answer.dump();
+    return false;
+  }
+  return true;
+}
+
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
@@ -519,10 +539,11 @@ void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
   Send(saveBalanceURL, body, [balance, lastUnlockedLevel](UserManager&, const HttpResponse& r) {
     StoreManager* store = StoreManager::Instance();
     if (store == nullptr) return;
-    if (r.ok)
+    std::string why;
+    if (IsConfirmation(r, why))
       store->SaveBalanceResultOK(balance, lastUnlockedLevel);
     else
-      store->SaveBalanceResultError(r.error);
+      store->SaveBalanceResultError(why);
   });
 }
 

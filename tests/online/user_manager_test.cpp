@@ -247,6 +247,62 @@ TEST_F(UserManagerTest, PingAndUploadOutcomesReachTheLedger) {
   EXPECT_EQ(store().ScheduledPings(), 1);
 }
 
+// Coins that a server fault must not take: a 200 that is not the server's answer confirms no
+// upload, a balance asked before a confirmed upload does not replace it, a negative one is refused.
+TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
+  server.Respond("ping", 200, "{}");
+  server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
+  users().Ping();
+  SettleAll();
+  ASSERT_TRUE(store().IsStoreAvailable());
+
+  // (a) A captive portal's page with 200: the gift's backup stays, and the stale server balance
+  // that follows does not replace it.
+  server.Respond("savebalance", 200, "<html><body>Sign in to the hotel Wi-Fi</body></html>");
+  server.Respond("ping", 500, "down");
+  ASSERT_TRUE(store().AddCoins(10));
+  SettleAll();
+  EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg")) << "an HTML page is no confirmation";
+  EXPECT_FALSE(store().IsStoreAvailable());
+  // The real server again, with its balance from before the gift.
+  server.Respond("savebalance", 200, R"({"status":"ok"})");
+  server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
+  server.Respond("ping", 200, "{}");
+  store().SetIsStoreAvailable(false);  // pings at once, then asks the balance
+  SettleAll();
+  EXPECT_TRUE(store().IsStoreAvailable());
+  EXPECT_EQ(store().GetCoinsBalance(), 10) << "the stale server balance replaced the gift";
+
+  // (b) A balance query answered late, after the gift's upload was confirmed: its older balance
+  // does not overwrite the gift.
+  server.Respond("ping", 500, "down");
+  store().SetIsStoreAvailable(false);
+  SettleAll();
+  ASSERT_FALSE(store().IsStoreAvailable());
+  const size_t queries = server.Received("querybalance").size();
+  server.Hold("querybalance");
+  server.Respond("ping", 200, "{}");
+  users().Ping();
+  for (int i = 0; i < 200 && server.Received("querybalance").size() == queries; ++i) Settle();
+  ASSERT_GT(server.Received("querybalance").size(), queries) << "the query is on its way";
+  ASSERT_TRUE(store().AddCoins(10));  // the level-1 gift, uploaded and confirmed at once
+  for (int i = 0; i < 100 && engine.System<Services>().prefs().HasKey("PctPrg"); ++i) Settle();
+  ASSERT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg")) << "the gift's upload was confirmed";
+  server.Release("querybalance");
+  SettleAll();
+  EXPECT_EQ(store().GetCoinsBalance(), 20) << "the late answer took the gift";
+  EXPECT_TRUE(store().IsStoreAvailable());
+
+  // A negative balance is a broken answer, never shown.
+  store().SetIsStoreAvailable(false);
+  server.Respond("querybalance", 200, R"({"balance":-5,"unlocked":10101})");
+  server.Respond("ping", 500, "down");
+  users().QueryBalance();
+  SettleAll();
+  EXPECT_EQ(store().GetCoinsBalance(), 20);
+  EXPECT_FALSE(store().IsStoreAvailable());
+}
+
 // A port that is bound but never listens: connections are refused.
 class RefusingPort {
  public:
