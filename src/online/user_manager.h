@@ -20,6 +20,7 @@
 #include "menus/level_menus_social.h"
 #include "online/fb_friend.h"
 #include "online/podium_manager.h"
+#include "online/upload_queue.h"
 #include "platform/core/component.h"
 #include "platform/core/event_list.h"
 #include "platform/core/single_instance.h"
@@ -86,7 +87,7 @@ class UserManager : public Component,
   // --- session (UserSession) -------------------------------------------------------------------
   void SetSecret(const std::string& secret) override;
   std::string BaseUrl() const override { return base_url_; }
-  void SetBaseUrl(const std::string& url) override { base_url_ = url; }
+  void SetBaseUrl(const std::string& url) override;
   /// The social network reports a signed-in user (or a player was set with LogInAs).
   bool IsLoggedIn() const override;
   /// Signs out: the social network logged out, friends, invitable friends, podium cache and `me`
@@ -148,6 +149,9 @@ class UserManager : public Component,
   /// "[" + each friend's {"id","name"} object, separated by "," + "]".
   static std::string serializeFriends(const std::vector<FBFriend>& friends);
 
+  /// The uploads waiting for the server's confirmation (in the data folder; docs/online.md).
+  const UploadQueue& uploadQueue() const { return *queue_; }
+
   /// Requests sent since creation, by endpoint name (the console's "server").
   const std::map<std::string, int, std::less<>>& SentRequests() const { return sent_; }
   int SentRequestCount() const;
@@ -191,6 +195,13 @@ class UserManager : public Component,
   bool SameSession(uint64_t session, std::string_view endpoint) const;
   void ClearSession();
   void saveHighestLevelNow(SimpleLevelItem level);
+  // The upload queue: every score, highest level and balance upload goes through it.
+  void Enqueue(std::string_view type, std::string key, const nlohmann::json& data);
+  /// Sends each queued upload not yet on its way (a balance only when none is), unless the last
+  /// one failed and the server has not answered anything since.
+  void PumpUploads();
+  void SendQueued(const QueuedUpload& upload);
+  void QueuedUploadAnswered(std::uint64_t seq, const std::string& type, const std::string& data, const HttpResponse& r);
   void queryMyScore(int32_t world, int32_t episode, int32_t level, bool forPodium);
   void queryFriendsScores(int32_t world, int32_t episode, int32_t level, int32_t offset);
   void queryMyHighestLevel();
@@ -229,6 +240,9 @@ class UserManager : public Component,
   int32_t episode_podium_ = 0;
   int32_t level_podium_ = 0;
   std::map<std::string, int, std::less<>> sent_;
+  std::unique_ptr<UploadQueue> queue_;
+  std::map<std::uint64_t, std::string> uploads_in_flight_;  // seq -> type (the entry may have been replaced since)
+  bool server_away_ = false;  // an upload failed and nothing has been answered since
 
   std::unique_ptr<SocialNetwork> social_;
   PodiumView* podium_view_ = nullptr;  // the scene's panel, when this manager registered it

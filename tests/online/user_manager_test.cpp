@@ -2,6 +2,11 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include "catalogue/worlds_list.h"
+
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -283,10 +288,17 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   server.Hold("querybalance");
   server.Respond("ping", 200, "{}");
   users().Ping();
-  for (int i = 0; i < 200 && server.Received("querybalance").size() == queries; ++i) Settle();
+  // Frames until a condition holds (a held answer keeps a request pending, so no Settle here).
+  auto run_until = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames(1);
+    }
+  };
+  run_until([&] { return server.Received("querybalance").size() > queries; });
   ASSERT_GT(server.Received("querybalance").size(), queries) << "the query is on its way";
   ASSERT_TRUE(store().AddCoins(10));  // the level-1 gift, uploaded and confirmed at once
-  for (int i = 0; i < 100 && engine.System<Services>().prefs().HasKey("PctPrg"); ++i) Settle();
+  run_until([&] { return !engine.System<Services>().prefs().HasKey("PctPrg"); });
   ASSERT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg")) << "the gift's upload was confirmed";
   server.Release("querybalance");
   SettleAll();
@@ -301,6 +313,59 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   SettleAll();
   EXPECT_EQ(store().GetCoinsBalance(), 20);
   EXPECT_FALSE(store().IsStoreAvailable());
+}
+
+// Results won while the server is away wait in the queue on disk and go out, oldest first, when
+// it answers again; each stays until the server confirms it, across a restart too.
+TEST_F(UserManagerTest, UploadsMadeWhileTheServerIsAwayGoOutWhenItAnswersAgain) {
+  SignIn();
+  server.Respond("savelevelscoreinfo", 503, R"({"error":"database unavailable"})");
+  server.Respond("ping", 500, "down");
+  WorldItem world(1);
+  EpisodeItem episode(1, &world);
+  std::vector<std::unique_ptr<LevelItem>> levels_won;
+  for (int n = 1; n <= 4; ++n) {
+    levels_won.push_back(std::make_unique<LevelItem>(n, &episode));
+    levels_won.back()->SetScore(100 + n, n == 4 ? 2 : 3, 1, 0);
+  }
+  for (int n = 0; n < 3; ++n) users().SaveLevelScore(*levels_won[n]);
+  SettleAll();
+  ASSERT_EQ(users().uploadQueue().Entries().size(), 3u) << "kept while unconfirmed";
+  const size_t refused = server.Received("savelevelscoreinfo").size();
+  users().SaveLevelScore(*levels_won[3]);  // the server is away: queued, not sent
+  SettleAll();
+  EXPECT_EQ(server.Received("savelevelscoreinfo").size(), refused);
+  // A restart: the queue is read back from the data folder by the next game.
+  const std::string queue_text = FileSystem::ReadText(users().uploadQueue().file()).value_or("");
+  EXPECT_NE(queue_text.find("\"score\": 104"), std::string::npos) << queue_text;
+
+  server.Respond("savelevelscoreinfo", 200, R"({"status":"ok"})");
+  server.Respond("ping", 200, "{}");
+  users().Ping();
+  SettleAll();
+  std::vector<std::string> levels;
+  for (const Recorded& r : server.Received("savelevelscoreinfo"))
+    levels.push_back(std::to_string(nlohmann::json::parse(r.body)["level"].get<int>()));
+  levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(refused));
+  std::sort(levels.begin(), levels.end());  // sent oldest first, several at once: they may arrive in any order
+  EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_TRUE(users().uploadQueue().Entries().empty());
+}
+
+TEST_F(UserManagerTest, BalanceUploadsGoOneAtATimeAndOnlyTheNewestIsResent) {
+  server.Hold("savebalance");
+  users().SaveBalance(10, 10101);
+  ASSERT_TRUE(AwaitReceived(1));
+  users().SaveBalance(11, 10101);
+  users().SaveBalance(12, 10102);  // replaces 11 in the queue: 11 is never sent
+  for (int i = 0; i < 20; ++i) Frames(1);
+  EXPECT_EQ(server.Received("savebalance").size(), 1u) << "one balance on its way at a time";
+  server.Release("savebalance");
+  SettleAll();
+  std::vector<int> sent;
+  for (const Recorded& r : server.Received("savebalance")) sent.push_back(nlohmann::json::parse(r.body)["balance"].get<int>());
+  EXPECT_EQ(sent, (std::vector<int>{10, 12}));
+  EXPECT_TRUE(users().uploadQueue().Entries().empty());
 }
 
 // A port that is bound but never listens: connections are refused.
