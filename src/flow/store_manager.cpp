@@ -406,11 +406,12 @@ void StoreManager::QueryBalanceResultOK(int balance, int lastUnlocked) {
                        std::to_string(lastUnlocked) + ")");
     return;
   }
-  if (epoch != confirmed_uploads_) {
-    // Asked before a balance upload that the server has since confirmed: this answer is older
-    // than the balance we hold (a late answer would undo the first level's gift).
+  // Asked before a balance upload that the server has since confirmed, or while one is still on
+  // its way: this answer is older than the balance we hold (a late answer would undo the first
+  // level's gift). A lost balance takes the server's whatever it is: that is the balance to be had.
+  if (balance_known_ && (epoch != confirmed_uploads_ || (server_ && server_->IsBalanceUploadPending()))) {
     Log::Warning("coin ledger: a balance answer (" + std::to_string(balance) +
-                 ") came after a newer balance was confirmed; the local balance stays");
+                 ") is older than the balance being uploaded; the local balance stays");
     SetUnlockMark(std::max(lastUnlocked, last_unlocked_level_));
     SetAvailability(true);
     return;

@@ -536,6 +536,13 @@ void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
 
 // --- the upload queue ------------------------------------------------------------------------------
 
+bool UserManager::IsBalanceUploadPending() const {
+  if (!queue_) return false;
+  for (const QueuedUpload& u : queue_->Entries())
+    if (u.type == kBalanceUpload) return true;
+  return false;
+}
+
 void UserManager::SetBaseUrl(const std::string& url) {
   base_url_ = url;
   PumpUploads();  // what an earlier run left waits no longer than the first address

@@ -149,6 +149,7 @@ class UserManager : public Component,
   /// "[" + each friend's {"id","name"} object, separated by "," + "]".
   static std::string serializeFriends(const std::vector<FBFriend>& friends);
 
+  bool IsBalanceUploadPending() const override;
   /// The uploads waiting for the server's confirmation (in the data folder; docs/online.md).
   const UploadQueue& uploadQueue() const { return *queue_; }
 

@@ -36,6 +36,7 @@ GameProcess::GameProcess(const Options& options) {
   std::string data = options.data_dir.string();
   std::string log = options.log_file.string();
   std::string assets = options.assets ? options.assets->string() : std::string();
+  const auto environment = options.environment;
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);
@@ -45,6 +46,7 @@ GameProcess::GameProcess(const Options& options) {
     close(in[1]);
     close(out[0]);
     if (!assets.empty()) setenv("VENDRIX_ASSETS", assets.c_str(), 1);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execl(program.c_str(), program.c_str(), "--headless", "--script", "-", "--data-dir", data.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,10 @@ class GameProcess {
     std::filesystem::path data_dir;
     std::optional<std::filesystem::path> assets;  ///< VENDRIX_ASSETS for this run
     std::filesystem::path log_file = "/dev/null";  ///< the program's standard error
+    /// Variables set for this run (the game server's address: a trial's own server, or "" for none,
+    /// so that no trial ever reaches the shipped address).
+    std::vector<std::pair<std::string, std::string>> environment = {{"VENDRIX_GAME_SERVER_URL", ""},
+                                                                    {"VENDRIX_CONFIG_HOST", ""}};
   };
 
   explicit GameProcess(const Options& options);
