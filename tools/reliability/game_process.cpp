@@ -162,6 +162,57 @@ int GameProcess::Finish(double timeout_s) {
   return ending_.starts_with("exit ") ? std::atoi(ending_.c_str() + 5) : -1;
 }
 
+namespace {
+// Forks `argv` with the given environment, standard input from `input` (or /dev/null) and the
+// other outputs to `log`; waits at most `timeout_s` and says how it ended.
+std::string RunOnce(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment,
+                    const fs::path& input, const fs::path& log, double timeout_s) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (out >= 0) {
+      dup2(out, 1);
+      dup2(out, 2);
+    }
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (pid < 0) return "not started";
+  const double deadline = Now() + timeout_s;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return "hung";
+    }
+    usleep(5000);
+  }
+  return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                           : "signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+}  // namespace
+
+std::string RunReplay(const fs::path& program, const fs::path& file, const std::optional<fs::path>& assets,
+                      const fs::path& log, double timeout_s) {
+  std::vector<std::pair<std::string, std::string>> environment = {{"VENDRIX_GAME_SERVER_URL", ""}, {"VENDRIX_CONFIG_HOST", ""}};
+  if (assets) environment.push_back({"VENDRIX_ASSETS", assets->string()});
+  return RunOnce({program.string(), "--headless", "--replay", file.string()}, environment, {}, log, timeout_s);
+}
+
+std::string RunScript(const GameProcess::Options& options, const fs::path& script, double timeout_s) {
+  std::vector<std::pair<std::string, std::string>> environment = options.environment;
+  if (options.assets) environment.push_back({"VENDRIX_ASSETS", options.assets->string()});
+  return RunOnce({options.program.string(), "--headless", "--script", "-", "--data-dir", options.data_dir.string()},
+                 environment, script, options.log_file, timeout_s);
+}
+
 std::vector<fs::path> FilesUnder(const fs::path& root) {
   std::vector<fs::path> out;
   std::error_code ec;

@@ -58,6 +58,14 @@ class GameProcess {
   std::string ending_ = "running";
 };
 
+/// Runs `program --headless --replay FILE` with the assets given (standard error to `log`) and
+/// waits at most `timeout_s`: "exit N", "signal N", or "hung" (then it is killed).
+std::string RunReplay(const std::filesystem::path& program, const std::filesystem::path& file,
+                      const std::optional<std::filesystem::path>& assets, const std::filesystem::path& log,
+                      double timeout_s);
+/// Runs the game once with its console on `script` (a file): how it ended, as RunReplay says.
+std::string RunScript(const GameProcess::Options& options, const std::filesystem::path& script, double timeout_s);
+
 /// The regular files under `root` (relative paths, sorted).
 std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& root);
 /// Whole file, or nullopt.

@@ -20,7 +20,11 @@ namespace {
 bool g_crash_before_rename = false;
 
 bool WriteAndSync(const fs::path& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new regular file every time: whatever a kill or someone else left under the temporary name
+  // (a FIFO would block the open, a link would send the text elsewhere) is removed first, and the
+  // exclusive create never follows a link.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* data = text.data();
   size_t left = text.size();

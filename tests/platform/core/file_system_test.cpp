@@ -77,8 +77,13 @@ TEST(FileSystemTest, APlayerFileThatIsNoFileIsRefusedAndSetAside) {
     aside += entry.path().filename().string().find(".broken-") != std::string::npos;
   EXPECT_EQ(aside, 2);
   EXPECT_TRUE(log.Contains("score file refused: it is a FIFO, not a file"));
-  // The next write puts a real file where the FIFO was.
+  // The next write puts a real file where the FIFO was, whatever stands under its temporary name
+  // (a FIFO would block the write, a link would carry it elsewhere).
+  ASSERT_EQ(::mkfifo((dir / "Scores.xml.tmp").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "device-id.tmp");
   EXPECT_TRUE(FileSystem::WriteTextAtomic(dir / "Scores.xml", "<Levels/>"));
+  EXPECT_TRUE(FileSystem::WriteTextAtomic(dir / "device-id", "0123"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
   EXPECT_EQ(FileSystem::ReadPlayerFile(dir / "Scores.xml", 1 << 20, "score file").bytes.value_or(""), "<Levels/>");
 }
 
