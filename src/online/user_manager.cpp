@@ -46,6 +46,9 @@ constexpr const char* kHighestUpload = "highest";
 constexpr const char* kBalanceUpload = "balance";
 // Queued uploads on their way at once: oldest first, a few side by side.
 constexpr size_t kUploadsInFlight = 8;
+// The queue's wait after a failed upload: the first, and the longest it grows to.
+constexpr double kUploadWaitFirst = 5.0;
+constexpr double kUploadWaitLongest = 300.0;
 constexpr int32_t kLevelPageSize = 20;
 constexpr int32_t kTotalsPageSize = 5;
 constexpr int32_t kHighestLevelsPageSize = 20;
@@ -291,9 +294,9 @@ void UserManager::SendAttempt(const std::string& url, const std::string& endpoin
       });
       return;
     }
-    // Anything the server answers says it is back: the uploads that wait go out, oldest first.
+    // Anything the server answers says it is back: the uploads that wait go out, oldest first
+    // (once their wait is over: a server that answers everything but uploads is not hammered).
     const bool back = response.ok && manager->server_away_;
-    if (back) manager->server_away_ = false;
     (*handler)(*manager, response);
     if (back) manager->PumpUploads();
   };
@@ -558,7 +561,11 @@ void UserManager::Enqueue(std::string_view type, std::string key, const nlohmann
 }
 
 void UserManager::PumpUploads() {
-  if (!CanSend() || server_away_ || !queue_ || queue_->HasUnwrittenChanges()) return;
+  if (!CanSend() || !queue_ || queue_->HasUnwrittenChanges()) return;
+  if (server_away_) {
+    if (engine().time().unscaledTime() < upload_retry_at_) return;
+    server_away_ = false;
+  }
   bool balance_on_its_way = false;
   for (const auto& [seq, type] : uploads_in_flight_) balance_on_its_way = balance_on_its_way || type == kBalanceUpload;
   // A copy: an answer may come back (and change the queue) only in a later frame, but be safe.
@@ -647,7 +654,16 @@ void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& typ
   if (refused_for_good)
     Log::Warning("UserManager: the server refused the queued " + type + " upload for good (HTTP " + std::to_string(r.status) +
                  "); dropped: " + data);
-  if (!confirmed && !refused_for_good) server_away_ = true;
+  if (confirmed) upload_wait_ = kUploadWaitFirst;
+  if (!confirmed && !refused_for_good && !server_away_) {
+    // The queue goes again after a wait (5 s, doubling up to 5 min), or when the server next
+    // answers something once the wait is over: a server that answers pings but fails uploads is
+    // not hammered.
+    server_away_ = true;
+    upload_retry_at_ = engine().time().unscaledTime() + upload_wait_;
+    engine().scheduler().After(this, upload_wait_, [this] { PumpUploads(); });
+    upload_wait_ = std::min(upload_wait_ * 2, kUploadWaitLongest);
+  }
   if (type == kScoreUpload) {
     if (!confirmed) {
       Log::Warning("Error - saveLevelScoreWWW: " + why);
@@ -660,11 +676,16 @@ void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& typ
     if (!confirmed) Log::Warning("Error - saveHighestLevelWWW: " + why);
   } else if (type == kBalanceUpload) {
     if (StoreManager* store = StoreManager::Instance()) {
+      // The ledger hears of an upload's first failure; the queue's later tries that fail as well
+      // tell it nothing new (its own pings say when the server answers again).
       if (confirmed)
         store->SaveBalanceResultOK(number("balance"), number("unlocked"));
-      else
+      else if (failures_told_.insert(seq).second)
         store->SaveBalanceResultError(why);
+      else
+        Log::Info("UserManager: a queued balance upload failed again (" + why + "); it waits in the queue");
     }
+    if (confirmed || refused_for_good) failures_told_.erase(seq);
   }
   // The next ones (a balance queued while this one was on its way, uploads beyond the few on
   // their way at once) go now.

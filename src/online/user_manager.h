@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -243,7 +244,10 @@ class UserManager : public Component,
   std::map<std::string, int, std::less<>> sent_;
   std::unique_ptr<UploadQueue> queue_;
   std::map<std::uint64_t, std::string> uploads_in_flight_;  // seq -> type (the entry may have been replaced since)
-  bool server_away_ = false;  // an upload failed and nothing has been answered since
+  bool server_away_ = false;      // an upload failed: the queue waits until upload_retry_at_
+  double upload_retry_at_ = 0;    // unscaled time
+  double upload_wait_ = 5.0;      // the next wait after a failure
+  std::set<std::uint64_t> failures_told_;  // queued balances whose failure the ledger heard of
 
   std::unique_ptr<SocialNetwork> social_;
   PodiumView* podium_view_ = nullptr;  // the scene's panel, when this manager registered it

@@ -341,6 +341,7 @@ TEST_F(UserManagerTest, UploadsMadeWhileTheServerIsAwayGoOutWhenItAnswersAgain) 
 
   server.Respond("savelevelscoreinfo", 200, R"({"status":"ok"})");
   server.Respond("ping", 200, "{}");
+  Advance(6);  // the queue's wait after a failure (the ledger's next ping comes a minute later)
   users().Ping();
   SettleAll();
   std::vector<std::string> levels;
@@ -366,6 +367,25 @@ TEST_F(UserManagerTest, BalanceUploadsGoOneAtATimeAndOnlyTheNewestIsResent) {
   for (const Recorded& r : server.Received("savebalance")) sent.push_back(nlohmann::json::parse(r.body)["balance"].get<int>());
   EXPECT_EQ(sent, (std::vector<int>{10, 12}));
   EXPECT_TRUE(users().uploadQueue().Entries().empty());
+}
+
+// Found by the server-answers fuzz target: a server that answers pings but never confirms an
+// upload made the queue send again at each answer, and the ledger ping again at each failure.
+TEST_F(UserManagerTest, AServerThatAnswersPingsButRefusesUploadsIsNotHammered) {
+  server.Respond("ping", 200, "{}");
+  server.Respond("querybalance", 200, R"({"balance":1,"unlocked":10101})");
+  server.Respond("savebalance", 200, "<html>portal</html>");
+  users().Ping();
+  SettleAll();
+  ASSERT_TRUE(store().AddCoins(10));
+  for (int second = 0; second < 60; ++second) {
+    Advance(1);
+    Settle();
+  }
+  // Tries after 0, 5, 15 and 35 s (the wait doubles), and the ledger's pings back off too.
+  EXPECT_LE(server.Received("savebalance").size(), 5u);
+  EXPECT_LE(server.Received("ping").size(), 6u);
+  EXPECT_EQ(store().GetCoinsBalance(), 11) << "the gift stays with its backup";
 }
 
 // A port that is bound but never listens: connections are refused.
