@@ -14,20 +14,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "reliability/game_process.h"
+#include "reliability/trial_files.h"
+#include "support/game_program.h"
 
 namespace fs = std::filesystem;
-using vx::tools::GameProcess;
+using nlohmann::json;
+using vx::test::GameProgram;
 
 namespace {
 
@@ -90,26 +92,32 @@ std::vector<Damage> Damages() {
   };
 }
 
-// The player's files of a known state: coins, an unlock mark and real-looking results.
+// The game on `data` with `assets` (VENDRIX_ASSETS); its servers are a closed port of its own, so
+// the trial never reaches a server that runs here.
+GameProgram::Options GameOn(const Options& o, const fs::path& data, const fs::path& assets, const fs::path& log) {
+  return {.program = o.game, .data_dir = data, .env = {{"VENDRIX_ASSETS", assets.string()}}, .log = log};
+}
+
 // Wins level 1 with its shot from the ball straight up the table (the console's aim helper).
-bool WinFirstLevel(GameProcess& game) {
+bool WinFirstLevel(GameProgram& game) {
   game.Ask("level 10101");
   game.Ask("advance 3", 60);
   game.Ask("tap Help1/CloseButton");
   game.Ask("advance 1");
-  auto aim = game.Ask("aim 0 -9");
-  if (!aim || !(*aim)["ok"].get<bool>()) return false;
-  const auto& from = (*aim)["from"];
-  const auto& to = (*aim)["to"];
+  json aim = game.Ask("aim 0 -9");
+  if (!aim.is_object() || aim.value("ok", false) != true) return false;
+  const json& from = aim["from"];
+  const json& to = aim["to"];
   game.Ask("swipe " + from[0].dump() + " " + from[1].dump() + " " + to[0].dump() + " " + to[1].dump() + " 0.2");
   game.Ask("advance 7", 60);
-  auto play = game.Ask("play");
-  return play && (*play)["finished"] == true;
+  json play = game.Ask("play");
+  return play.is_object() && play["finished"] == true;
 }
 
+// The player's files of a known state: coins, an unlock mark, real-looking results and replays.
 void MakePlayerData(const Options& o, const fs::path& data) {
   fs::remove_all(data);
-  GameProcess game({o.game, data, o.assets, "/dev/null"});
+  GameProgram game(GameOn(o, data, o.assets, "/dev/null"));
   game.Ask("advance 8");
   // A won level leaves its replays (Replays/Last.vxreplay, Best-10101.vxreplay).
   if (!WinFirstLevel(game)) std::cerr << "damage trial: level 1 was not won; the replays are not among the files\n";
@@ -197,23 +205,22 @@ int main(int argc, char** argv) {
   {
     const fs::path shared = o.work / "data-shared";
     CopyTree(clean_data, shared);
-    GameProcess first({o.game, shared, clean_assets, o.work / "game.log"});
+    GameProgram first(GameOn(o, shared, clean_assets, o.work / "game.log"));
     first.Ask("advance 9", 60);
-    auto set = first.Ask("coins 5000");
-    const auto before = vx::tools::FilesUnder(shared);
-    std::vector<std::string> contents;
-    for (const auto& f : before) contents.push_back(Text(shared / f));
-    vx::tools::WriteFile(o.work / "second.txt", "advance 9\ncoins 1233\nquit\n");
-    const std::string second =
-        vx::tools::RunScript({o.game, shared, clean_assets, o.work / "game.log"}, o.work / "second.txt", 60);
+    json set = first.Ask("coins 5000");
+    std::vector<std::string> before;
+    for (const auto& f : vx::tools::FilesUnder(shared)) before.push_back(Text(shared / f));
+    GameProgram::ScriptRun second =
+        GameProgram::RunScript(GameOn(o, shared, clean_assets, o.work / "game.log"), {"advance 9", "coins 1233", "quit"}, 60);
     ++starts;
     std::vector<std::string> after;
     for (const auto& f : vx::tools::FilesUnder(shared)) after.push_back(Text(shared / f));
-    auto state = first.Ask("state");
-    if (!set || second != "exit 3" || after != contents || !state || (*state)["coins"] != 5000) {
+    json state = first.Ask("state");
+    if (set.value("ok", false) != true || second.status != 3 || after != before || !state.is_object() ||
+        state["coins"] != 5000) {
       ++losses;
-      std::cerr << "damage trial: a second game on the same folder ended with " << second
-                << (after != contents ? " and changed the first game's files" : "") << "\n";
+      std::cerr << "damage trial: a second game on the same folder ended with status " << second.status
+                << (after != before ? " and changed the first game's files" : "") << "\n";
     }
     first.Finish();
   }
@@ -239,60 +246,60 @@ int main(int argc, char** argv) {
       damage.apply(target, random);
       std::string label = (in_data ? "data/" : "assets/") + file.string() + " " + damage.name;
       ++starts;
-      GameProcess game({o.game, data, assets, o.work / "game.log"});
-      auto boot = game.Ask("advance 9", 60);
-      auto panels = boot ? game.Ask("panels") : std::nullopt;
-      auto critical = panels ? game.Ask("get CriticalScreen/CriticalMessage") : std::nullopt;
-      auto state = critical ? game.Ask("state") : std::nullopt;
+      GameProgram game(GameOn(o, data, assets, o.work / "game.log"));
+      json boot = game.Ask("advance 9", 60);
+      json panels = boot.is_null() ? json() : game.Ask("panels");
+      json critical = panels.is_null() ? json() : game.Ask("get CriticalScreen/CriticalMessage");
+      json state = critical.is_null() ? json() : game.Ask("state");
       // From the main menu, a level: it must be playable (a ball on the table) or say why not.
-      std::optional<nlohmann::json> level_panels, play;
-      bool at_menu = panels && std::find((*panels)["panels"].begin(), (*panels)["panels"].end(), "MainMenu") !=
-                                   (*panels)["panels"].end();
-      if (state && at_menu) {
+      json level_panels, play;
+      bool at_menu = panels.is_object() && std::find(panels["panels"].begin(), panels["panels"].end(), "MainMenu") !=
+                                               panels["panels"].end();
+      if (!state.is_null() && at_menu) {
         game.Ask("level 10102");
         game.Ask("advance 3", 60);
         level_panels = game.Ask("panels");
-        play = level_panels ? game.Ask("play") : std::nullopt;
-        if (!play) state.reset();
+        play = level_panels.is_null() ? json() : game.Ask("play");
+        if (play.is_null()) state = nullptr;
       }
       // A damaged replay: the next win reads the best one, and watching it must end with a reason.
       const bool replay_file = in_data && file.string().starts_with("Replays/");
-      if (state && at_menu && replay_file) {
-        game.Ask("quit");
-        game.Finish();
+      int status = state.is_null() ? -1 : game.Finish();
+      if (!state.is_null() && at_menu && replay_file) {
         // On a copy: the win stores its own result, which is not what the loss check looks for.
         const fs::path won = o.work / "data-won";
         CopyTree(data, won);
-        GameProcess winner({o.game, won, assets, o.work / "game.log"});
+        GameProgram winner(GameOn(o, won, assets, o.work / "game.log"));
         winner.Ask("advance 9", 60);
-        if (!WinFirstLevel(winner) || !winner.Ask("state")) {
-          state.reset();
+        if (!WinFirstLevel(winner) || winner.Ask("state").is_null()) {
+          state = nullptr;
           std::cerr << "damage trial: " << label << ": winning level 1 again did not end well (" << winner.Ending() << ")\n";
         }
         winner.Finish();
-        const std::string watched = vx::tools::RunReplay(o.game, won / file, assets, o.work / "game.log", 120);
-        if (watched != "exit 0" && watched != "exit 1" && watched != "exit 2") {
-          state.reset();
-          std::cerr << "damage trial: " << label << ": watching the replay ended with " << watched << "\n";
+        GameProgram::Options watch = GameOn(o, fs::path(), assets, o.work / "game.log");
+        watch.args = {"--replay", (won / file).string()};
+        const GameProgram::Output watched = GameProgram::RunOnce(watch, 120);
+        if (watched.status < 0 || watched.status > 2) {
+          state = nullptr;
+          std::cerr << "damage trial: " << label << ": watching the replay ended with status " << watched.status << "\n";
         }
       }
-      int status = state ? (replay_file && at_menu ? 0 : game.Finish()) : -1;
-      if (!state || status != 0) {
+      if (state.is_null() || status != 0) {
         ++crashes;
         std::cerr << "damage trial: " << label << ": the game crashed or hung (" << game.Ending() << ")\n";
       } else {
-        nlohmann::json shown = (*panels)["panels"];
+        json shown = panels["panels"];
         bool menu = std::find(shown.begin(), shown.end(), "MainMenu") != shown.end();
         bool error_panel = std::find(shown.begin(), shown.end(), "ErrorPanel") != shown.end();
-        bool built_in = (*critical)["ok"].get<bool>() && (*critical)["visible"].get<bool>();
+        bool built_in = critical.value("ok", false) && critical.value("visible", false);
         if (!menu && !error_panel && !built_in) {
           ++stuck;
           std::cerr << "damage trial: " << label << ": neither the main menu nor a critical message (panels "
                     << shown.dump() << ")\n";
         }
-        if (level_panels && play) {
-          nlohmann::json in_level = (*level_panels)["panels"];
-          bool playable = (*play)["ok"].get<bool>() && (*play)["ball"].is_object();
+        if (!level_panels.is_null() && !play.is_null()) {
+          json in_level = level_panels["panels"];
+          bool playable = play.value("ok", false) && play["ball"].is_object();
           bool told = std::find(in_level.begin(), in_level.end(), "ErrorPanel") != in_level.end();
           if (!playable && !told) {
             ++stuck;

@@ -15,18 +15,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "reliability/game_process.h"
-#include "reliability/server_process.h"
+#include <httplib.h>
+
+#include "reliability/trial_files.h"
+#include "support/game_program.h"
+#include "support/server_process.h"
 
 namespace fs = std::filesystem;
-using vx::tools::GameProcess;
-using vx::tools::ServerProcess;
+using vx::test::GameProgram;
+using vx::test::ServerProcess;
 
 namespace {
 
@@ -61,6 +64,36 @@ bool ParseArgs(int argc, char** argv, Options& o) {
   return !o.game.empty() && o.server.empty() == o.server_config.empty();
 }
 
+// The trial's own game server, started again on the same data after it was killed.
+class TrialServer {
+ public:
+  TrialServer(const Options& o) : options_{.program = o.server, .settings = {"--config", o.server_config.string(), "--data_dir",
+                                                                             (o.work / "server").string()}} {
+    fs::create_directories(o.work / "server");
+  }
+  bool EnsureRunning() {
+    if (!process_ || !process_->running()) process_ = std::make_unique<ServerProcess>(options_);
+    return process_->running();
+  }
+  void Kill() {
+    if (process_) process_->Kill();
+  }
+  std::string Root() const { return process_->Root(); }
+  // POSTs a JSON body to an endpoint: the answer's JSON object, or null.
+  nlohmann::json Post(const std::string& endpoint, const nlohmann::json& body) const {
+    httplib::Client client("127.0.0.1", process_->port());
+    client.set_read_timeout(10, 0);
+    auto answer = client.Post(("/vdx/" + endpoint).c_str(), body.dump(), "application/json");
+    if (!answer || answer->status != 200) return nullptr;
+    nlohmann::json json = nlohmann::json::parse(answer->body, nullptr, false);
+    return json.is_object() ? json : nlohmann::json();
+  }
+
+ private:
+  ServerProcess::Options options_;
+  std::unique_ptr<ServerProcess> process_;
+};
+
 // The uploads the game's queue held on disk when it was killed.
 std::vector<nlohmann::json> QueuedUploads(const fs::path& data) {
   std::vector<nlohmann::json> out;
@@ -72,28 +105,29 @@ std::vector<nlohmann::json> QueuedUploads(const fs::path& data) {
   return out;
 }
 
-// What the server says it holds for one queued upload; empty when it holds what was queued.
-std::string MissingOnServer(const ServerProcess& server, const nlohmann::json& upload, const std::string& device) {
+// What the server holds for one queued upload, when it is less than what was queued; empty when
+// it holds at least that.
+std::string MissingOnServer(const TrialServer& server, const nlohmann::json& upload, const std::string& device) {
   const nlohmann::json& d = upload["data"];
-  const std::string type = upload["type"];
+  const std::string type = upload.value("type", "");
   if (type == "score") {
-    auto mine = server.Post("querymyscore", {{"id", d["id"]}, {"world", d["world"]}, {"episode", d["episode"]},
-                                             {"level", d["level"]}});
-    if (!mine) return "no answer to querymyscore";
-    if ((*mine)["score"].get<int>() < d["score"].get<int>())
-      return "the server holds " + mine->dump() + " for the queued " + d.dump();
+    nlohmann::json mine = server.Post("querymyscore", {{"id", d["id"]}, {"world", d["world"]}, {"episode", d["episode"]},
+                                                       {"level", d["level"]}});
+    if (mine.is_null()) return "no answer to querymyscore";
+    if (mine.value("score", 0) < d.value("score", 0))
+      return "the server holds " + mine.dump() + " for the queued " + d.dump();
   } else if (type == "highest") {
-    auto mine = server.Post("querymyhl", {{"id", d["id"]}});
-    if (!mine) return "no answer to querymyhl";
+    nlohmann::json mine = server.Post("querymyhl", {{"id", d["id"]}});
+    if (mine.is_null()) return "no answer to querymyhl";
     auto unique = [](const nlohmann::json& j) {
       return j.value("world", 0) * 10000 + j.value("episode", 0) * 100 + j.value("level", 0);
     };
-    if (unique(*mine) < unique(d)) return "the server's highest level " + mine->dump() + " is below the queued " + d.dump();
+    if (unique(mine) < unique(d)) return "the server's highest level " + mine.dump() + " is below the queued " + d.dump();
   } else if (type == "balance") {
-    auto balance = server.Post("querybalance", {{"id", device}, {"userId", ""}});
-    if (!balance) return "no answer to querybalance";
-    if (d["id"] == device && (*balance)["unlocked"].get<int>() < d["unlocked"].get<int>())
-      return "the server's unlock mark " + balance->dump() + " is below the queued " + d.dump();
+    nlohmann::json held = server.Post("querybalance", {{"id", device}, {"userId", ""}});
+    if (held.is_null()) return "no answer to querybalance";
+    if (d.value("id", "") == device && held.value("unlocked", 0) < d.value("unlocked", 0))
+      return "the server's unlock mark " + held.dump() + " is below the queued " + d.dump();
   }
   return "";
 }
@@ -126,14 +160,8 @@ int main(int argc, char** argv) {
   Expectation expect;
   int starts = 0, losses = 0, crashes = 0, kills = 0, saves_confirmed = 0;
   int uploads_checked = 0, server_kills = 0;
-  std::optional<ServerProcess> server;
-  if (!o.server.empty()) {
-    server.emplace(o.server, o.server_config, o.work / "server");
-    if (!server->Start()) {
-      std::cerr << "kill trial: the server " << o.server << " did not start (see " << (o.work / "server") << ")\n";
-      return 1;
-    }
-  }
+  std::unique_ptr<TrialServer> server;
+  if (!o.server.empty()) server = std::make_unique<TrialServer>(o);
   std::vector<nlohmann::json> queued_at_kill;
 
   auto fail = [&](const std::string& what) {
@@ -147,26 +175,23 @@ int main(int argc, char** argv) {
       expect = Expectation{};
       queued_at_kill.clear();  // gone with the device (the server keeps the player's best results)
     }
-    GameProcess::Options options{o.game, data, std::nullopt, log};
-    if (server) {
-      if (!server->Running() && !server->Start()) {
-        std::cerr << "kill trial " << trial << ": the server did not start again\n";
-        ++crashes;
-        break;
-      }
-      options.environment = {{"VENDRIX_GAME_SERVER_URL", server->BaseUrl()}, {"VENDRIX_CONFIG_HOST", ""}};
+    // Its servers are the trial's own, or a closed port: the trial never reaches a server that runs here.
+    if (server && !server->EnsureRunning()) {
+      std::cerr << "kill trial " << trial << ": the server " << o.server << " did not start (" << (o.work / "server") << ")\n";
+      ++crashes;
+      break;
     }
-    GameProcess game(options);
+    GameProgram game({.program = o.game, .data_dir = data, .server = server ? server->Root() : "", .log = log});
     ++starts;
-    auto boot = game.Ask("advance 8");
-    auto state = boot ? game.Ask("state") : std::nullopt;
-    if (!state || !(*state)["ok"].get<bool>()) {
+    nlohmann::json boot = game.Ask("advance 8");
+    nlohmann::json state = boot.is_null() ? nlohmann::json() : game.Ask("state");
+    if (!state.is_object() || state.value("ok", false) != true) {
       ++crashes;
       std::cerr << "kill trial " << trial << ": the game did not start (" << game.Ending() << ")\n";
       continue;
     }
     // Nothing answered as saved is lost.
-    int coins = (*state)["coins"].is_number() ? (*state)["coins"].get<int>() : -1;
+    int coins = state["coins"].is_number() ? state["coins"].get<int>() : -1;
     if (server) {
       // With a server the game takes the server's balance at every start (the stored rules), so
       // the promise checked is the queue's: what it held reaches the server, the newest balance last.
@@ -178,8 +203,8 @@ int main(int argc, char** argv) {
       expect.coins = coins;  // an in-flight balance that made it counts from now on
     expect.coins_maybe.clear();
     for (int episode = 1; episode <= 4; ++episode) {
-      auto file = game.Ask("file World1/Episode" + std::to_string(episode) + "/Scores.xml");
-      std::string text = file && (*file)["text"].is_string() ? (*file)["text"].get<std::string>() : "";
+      nlohmann::json file = game.Ask("file World1/Episode" + std::to_string(episode) + "/Scores.xml");
+      std::string text = file.is_object() && file["text"].is_string() ? file["text"].get<std::string>() : "";
       std::vector<int> scores = vx::tools::ScoresOfFile(text);
       for (int n = 1; n <= 20; ++n) {
         int index = (episode - 1) * 20 + n;
@@ -194,8 +219,8 @@ int main(int argc, char** argv) {
       bool drained = false;
       for (int i = 0; i < 40 && !drained; ++i) {
         game.Ask("advance 0.5");
-        auto status = game.Ask("server");
-        drained = status && (*status)["queued"].is_object() && (*status)["queued"].empty();
+        nlohmann::json status = game.Ask("server");
+        drained = status.is_object() && status["queued"].is_object() && status["queued"].empty();
       }
       const std::string device = vx::tools::ReadFile(data / "device-id").value_or("");
       const std::string id = device.substr(0, device.find('\n'));
@@ -206,11 +231,11 @@ int main(int argc, char** argv) {
         if (!missing.empty()) fail("trial " + std::to_string(trial) + ": a queued upload is lost: " + missing);
       }
       // Resends never set the balance back: once the queue is empty, the server holds the game's.
-      auto now = game.Ask("state");
-      auto held = server->Post("querybalance", {{"id", id}, {"userId", ""}});
-      if (drained && now && held && (*held)["balance"] != (*now)["coins"])
-        fail("trial " + std::to_string(trial) + ": the server holds the balance " + (*held)["balance"].dump() +
-             ", the game " + (*now)["coins"].dump());
+      nlohmann::json now = game.Ask("state");
+      nlohmann::json held = server->Post("querybalance", {{"id", id}, {"userId", ""}});
+      if (drained && now.is_object() && held.is_object() && held["balance"] != now["coins"])
+        fail("trial " + std::to_string(trial) + ": the server holds the balance " + held["balance"].dump() +
+             ", the game " + now["coins"].dump());
     }
 
     // A burst of saves, then a kill at a random moment while they are written.

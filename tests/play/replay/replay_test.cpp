@@ -9,21 +9,18 @@
 #include <fstream>
 #include <string>
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <thread>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
 #include "support/folder_snapshot.h"
+#include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -160,25 +157,35 @@ TEST(ReplayFileTest, SpecialFilesAndImpossibleCheckpointCountsAreRefused) {
 
 class ReplayProgramTest : public ::testing::Test {
  protected:
+  /// A swipe from the ball toward a table point, as the aim helper computes it.
+  static void ShootToward(GameProgram& game, double x, double z) {
+    nlohmann::json aim = game.Ask("aim " + std::to_string(x) + " " + std::to_string(z));
+    ASSERT_EQ(aim["ok"], true) << aim.dump();
+    const auto& from = aim["from"];
+    const auto& to = aim["to"];
+    ASSERT_EQ(game.Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) +
+                       " " + std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
+              true);
+  }
   /// Wins the first level, then the second with a change of colour between its two shots;
   /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     EXPECT_EQ(game.Ask("advance 8")["ok"], true);
     EXPECT_EQ(game.Ask("level 10101")["ok"], true);
     game.Ask("advance 3");
     EXPECT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    game.ShootToward(0, -9);
+    ShootToward(game, 0, -9);
     game.Ask("advance 7");
     EXPECT_EQ(game.Ask("unlock 10102")["ok"], true);
     EXPECT_EQ(game.Ask("level 10102")["ok"], true);
     game.Ask("advance 3");
-    game.ShootToward(-2, -10);
+    ShootToward(game, -2, -10);
     game.Ask("advance 2");
     EXPECT_EQ(game.Ask("tap YellowButton")["ok"], true);
     game.Ask("advance 0.5");
-    game.ShootToward(2, -7);
+    ShootToward(game, 2, -7);
     game.Ask("advance 5");
     nlohmann::json play = game.Ask("play");
     game.Ask("quit");
@@ -221,7 +228,7 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
 
 TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -268,7 +275,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
   int shots = 0, tries = 0;
   bool won = false;
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -276,7 +283,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
     game.Ask("advance 1");
     // Shots until one gets past the barrier (some bounce off it).
     while (shots < 8 && !won) {
-      game.ShootToward(0, -9);
+      ShootToward(game, 0, -9);
       ++shots;
       game.Ask("advance 4");
       won = game.Ask("play")["finished"] == true;
@@ -327,73 +334,36 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayIsRefusedWithItsReason) {
   ASSERT_NE(f, nullptr);
   std::fputs("these are my notes", f);
   std::fclose(f);
-  QuietLeaks();
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless \"" +
-                              (dir / "x" / "notes.vxreplay").string() + "\" 2>&1";
-  std::FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
+  const GameProgram::Output run =
+      GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM, .args = {(dir / "x" / "notes.vxreplay").string()}});
+  EXPECT_EQ(run.status, 2);
+  const std::string text = run.out + run.log;
   EXPECT_NE(text.find("notes.vxreplay: this is not a Vendrix replay"), std::string::npos) << text;
 }
-
-// A loopback port that counts the connections made to it (and answers none): where a game that
-// must not talk to any server is pointed.
-class ConnectionCounter {
- public:
-  ConnectionCounter() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        int client = ::accept(fd_, nullptr, nullptr);
-        if (client < 0) continue;
-        ++count_;
-        ::close(client);
-      }
-    });
-  }
-  ~ConnectionCounter() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    ::close(fd_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
-  int count() const { return count_; }
-  void Reset() { count_ = 0; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_ = false;
-  std::atomic<int> count_ = 0;
-  std::thread thread_;
-};
 
 // Watching a replay plays its level in a scratch profile: the player's folder named with
 // --data-dir keeps every file byte for byte, and no server hears of it.
 TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone) {
-  ConnectionCounter server;
-  setenv("VENDRIX_GAME_SERVER_URL", server.Url().c_str(), 1);
-  setenv("VENDRIX_CONFIG_HOST", server.Url().c_str(), 1);
+  // The test's own server, which counts what reaches it (and answers nothing useful).
+  std::atomic<int> requests = 0;
+  LocalHttpServer server;
+  server.routes().Get(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  server.routes().Post(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  ASSERT_TRUE(server.Start());
   {
-    GameConsole game(dir / "data");
+    GameProgram game({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .server = server.Root()});
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
     ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    game.ShootToward(0, -9);
+    ShootToward(game, 0, -9);
     game.Ask("advance 7");
     ASSERT_EQ(game.Ask("play")["finished"], true);
     // Later levels with results: what a replay of level 1 would clear.
@@ -401,25 +371,21 @@ TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone
     ASSERT_EQ(game.Ask("coins 777")["ok"], true);
     game.Ask("quit");
   }
+  ASSERT_GT(requests.load(), 0) << "the game is pointed at the test's server";
   const auto before = FolderSnapshot(dir / "data");
   ASSERT_TRUE(before.count("World1/Episode1/Scores.xml"));
-  server.Reset();
+  requests = 0;
 
-  QuietLeaks();
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --data-dir \"" +
-                              (dir / "data").string() + "\" --replay \"" + (Replays() / "Last.vxreplay").string() +
-                              "\" 2>/dev/null";
-  std::FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  const int status = pclose(out);
-  nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-  EXPECT_EQ(answer["ok"], true) << text;
+  const GameProgram::Output run = GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM,
+                                                        .data_dir = dir / "data",
+                                                        .server = server.Root(),
+                                                        .args = {"--replay", (Replays() / "Last.vxreplay").string()}});
+  nlohmann::json answer = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(answer["ok"], true) << run.out;
   const std::vector<std::string> changed = ChangedFiles(before, FolderSnapshot(dir / "data"));
   EXPECT_TRUE(changed.empty()) << "the player's folder changed: " << testing::PrintToString(changed);
-  EXPECT_EQ(server.count(), 0) << "the replay talked to the game server";
+  EXPECT_EQ(requests.load(), 0) << "the replay talked to the game server";
 
   // A replay holding the back key (which quits the game) is refused with its reason.
   std::string error;
@@ -441,8 +407,6 @@ TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone
   auto [diverged, diverged_status] = PlayBack(dir / "longest.vxreplay");
   EXPECT_EQ(diverged_status, 1) << diverged.dump();
   EXPECT_LT(diverged["frames"].get<size_t>(), replay->frames.size() + 100) << diverged.dump();
-  unsetenv("VENDRIX_GAME_SERVER_URL");
-  unsetenv("VENDRIX_CONFIG_HOST");
 }
 
 #endif  // VENDRIX_GAME_PROGRAM
