@@ -215,6 +215,8 @@ const FBFriend* UserManager::Me() const {
 
 void UserManager::ClearSession() {
   ++session_;
+  user_info_pending_ = false;
+  friend_pages_waiting_.clear();
   podium_manager_.Clear();  // before the friends: its records point into the map
   friends_.clear();
   me_id_.reset();
@@ -331,14 +333,32 @@ void UserManager::saveUserInfoWWW() {
   const FBFriend* me = Me();
   std::string id = Clean(MeId()), name = Clean(me ? me->Name() : ""), email = Clean(me ? me->Email() : "");
   std::string body = JsonBody().Add("id", id).Add("name", name).Add("email", email).Add("hash", computeHash(id + name + email)).Text();
-  Send(saveUserInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  // The server takes friends pages only for a player whose user info it holds: the pages wait
+  // for this answer.
+  user_info_pending_ = true;
+  const uint64_t session = session_;
+  Send(saveUserInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveUserInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    u.user_info_pending_ = false;
+    std::vector<std::string> pages;
+    pages.swap(u.friend_pages_waiting_);
+    for (const std::string& page : pages) u.SendFriendsPage(page);
   });
 }
 
 void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend) {
   if (!CanSendForPlayer()) return;
   std::string friends_text = serializeFriends(friendsToSend);  // plain ASCII: its texts are escaped
+  if (user_info_pending_) {
+    friend_pages_waiting_.push_back(std::move(friends_text));
+    return;
+  }
+  SendFriendsPage(friends_text);
+}
+
+void UserManager::SendFriendsPage(const std::string& friends_text) {
+  if (!CanSendForPlayer()) return;
   std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
   Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);

@@ -197,6 +197,7 @@ class UserManager : public Component,
   bool SameSession(uint64_t session, std::string_view endpoint) const;
   void ClearSession();
   void saveHighestLevelNow(SimpleLevelItem level);
+  void SendFriendsPage(const std::string& friends_text);
   // The upload queue: every score, highest level and balance upload goes through it.
   void Enqueue(std::string_view type, std::string key, const nlohmann::json& data);
   /// Sends each queued upload not yet on its way (a balance only when none is), unless the last
@@ -243,6 +244,8 @@ class UserManager : public Component,
   int32_t level_podium_ = 0;
   std::map<std::string, int, std::less<>> sent_;
   std::unique_ptr<UploadQueue> queue_;
+  bool user_info_pending_ = false;                  // "saveuserinfo" of this session not answered yet
+  std::vector<std::string> friend_pages_waiting_;  // friends texts sent once it is
   std::map<std::uint64_t, std::string> uploads_in_flight_;  // seq -> type (the entry may have been replaced since)
   bool server_away_ = false;      // an upload failed: the queue waits until upload_retry_at_
   double upload_retry_at_ = 0;    // unscaled time
