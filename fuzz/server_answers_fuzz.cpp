@@ -98,32 +98,21 @@ struct Game {
     vx::Settings::SetForTesting(settings);
     engine.SetDevice(&device);
   }
-  // Frames until every request still pending is one the server holds back (or 10 s).
-  void RunUntilOnlyHeld() {
+  // Frames until every request still pending is one the server holds back, for at most 30 s of
+  // game time (the game's own later tries, a minute away, stay out of it); false when that took
+  // 10 s of real time: a request that never ends.
+  bool RunUntilOnlyHeld() {
     vx::HttpClient& http = engine.System<vx::Services>().http();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int quiet = 0;
-    while (quiet < 5 && std::chrono::steady_clock::now() < deadline) {
+    for (int frame = 0; quiet < 5 && frame < 30 * 60; ++frame) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
       engine.RunFrame(vx::HeadlessDevice::kFrameSeconds);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       quiet = http.PendingCount() <= static_cast<size_t>(server.Waiting()) ? quiet + 1 : 0;
     }
+    return true;
   }
-  // Frames until every request (and the pages they led to) is answered and handled, at most 10 s.
-  void Settle() {
-    vx::HttpClient& http = engine.System<vx::Services>().http();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (http.PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      engine.RunFrame(vx::HeadlessDevice::kFrameSeconds);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    if (http.PendingCount() > 0) {  // answered paging that never ends, or a request loop
-      std::fprintf(stderr, "fuzz: %zu requests still pending after 10 s\n", http.PendingCount());
-      __builtin_trap();
-    }
-    engine.RunFrame(vx::HeadlessDevice::kFrameSeconds);
-  }
-
   AnswerServer server;
   vx::HeadlessDevice device;
   vx::Engine engine;
@@ -179,16 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   users->Ping();
   // Everything not held is answered first; then the held endpoints are let go one by one.
   vx::HttpClient& http = game->engine.System<vx::Services>().http();
-  game->RunUntilOnlyHeld();
+  bool ended = game->RunUntilOnlyHeld();
   while (!held.empty()) {
     held.erase(held.begin());
     std::string rest = " ";
     for (const std::string& name : held) rest += name + " ";
     game->server.Hold(held.empty() ? std::string() : rest);
-    game->RunUntilOnlyHeld();
+    ended = game->RunUntilOnlyHeld() && ended;
   }
-  if (http.PendingCount() > 0) {  // answered paging that never ends, or a request loop
-    std::fprintf(stderr, "fuzz: %zu requests still pending after 10 s; sent:", http.PendingCount());
+  // Answered paging that never ends, or a request loop: requests without end, or without number.
+  if (!ended || users->SentRequestCount() > 300) {
+    std::fprintf(stderr, "fuzz: %zu requests still pending, %d sent:", http.PendingCount(), users->SentRequestCount());
     for (const auto& [endpoint, count] : users->SentRequests()) std::fprintf(stderr, " %s %d", endpoint.c_str(), count);
     std::fprintf(stderr, "\n");
     __builtin_trap();
