@@ -79,7 +79,6 @@ std::string Clean(std::string_view text) { return Utf8::Encode(Utf8::Decode(text
 
 std::string Digits(int32_t v) { return std::to_string(v); }
 
-// The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
 // An upload counts as done only when the game server itself says so: a 2xx answer holding its JSON
 // object (never an error in it). A captive portal's or a proxy's page with 200 is no confirmation:
 // taken as one, the coins' backup would be dropped for an upload that never arrived.
@@ -118,6 +117,7 @@ bool Supersedes(const QueuedUpload& queued, const QueuedUpload& fresh) {
   return true;
 }
 
+// The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
@@ -181,7 +181,7 @@ void UserManager::OnDestroy() {
   if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);
   if (DataManager::Instance().progressServer() == this) DataManager::Instance().SetProgressServer(nullptr);
   if (LevelMenusSocial::Get() == this) LevelMenusSocial::Set(nullptr);
-  if (queue_) queue_->Flush();  // what was queued in the last frame is the player's too
+  if (queue_) queue_->Flush();  // a queue whose last write failed gets one more try
 }
 
 // --- session -------------------------------------------------------------------------------------
