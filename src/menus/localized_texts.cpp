@@ -53,7 +53,7 @@ constexpr Caption kPrivacy[] = {
 // LoginPanelMessageText depends on the signed-in state (see LoginPanelMessage).
 constexpr Caption kSignIn[] = {
     {"LoginButtonFBText", "Log in with Facebook", "Connectez-vous avec Facebook", "Inicia sesión con Facebook"},
-    {"LogoutButtonFBText", "Log out", "Déconnecter", "Desconectarse"},
+    {"LogoutButtonFBText", "Log out", "Déconnecter", "Desconectar"},
 };
 
 constexpr Caption kLevels[] = {

@@ -8,6 +8,7 @@
 
 #include "menus/localized_texts.h"
 #include "menus/share_sheet_panel.h"
+#include "online/user_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "play/play_fixture.h"
 
@@ -63,6 +64,12 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInTheThreeLanguages) {
     };
     menus().SetLanguage(language);  // the captions, and the level's texts on the language event
     check("captions");
+    // Signed in: the sign-in buttons say Log out.
+    UserManager::Instance()->LogInAs(FBFriend("42", "Ann"), {});
+    menus().SetLanguage(language);
+    check("signed in");
+    UserManager::Instance()->LogOut();
+    menus().SetLanguage(language);
     // The texts composed when a dialog or message opens, with long numbers.
     Hud()->ShowBuyBallsMsg(2, ColorEnum::Blue, 10);
     check("buy balls");
