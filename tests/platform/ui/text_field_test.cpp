@@ -37,6 +37,11 @@ class TextFieldTest : public test::UiFixture {
     field->onEndEdit.AddListener([this](const std::string& t) { ended.push_back(t); });
     Frames(1);
   }
+  // The engine goes after this fixture's lists: a field still focused then ends its edit into none.
+  ~TextFieldTest() override {
+    field->onValueChanged.RemoveAllListeners();
+    field->onEndEdit.RemoveAllListeners();
+  }
   Input& input() { return engine.System<Input>(); }
   void Type(std::string_view text) {
     input().FeedText(text);
