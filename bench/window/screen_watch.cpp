@@ -1,6 +1,7 @@
 // Watches an X screen while a program starts: launches the command, grabs the root window every
 // few milliseconds (MIT-SHM) and prints one line per change of picture: seconds since the launch,
-// a digest of the picture and the share of pixels that are not the first grab's colour.
+// a digest of the picture and the share of pixels that are not the first grab's colour. With
+// SCREEN_WATCH_DUMP=FOLDER set, each new picture is also written there as a PPM file.
 //   screen_watch SECONDS -- COMMAND [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,6 +71,19 @@ int main(int argc, char** argv) {
                   static_cast<double>(other) * 7 / static_cast<double>(count));
       std::fflush(stdout);
       last = digest;
+      if (const char* dump = std::getenv("SCREEN_WATCH_DUMP")) {
+        char name[512];
+        std::snprintf(name, sizeof name, "%s/%08.4f.ppm", dump, t);
+        if (FILE* f = std::fopen(name, "wb")) {
+          std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+          for (long i = 0; i < count; ++i) {
+            const unsigned char rgb[3] = {static_cast<unsigned char>(pixels[i] >> 16),
+                                          static_cast<unsigned char>(pixels[i] >> 8), static_cast<unsigned char>(pixels[i])};
+            std::fwrite(rgb, 1, 3, f);
+          }
+          std::fclose(f);
+        }
+      }
     }
     if (t > seconds) break;
     int status = 0;

@@ -31,12 +31,21 @@ GlTextureCache::~GlTextureCache() {
   for (auto& kv : pictures_) gl_.DeleteTextures(1, &kv.second.entry.id);
 }
 
-void GlTextureCache::Fill(GLuint id, int width, int height, const unsigned char* rgba, Wrap wrap) {
+void GlTextureCache::Fill(GLuint id, int width, int height, const std::uint8_t* rgba, Wrap wrap) {
   gl_.BindTexture(GL_TEXTURE_2D, id);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows arrive top first; the first row becomes v = 0, and quads map v = 0 to their top edge.
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  // The mipmaps are made here: the software driver makes them by drawing, and its first such
+  // draw compiles a program of its own (60 ms before the first frame, for the shadows' dot).
+  Image level;
+  for (GLint n = 1; width > 1 || height > 1; ++n) {
+    level = Halved(rgba, width, height);
+    width = level.width;
+    height = level.height;
+    rgba = level.pixels.data();
+    gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
   SetSampling(wrap);
   gl_.BindTexture(GL_TEXTURE_2D, 0);
 }
@@ -79,18 +88,20 @@ GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
   return id;
 }
 
-Image GlTextureCache::Halved(const Image& image) {
+Image GlTextureCache::Halved(const Image& image) { return Halved(image.pixels.data(), image.width, image.height); }
+
+Image GlTextureCache::Halved(const std::uint8_t* rgba, int width, int height) {
   Image half;
   // Each side halved and rounded down, as the levels of a texture must be.
-  half.width = std::max(1, image.width / 2);
-  half.height = std::max(1, image.height / 2);
+  half.width = std::max(1, width / 2);
+  half.height = std::max(1, height / 2);
   half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
   for (int y = 0; y < half.height; ++y) {
-    const int y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
     for (int x = 0; x < half.width; ++x) {
-      const int x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
       for (int c = 0; c < 4; ++c) {
-        auto at = [&](int px, int py) { return image.pixels[(static_cast<size_t>(py) * image.width + px) * 4 + c]; };
+        auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * width + px) * 4 + c]; };
         const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
         half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
       }

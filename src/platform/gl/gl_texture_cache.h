@@ -67,6 +67,7 @@ class GlTextureCache {
   static constexpr int kCompressFrom = 128;
   /// The picture at half its size (each pixel the mean of up to four), as a mipmap level is made.
   static Image Halved(const Image& image);
+  static Image Halved(const std::uint8_t* rgba, int width, int height);
 
  private:
   struct PictureEntry {
@@ -78,7 +79,7 @@ class GlTextureCache {
     Entry entry;
     std::uint64_t lastUsed = 0;  // frame number
   };
-  void Fill(GLuint id, int width, int height, const unsigned char* rgba, Wrap wrap);
+  void Fill(GLuint id, int width, int height, const std::uint8_t* rgba, Wrap wrap);
   /// Reads the picture's file and uploads it with `skip` halvings left out (fewer when small).
   bool Load(std::string_view resource_path, Wrap wrap, const DrawnSize& drawn, Entry& entry);
   /// Halvings a picture of this size can leave out where it is drawn.
