@@ -17,6 +17,7 @@
 
 #include "server/api/game_api.h"
 #include "server/http/access_log.h"
+#include "server/http/forwarded_for.h"
 #include "server/http/metrics.h"
 #include "server/http/rate_limiter.h"
 #include "server/social/social_provider.h"
@@ -176,6 +177,7 @@ struct GameServer::Impl {
       if (impl_.stopping) return Close();
       idle_ = true;
       parser_.emplace();
+      client_.clear();
       parser_->header_limit(16 * 1024);
       parser_->body_limit(static_cast<uint64_t>(impl_.settings.body_limit));
       stream_.expires_after(std::chrono::seconds(std::max(1, impl_.settings.keep_alive_timeout)));
@@ -217,11 +219,11 @@ struct GameServer::Impl {
 
     void Handle() {
       const auto& req = parser_->get();
-      std::string client = remote_;
-      if (impl_.settings.trust_proxy) {
-        auto forwarded = req["X-Forwarded-For"];
-        if (!forwarded.empty()) client = std::string(forwarded.substr(0, forwarded.find(',')));
-      }
+      // Behind trusted proxies, the address the farthest of them saw (never what the client wrote).
+      const auto forwarded = req["X-Forwarded-For"];
+      client_ = ForwardedFor::ClientAddress(remote_, std::string_view(forwarded.data(), forwarded.size()),
+                                            impl_.settings.ProxyHops());
+      const std::string& client = client_;
       int status = 200;
       std::string content_type, answer;
       bool retry_after = false;
@@ -267,9 +269,8 @@ struct GameServer::Impl {
       double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
       std::string target(req.target().data(), req.target().size());
       std::string path = target.substr(0, target.find('?'));
-      std::string client = remote_;
       impl_.metrics.Record(impl_.RouteOf(path), status, seconds);
-      impl_.access_log.Write(client, std::string(req.method_string().data(), req.method_string().size()), path, status, seconds, res->body().size());
+      impl_.access_log.Write(client_.empty() ? remote_ : client_, std::string(req.method_string().data(), req.method_string().size()), path, status, seconds, res->body().size());
       stream_.expires_after(std::chrono::seconds(5));
       http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
         if (ec) return self->Close();
@@ -304,6 +305,7 @@ struct GameServer::Impl {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
+    std::string client_;  // of the request being answered (behind proxies, the forwarded address)
     Clock::time_point start_;
     bool idle_ = false;
     std::string drain_;

@@ -34,7 +34,8 @@ constexpr Entry kEntries[] = {
     {"body_limit", Kind::kInt, "largest request body in bytes (65536)"},
     {"rate_limit", Kind::kNumber, "requests a second per client on average, 0 for no limit (20)"},
     {"rate_burst", Kind::kNumber, "requests a client may make at once; a first sign-in uploads every local result (200)"},
-    {"trust_proxy", Kind::kBool, "client address from X-Forwarded-For, behind a load balancer (false)"},
+    {"trust_proxy", Kind::kBool, "behind one load balancer: the client is the rightmost X-Forwarded-For entry (false)"},
+    {"proxy_hops", Kind::kInt, "trusted proxies in front; the client is the X-Forwarded-For entry that many from the right (0)"},
     {"max_friends", Kind::kInt, "friends in one savefriendsinfo page (1000)"},
     {"max_page", Kind::kInt, "rows in one page of a friends' query (100)"},
     {"access_log", Kind::kText, "- for standard output, off, or a file (-)"},
@@ -119,6 +120,8 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
   else if (key == "mode") {
     if (value != "development" && value != "production") return bad("development or production");
     mode = value;
+  } else if (key == "proxy_hops") {
+    proxy_hops = n;
   } else if (key == "threads") {
     if (n < 1) return bad("at least 1");
     threads = n;

@@ -22,7 +22,8 @@ struct ServerSettings {
   int body_limit = 65536;             ///< largest request body in bytes (413 beyond)
   double rate_limit = 20;             ///< requests a second per client, on average (0: no limit)
   double rate_burst = 200;            ///< requests a client may make at once (a first sign-in uploads every result)
-  bool trust_proxy = false;           ///< take the client address from X-Forwarded-For (behind a load balancer)
+  bool trust_proxy = false;           ///< behind one load balancer: proxy_hops 1 when that is not set
+  int proxy_hops = 0;                 ///< trusted proxies in front; the client is the X-Forwarded-For entry that many from the right
   int max_friends = 1000;             ///< friends in one "savefriendsinfo" page
   int max_page = 100;                 ///< rows in one page of a friends' query
   std::string access_log = "-";       ///< "-" standard output, "off", or a file
@@ -44,6 +45,8 @@ struct ServerSettings {
   std::string PublicUrl() const;
   std::string SocialDatabase() const;
   std::string SocialPublicUrl() const;
+  /// The trusted proxies in front of the server (proxy_hops, or 1 for trust_proxy alone).
+  int ProxyHops() const { return proxy_hops > 0 ? proxy_hops : (trust_proxy ? 1 : 0); }
   /// Whether the signing key is the development key that ships with the game.
   bool UsesDevelopmentKey() const;
   /// The --help text.

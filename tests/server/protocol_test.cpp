@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "server/store/store.h"
@@ -188,6 +189,52 @@ TEST_F(ProtocolTest, TheAccessLogHoldsOneJsonLinePerRequestWithoutSecretsOrAddre
   EXPECT_EQ(lines[0]["path"], "/vdx/saveuserinfo");
   EXPECT_EQ(lines[0]["status"], 200);
   EXPECT_EQ(lines[2]["method"], "GET");
+}
+
+// A GET with an X-Forwarded-For line, as a proxy in front of the server sends it; the status.
+int GetThroughProxy(int port, const std::string& path, const std::string& forwarded_for) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return 0;
+  }
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Forwarded-For: " + forwarded_for +
+                              "\r\nConnection: close\r\n\r\n";
+  if (send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return 0;
+  }
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+// Behind one trusted proxy the client is the entry the proxy appended: what the client writes
+// to the left of it neither escapes the rate limit nor shows in the access log.
+TEST_F(ProtocolTest, BehindAProxyTheLimitAndTheLogFollowTheAddressTheProxyAdded) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.rate_limit = 0.5;
+  settings.rate_burst = 2;
+  settings.proxy_hops = 1;
+  settings.access_log = (dir_ / "access.log").string();
+  {
+    TestServer server(Database(), settings);
+    std::vector<int> statuses;
+    for (int i = 0; i < 3; ++i)
+      statuses.push_back(GetThroughProxy(server.port(), "/vdx/ping", "10.9.9." + std::to_string(i) + ", 203.0.113.7"));
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429})) << "a new left entry each time is still the same client";
+    EXPECT_EQ(GetThroughProxy(server.port(), "/vdx/ping", "203.0.113.8"), 200) << "another client has its own limit";
+  }
+  std::ifstream in(dir_ / "access.log");
+  std::vector<std::string> clients;
+  for (std::string line; std::getline(in, line);) clients.push_back(nlohmann::json::parse(line, nullptr, false).value("client", ""));
+  EXPECT_EQ(clients, (std::vector<std::string>{"203.0.113.7", "203.0.113.7", "203.0.113.7", "203.0.113.8"}));
 }
 
 // curl asks "Expect: 100-continue" before a large body and waits a second for the go-ahead.
