@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -32,6 +33,10 @@
 // connection a thread that wakes every 11 ms while idle: with 500 clients the scheduler was the
 // largest item of a profile). Handlers run on those threads and may wait for the database;
 // `threads` sets how many requests are handled at once.
+// Each thread runs an event loop of its own, and a connection stays on the loop it was accepted
+// into: its read, its handler and its write run on one thread with no hand-over. With one loop
+// shared by every thread, each event woke another thread to run it (21 context switches a request
+// at 10 requests a second per client, against 4 under full load), and a write cost twice the CPU.
 
 namespace vxs {
 namespace {
@@ -63,8 +68,12 @@ struct GameServer::Impl {
   Metrics metrics{RouteNames()};
   RateLimiter limiter;
   AccessLog access_log;
-  asio::io_context io;
+  asio::io_context io;  // the acceptor's loop, run by the thread that calls Run
   tcp::acceptor acceptor{asio::make_strand(io)};  // its own strand: accepting and closing never overlap
+  // The connections' loops, one thread each, kept running while the server serves.
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  size_t next_loop = 0;
   std::atomic<bool> stopping{false};
 
   class Session;
@@ -72,7 +81,12 @@ struct GameServer::Impl {
   std::list<std::weak_ptr<Session>> sessions;
 
   explicit Impl(const ServerSettings& s)
-      : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {}
+      : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {
+    for (int i = 0; i < std::max(1, s.threads); ++i) {
+      loops.push_back(std::make_unique<asio::io_context>(1));
+      keep_running.push_back(asio::make_work_guard(*loops.back()));
+    }
+  }
 
   std::string RouteOf(std::string_view path) const {
     const std::string& base = settings.base_path;
@@ -159,7 +173,8 @@ struct GameServer::Impl {
   }
 
   void Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[next_loop++ % loops.size()];  // only the acceptor's strand counts
+    acceptor.async_accept(asio::make_strand(loop), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::no_descriptors || ec.value() == ENFILE || ec == asio::error::no_buffer_space ||
           ec == asio::error::no_memory) {
         if (!stopping && acceptor.is_open()) AcceptLater(ec);
@@ -207,6 +222,7 @@ struct GameServer::Impl {
       if (impl_.stopping) return Close();
       idle_ = true;
       parser_.emplace();
+      client_.clear();
       parser_->header_limit(16 * 1024);
       parser_->body_limit(static_cast<uint64_t>(impl_.settings.body_limit));
       stream_.expires_after(std::chrono::seconds(std::max(1, impl_.settings.keep_alive_timeout)));
@@ -432,9 +448,8 @@ int GameServer::Bind() {
 void GameServer::Run() {
   if (impl_->stopping) return;
   impl_->Accept();
-  int count = std::max(1, impl_->settings.threads);
   std::vector<std::thread> threads;
-  for (int i = 1; i < count; ++i) threads.emplace_back([this] { impl_->io.run(); });
+  for (auto& loop : impl_->loops) threads.emplace_back([&loop] { loop->run(); });
   impl_->io.run();
   for (auto& t : threads) t.join();
 }
@@ -449,6 +464,8 @@ void GameServer::Stop() {
     std::lock_guard lock(impl->sessions_mutex);
     for (auto& w : impl->sessions)
       if (auto s = w.lock()) s->CloseIfIdle();
+    // The loops end once their last connection has closed.
+    for (auto& guard : impl->keep_running) guard.reset();
   });
 }
 

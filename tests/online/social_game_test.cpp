@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "catalogue/episode_item.h"
@@ -33,7 +35,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
-#include "support/closed_port.h"
+#include "support/local_http_server.h"
 
 namespace vx::test {
 namespace {
@@ -257,7 +259,7 @@ TEST_F(SocialGameTest, TheInviteSearchFindsNamesWhateverTheCaseOfTheirAccentedLe
   }
 }
 
-// The invitable friends' list that fails to arrive (the graph unreachable here) says so and
+// The invitable friends' list that fails to arrive (the graph answers 503 here) says so and
 // offers to try again; reopening the panel asks again too, and the list comes once it can.
 TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
   Boot();
@@ -270,8 +272,16 @@ TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
     made->Init(nullptr, nullptr);  // reads the token this sign-in kept
     return made;
   };
-  const ClosedPort closed;
-  users().SetSocialNetwork(network(closed.Root() + "/social/graph/"), "");
+  std::atomic<int> asked{0};
+  LocalHttpServer failing;
+  failing.routes().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++asked;
+    res.status = 503;
+    res.set_content(R"({"error":{"message":"busy","code":2}})", "application/json");
+  });
+  failing.routes().set_keep_alive_max_count(1);  // no connection kept open for the server's end to wait out
+  ASSERT_TRUE(failing.Start());
+  users().SetSocialNetwork(network(failing.Root() + "/social/graph/"), "");
   for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
     ASSERT_EQ(Ask(step)["ok"], true) << step;
     Advance(0.4);
@@ -279,23 +289,25 @@ TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
   ASSERT_TRUE(Until([&] { return Element("InvitableRetryButton")->activeInHierarchy(); }));
   EXPECT_EQ(TextOf("InvitableLoadingText"), "The list of friends could not be loaded.");
   EXPECT_FALSE(users().invitableFriendsLoaded());
+  EXPECT_EQ(asked, 1);
   // Closed and opened again: a new request, which fails the same way.
   ASSERT_EQ(Ask("tap InvitableFriendsPanel/CloseButton")["ok"], true);
   Advance(0.5);
   ASSERT_EQ(Ask("tap FBInviteButton")["ok"], true);
-  EXPECT_EQ(TextOf("InvitableLoadingText"), "Loading...");
-  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
-  ASSERT_TRUE(Until([&] { return Element("InvitableRetryButton")->activeInHierarchy(); }));
+  ASSERT_TRUE(Until([&] { return asked == 2 && Element("InvitableRetryButton")->activeInHierarchy(); }));
+  EXPECT_EQ(TextOf("InvitableLoadingText"), "The list of friends could not be loaded.");
   // The graph answers again: the retry button brings the list.
   users().SetSocialNetwork(network(settings.social_graph_url), "");
   const int locks = panels().backKeyLockCount();
   ASSERT_EQ(Ask("tap InvitableRetryButton")["ok"], true);
+  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy()) << "asked again at once";
   ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
   Settle();
   EXPECT_FALSE(Element("InvitableLoadingText")->activeInHierarchy());
   EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
   EXPECT_EQ(panels().backKeyLockCount(), locks) << "the retry holds no second lock";
   EXPECT_TRUE(users().invitableFriendsLoaded());
+  EXPECT_EQ(asked, 2);
 }
 
 // Signed in, the social panel's and the pause menu's sign-in button reads "Log out" (in the

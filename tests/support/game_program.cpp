@@ -55,6 +55,8 @@ GameProgram::~GameProgram() {
   if (process_ && process_->Running()) Finish(10);
 }
 
+int GameProgram::Pid() const { return process_ ? static_cast<int>(process_->pid()) : -1; }
+
 bool GameProgram::Started() const { return process_->Started(); }
 
 bool GameProgram::Send(const std::string& line) { return process_->Write(line + "\n"); }

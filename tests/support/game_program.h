@@ -53,6 +53,8 @@ class GameProgram {
   /// What the program wrote to standard error.
   std::string Log() const;
   const std::filesystem::path& DataDir() const { return data_dir_; }
+  /// The program's process id (for what measures it from outside, such as its memory); -1 when none.
+  int Pid() const;
 
   /// The settings file's text that sends every server address of the game to `root`.
   static std::string AddressSettings(const std::string& root);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/scene_manager.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_render_target.h"
 #include "platform/gl/gl_scene_renderer.h"
@@ -24,11 +25,13 @@ bool GlRenderer::Init(std::string& error) {
   lit_ = std::make_unique<GlProgram>(gl_);
   shiny_ = std::make_unique<GlProgram>(gl_);
   sprite_ = std::make_unique<GlProgram>(gl_);
-  if (!lit_->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-  const std::string shiny = std::string(shaders::kShinyDefine) + shaders::kLitFragment;
-  if (!shiny_->Build("shiny", shaders::kLitVertex, shiny, error)) return false;
+  // The interface's program is built now (every frame draws it, and a context that cannot build
+  // it is refused here); the scene's two when a camera first draws a mesh.
   if (!sprite_->Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
+  lit_->Prepare("lit", shaders::kLitVertex, shaders::kLitFragment);
+  shiny_->Prepare("shiny", shaders::kLitVertex, std::string(shaders::kShinyDefine) + shaders::kLitFragment);
   textures_ = std::make_unique<GlTextureCache>(gl_);
+  textures_->SetCompression(gl_.HasExtension("GL_EXT_texture_compression_s3tc"));
   scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *shiny_, *sprite_, *textures_);
   ui_ = std::make_unique<GlUiRenderer>(gl_, *sprite_, *textures_);
   ui_->SetRenderTextureLookup([this](const Texture* picture) -> std::optional<GLuint> {
@@ -131,7 +134,7 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   }
 
-  textures_->Sweep();
+  textures_->Sweep(engine.scenes().activeHandle());
   std::erase_if(camera_targets_, [](const auto& kv) { return kv.second.texture.expired(); });
 }
 

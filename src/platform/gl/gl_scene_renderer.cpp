@@ -292,7 +292,10 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
   gl_.ActiveTexture(GL_TEXTURE0);
+  // Only a camera with meshes to draw needs the lit programs (built at their first use).
+  const bool meshes = !opaque_.empty() || !transparent_.empty();
   for (GlProgram* p : {&shiny_, &lit_}) {
+    if (!meshes) break;
     p->Use();
     p->Set("u_viewProj", view_proj);
     p->Set("u_texture", 0);

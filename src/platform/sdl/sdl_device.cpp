@@ -143,6 +143,7 @@ void SdlDevice::Render(Engine& engine) {
     return;
   }
   screen_->Render(engine);
+  startup_trace_.AfterFrame(engine);
   OpenAudioOnce();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/device.h"
 #include "platform/sdl/sdl_input_mapper.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/startup_trace.h"
 
 namespace vx {
 
@@ -70,6 +71,7 @@ class SdlDevice : public Device {
   // Web and store addresses: SDL_OpenURL answers success even when no browser opens.
   std::unique_ptr<SystemLauncher> launcher_;
   int fed_w_ = 0, fed_h_ = 0;
+  StartupTrace startup_trace_;
 };
 
 }  // namespace vx

@@ -305,5 +305,23 @@ TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
   EXPECT_EQ(bodies[1], "{\"ok\":true}");
 }
 
+// The next request of a chain goes out as the answer before it is handled, not at the next poll:
+// the start-up's ping and balance query then take a frame each.
+TEST_F(HttpClientTest, ARequestACallbackStartsGoesOutAtOnce) {
+  HttpClient client;
+  std::optional<HttpResponse> second;
+  bool first = false;
+  client.Get(Url("/hello"), [&](HttpResponse) {
+    first = true;
+    client.Get(Url("/hello"), [&](HttpResponse r) { second = std::move(r); });
+  });
+  ASSERT_TRUE(PollUntil(client, [&] { return first; }));
+  ASSERT_FALSE(second.has_value());
+  std::this_thread::sleep_for(300ms);  // the server answers meanwhile
+  client.Poll();
+  ASSERT_TRUE(second.has_value()) << "the second request waited for this poll to be sent";
+  EXPECT_TRUE(second->ok);
+}
+
 }  // namespace
 }  // namespace vx
