@@ -27,6 +27,11 @@
 #include "play/replay.h"
 #include "play/replay_file.h"
 #include "play/replay_player.h"
+#ifdef VENDRIX_HAS_WEB
+#include "flow/flow_menus.h"
+#include "platform/web/web_device.h"
+#include "platform/web/web_storage.h"
+#endif
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"
@@ -78,6 +83,15 @@ GameApp::~GameApp() {
 }
 
 std::unique_ptr<Device> GameApp::MakeDevice() {
+#ifdef VENDRIX_HAS_WEB
+  // In the browser the page's canvas is the screen; the packed assets sit at the file system's
+  // root, the data folder in IndexedDB.
+  Resources::SetRoot("/assets");
+  Resources::AddGeneratedRoot("/generated-assets");
+  std::string error;
+  if (auto device = WebDevice::Create(error)) return device;
+  startup_error_ = "no WebGL 2 in this browser (" + error + ")";
+#endif
 #ifdef VENDRIX_HAS_SDL
   std::string error;
   if (options_.headless && options_.render) {
@@ -97,6 +111,18 @@ std::unique_ptr<Device> GameApp::MakeDevice() {
 }
 
 void GameApp::AttachDevice() {
+#ifdef VENDRIX_HAS_WEB
+  if (auto* page = dynamic_cast<WebDevice*>(device_.get())) {
+    page->Attach(*engine_);
+    page->SetConsole([this](std::string_view line) { return console_->Execute(line); });
+    page->storage().SetProblemHandler([](const std::string& why) {
+      FlowMenus* menus = FlowMenus::Get();
+      if (menus == nullptr) return false;
+      menus->ShowSaveNotice(why.find("full") != std::string::npos ? SaveNotice::StorageFull : SaveNotice::NoStorage);
+      return true;
+    });
+  }
+#endif
 #ifdef VENDRIX_HAS_SDL
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) {
     window->Attach(*engine_);
@@ -201,6 +227,13 @@ int GameApp::Run() {
     return 1;
   }
   if (options_.replay) return RunReplay();
+#ifdef VENDRIX_HAS_WEB
+  // The page's animation frames run the game from here on; main returns and the page goes on.
+  if (auto* page = dynamic_cast<WebDevice*>(device_.get()); page && !options_.script) {
+    page->RunMainLoop();
+    return 0;
+  }
+#endif
 #ifdef VENDRIX_HAS_SDL
   // The window without a script is the game itself, in real time.
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get()); window && !options_.script) return window->RunMainLoop();

@@ -12,6 +12,8 @@ enum class SaveNotice {
   ResultNotSaved,  ///< a level's result could not be written (it is kept and retried)
   CoinsNotSaved,   ///< the coin balance could not be written (it is kept and retried)
   SaveRepaired,    ///< a damaged save file was repaired at start-up
+  StorageFull,     ///< the browser's storage is full: the data lasts while the page is open
+  NoStorage,       ///< the browser keeps no data (a private window): the same
 };
 
 /// What the game flow asks of the menu manager. MenuManager implements it and registers itself

@@ -360,6 +360,20 @@ void MenuManager::ShowSaveNotice(SaveNotice notice) {
                                              "Une sauvegarde endommagée a été réparée.",
                                              "Se reparó una partida guardada dañada.")));
       return;
+    case SaveNotice::StorageFull:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "The browser's storage is full: your progress lasts only while this page is open.",
+                           "Le stockage du navigateur est plein : votre progression ne dure que tant que cette page est ouverte.",
+                           "El almacenamiento del navegador está lleno: tu progreso solo dura mientras esta página esté abierta.")),
+                       "Stop");
+      return;
+    case SaveNotice::NoStorage:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "This browser keeps nothing for this page (private window?): your progress lasts only while it is open.",
+                           "Ce navigateur ne garde rien pour cette page (fenêtre privée ?) : votre progression ne dure que tant qu'elle est ouverte.",
+                           "Este navegador no guarda nada para esta página (¿ventana privada?): tu progreso solo dura mientras esté abierta.")),
+                       "Stop");
+      return;
   }
 }
 

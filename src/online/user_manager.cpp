@@ -763,8 +763,9 @@ void UserManager::updateProfileToScreen() {
 void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
   uint64_t session = session_;
   Ref<UserManager> self(this);
-  for (auto& [id, f] : this->*map) {
+  for (auto& [key, f] : this->*map) {
     if (f.PictureURL().empty() || f.Picture()) continue;
+    const std::string id = key;  // a structured binding is not captured by every compiler yet
     engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
       UserManager* u = self.get();
       if (u == nullptr || u->session_ != session) return;

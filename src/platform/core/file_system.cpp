@@ -15,6 +15,11 @@ namespace vx {
 namespace fs = std::filesystem;
 namespace {
 bool g_crash_before_rename = false;
+std::function<void(const fs::path&)> g_change_listener;
+
+void Changed(const fs::path& path) {
+  if (g_change_listener) g_change_listener(path);
+}
 
 bool WriteAndSync(const fs::path& path, std::string_view text) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -70,6 +75,7 @@ bool FileSystem::WriteTextAtomic(const fs::path& path, std::string_view text) {
     fs::remove(temp, ec);
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -87,6 +93,7 @@ std::optional<fs::path> FileSystem::SetAside(const fs::path& path, std::string_v
     return std::nullopt;
   }
   Log::Warning(std::string(why) + ": " + path.string() + " was kept aside as " + aside.string());
+  Changed(aside);
   return aside;
 }
 
@@ -121,5 +128,9 @@ bool FileSystem::CreateDirectories(const fs::path& path) {
 }
 
 void FileSystem::SimulateCrashBeforeRename(bool on) { g_crash_before_rename = on; }
+
+void FileSystem::SetChangeListener(std::function<void(const fs::path&)> listener) {
+  g_change_listener = std::move(listener);
+}
 
 }  // namespace vx
