@@ -15,6 +15,15 @@ target_link_options(vendrix PRIVATE
   "SHELL:--exclude-file '*.svg'"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${VENDRIX_GENERATED_ASSETS}@/generated-assets")
+# The desktop's text comes from Debian's DejaVu fonts (fonts-dejavu-core): the same files, at the
+# same place in the page's file system.
+foreach(font DejaVuSans DejaVuSans-Bold)
+  set(font_file /usr/share/fonts/truetype/dejavu/${font}.ttf)
+  if(NOT EXISTS ${font_file})
+    message(FATAL_ERROR "the web build packs ${font_file} (Debian: fonts-dejavu-core)")
+  endif()
+  target_link_options(vendrix PRIVATE "SHELL:--preload-file ${font_file}@${font_file}")
+endforeach()
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET vendrix APPEND PROPERTY LINK_DEPENDS ${page}/vendrix-pre.js ${page}/vendrix.html ${asset_files})
 

@@ -119,6 +119,19 @@ void UiCommands::Register(ConsoleContext& ctx) {
     return Console::Ok({{"path", path}});
   });
 
+  // Where a finger would tap the element (the point `tap` uses), for drivers that touch the
+  // screen themselves (the browser tests).
+  console.Register("reach", "PATH", [&engine](const Console::Args& args) {
+    if (args.size() != 1) return Console::Fail("usage: reach PATH");
+    UiSystem& ui = engine.System<UiSystem>();
+    std::string error;
+    GameObject* o = ui.FindElement(args[0], &error);
+    if (!o) return Console::Fail("reach: " + error);
+    Vec2 centre;
+    if (!Reachable(ui, *o, "reach", centre, error)) return Console::Fail(error);
+    return Console::Ok({{"path", o->Path()}, {"screen", {centre.x, centre.y}}});
+  });
+
   console.Register("toggle", "PATH", [&ctx, &engine](const Console::Args& args) {
     if (args.size() != 1) return Console::Fail("usage: toggle PATH");
     UiSystem& ui = engine.System<UiSystem>();
