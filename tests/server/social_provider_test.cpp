@@ -46,10 +46,10 @@ class SocialProviderTest : public ::testing::Test {
     store.Befriend("1", "3");
   }
   SocialAnswer Get(const std::string& target, const std::string& token = "", const std::string& cookie = "") {
-    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie});
+    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie, "127.0.0.1:8470"});
   }
   SocialAnswer Post(const std::string& target, const std::string& body, const std::string& cookie = "") {
-    return provider.Handle({"POST", target, body, "", cookie});
+    return provider.Handle({"POST", target, body, "", cookie, "127.0.0.1:8470"});
   }
   std::string AuthorizeForm(const std::string& extra = "") {
     return "client_id=vendrix-dev&redirect_uri=" + std::string(kRedirect) + "&response_type=code&state=s1&code_challenge=" +
