@@ -122,6 +122,7 @@ void MenuManager::Update() {
 void MenuManager::Start() {
   if (Instance() != this) return;
   open_panels_.clear();
+  subscriptions_.emplace_back(engine().OnApplicationPause, [this](bool paused) { ApplicationPaused(paused); });
   SetActive(quit_button_on_main_, true);
   SetActive(rate_us_button_on_main_, true);
   // The invitable friends' search field reports each change of its text.
@@ -544,6 +545,34 @@ void MenuManager::CloseLevelsPanel() {
   covered_menus_.erase("LevelsPanel");
 }
 
+bool MenuManager::LevelIsOnScreen() const {
+  GameManager* game = GameManager::Instance();
+  const std::string& scene = engine().scenes().activeSceneName();
+  return game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart";
+}
+
+bool MenuManager::IsShown(std::string_view name) const {
+  for (Panel* panel : Panels().VisiblePanels())
+    if (panel->panelName() == name) return true;
+  return false;
+}
+
+void MenuManager::ApplicationPaused(bool paused) {
+  if (paused) {
+    // Only a level being played with nothing over it: a dialog already holds it (and the
+    // menus have nothing to pause).
+    bool open = false;
+    for (Panel* panel : Panels().VisiblePanels()) open = open || !panel->isNoticeTemplate();
+    paused_by_application_ = LevelIsOnScreen() && !open;
+    if (paused_by_application_) GameManager::Instance()->PauseGame();
+    return;
+  }
+  // Back with the pause menu still as the hiding left it: the level goes on by itself.
+  const bool resume = paused_by_application_ && IsShown("GamePausedMenu");
+  paused_by_application_ = false;
+  if (resume) ResumeLevel();
+}
+
 void MenuManager::EscapePressed() {
   PanelService& panels = Panels();
   Panel* top = nullptr;
@@ -558,10 +587,7 @@ void MenuManager::EscapePressed() {
   }
   if (top == nullptr) {
     // Nothing open over a level being played: Escape pauses it.
-    GameManager* game = GameManager::Instance();
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart")
-      game->PauseGame();
+    if (LevelIsOnScreen()) GameManager::Instance()->PauseGame();
     return;
   }
   if (name == "GamePausedMenu") {
