@@ -3,7 +3,7 @@
 // device pixel ratio of 3. Each browser has its own profile folder; a test may kill it and start
 // another on the same folder, as a player's killed browser comes back.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -136,10 +136,18 @@ export class Browser {
   /// Kills the browser process at once (SIGKILL), as a crash or a phone's task killer would;
   /// the profile folder stays for the next browser.
   async kill() {
-    const info = await this.cdp('SystemInfo.getProcessInfo');
-    const browser = info.processInfo.find((p) => p.type === 'browser');
-    if (!browser) throw new Error('no browser process in ' + JSON.stringify(info));
-    process.kill(browser.id, 'SIGKILL');
+    // Our browser is the process started with our profile folder and no --type (its helpers
+    // have one).
+    const ids = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).filter((d) => {
+      try {
+        const args = readFileSync(`/proc/${d}/cmdline`, 'utf8').split('\0');
+        return args.includes(`--user-data-dir=${this.profile}`) && !args.some((a) => a.startsWith('--type='));
+      } catch { return false; }
+    });
+    if (ids.length !== 1) throw new Error(`not one browser process for ${this.profile}: ${ids}`);
+    process.kill(Number(ids[0]), 'SIGKILL');
+    await waitFor('the browser to die', () => !existsSync(`/proc/${ids[0]}/cmdline`) ||
+      readFileSync(`/proc/${ids[0]}/stat`, 'utf8').split(' ')[2] === 'Z', 10000);
     try { await this.cmd('DELETE', ''); } catch { /* it is dead */ }
   }
 }
