@@ -8,7 +8,7 @@ set_target_properties(vendrix PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 # The sprites' SVG sources stay out: the game reads the PNG files made from them. (SHELL: keeps
 # each option with its value: CMake would drop a repeated --preload-file otherwise.)
 target_link_options(vendrix PRIVATE
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFETCH=1 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=2097152 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','allocateUTF8']"
   "SHELL:--pre-js ${page}/vendrix-pre.js"

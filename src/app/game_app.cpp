@@ -29,6 +29,7 @@
 #include "play/replay/replay_player.h"
 #ifdef VENDRIX_HAS_WEB
 #include "flow/flow_menus.h"
+#include "flow/game_manager.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_storage.h"
 #endif
@@ -116,8 +117,10 @@ void GameApp::AttachDevice() {
     page->Attach(*engine_);
     page->SetConsole([this](std::string_view line) { return console_->Execute(line); });
     page->storage().SetProblemHandler([](const std::string& why) {
+      // Told over the main menu: the start-up's panels would hide a message shown before it.
       FlowMenus* menus = FlowMenus::Get();
-      if (menus == nullptr) return false;
+      GameManager* game = GameManager::Instance();
+      if (menus == nullptr || game == nullptr || !game->IsGameInitialized()) return false;
       menus->ShowSaveNotice(why.find("full") != std::string::npos ? SaveNotice::StorageFull : SaveNotice::NoStorage);
       return true;
     });

@@ -63,7 +63,7 @@ void WebStorage::Update(double now_seconds) {
   if (!available_ || copy_running_) return;
   if (now_ >= next_sweep_) {
     next_sweep_ = now_ + kSweepSeconds;
-    if (written_ == saved_) ++written_;  // a sweep: IDBFS copies only what changed
+    if (written_ == saved_) ++written_;  // a sweep: the copy takes only what changed
   }
   if (written_ == saved_ || now_ < retry_at_) return;
   copy_running_ = true;

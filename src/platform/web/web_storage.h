@@ -5,10 +5,10 @@
 
 namespace vx {
 
-/// The data folder in the browser: /data is the page's IndexedDB (Emscripten's IDBFS), filled
-/// from it before the game starts (page/vendrix-pre.js). The game writes its files there as on
+/// The data folder in the browser: /data is in the page's memory, filled from its IndexedDB before
+/// the game starts (page/vendrix-pre.js keeps that side). The game writes its files there as on
 /// the desktop (atomically, with its backups); each change is then copied to IndexedDB in one
-/// transaction, so the lasting copy always holds whole files of one moment. A save counts as
+/// transaction of strict durability, so the lasting copy always holds whole files of one moment. A save counts as
 /// done only when the browser confirms that transaction: `state()` says "saving" until then, and
 /// the page can read it (Module.vxStorage.state, with the generation written and confirmed).
 /// Storage full, or a private window without IndexedDB, is told once through the problem handler

@@ -69,7 +69,10 @@ export class GamePage {
   }
 
   /// What the data folder's lasting copy holds: the storage's state and generations.
-  async storage() { return this.browser.run('return Object.assign({}, Module.vxStorage, {copy: undefined})'); }
+  async storage() {
+    const s = await this.browser.run('const s = Module.vxStorage; return JSON.stringify({state: s.state, written: s.written, saved: s.saved, available: s.available, error: s.error})');
+    return JSON.parse(s);
+  }
 
   async waitSaved(ms = 10000) {
     return waitFor('the browser to confirm the save', async () => {

@@ -2,7 +2,7 @@
 // reaches through Module.vx* (the data folder in IndexedDB, Web Audio, the page's events, tabs,
 // sharing, the dialogs' answers), the command line taken from the page's address, the loading
 // screen and the service worker. Runs before the game's code starts.
-/* global Module, FS, IDBFS, ENV, addRunDependency, removeRunDependency */
+/* global Module, FS, ENV, addRunDependency, removeRunDependency */
 
 (function () {
   var params = new URLSearchParams(location.search);
@@ -63,34 +63,102 @@ Module.preRun = (Module.preRun || []).concat([function () {
 }]);
 
 // --- the data folder in IndexedDB ---------------------------------------------------------------
+// The files of /data live in the page's memory while it runs and in IndexedDB between visits: one
+// record a file (its bytes and its time), written in one transaction of strict durability, so the
+// lasting copy always holds whole files of one moment. A copy counts as done only when the browser
+// says the transaction is complete; an error or an abort (the storage full) fails the whole copy
+// and nothing of it is kept. (Emscripten's IDBFS loses an error of a single file and never
+// answers when the browser aborts the transaction, so it is not used.)
 Module.vxStorage = {
-  available: false, error: '', state: 'saving', written: 0, saved: 0,
-  // Copies the data folder to IndexedDB in one transaction; the game hears when it is confirmed.
+  available: false, error: '', state: 'saving', written: 0, saved: 0, db: null,
+  kept: {},  // path -> "mtime:size" of what IndexedDB holds
+  root: '/data',
+  files: function () {
+    var found = {};
+    var walk = function (dir) {
+      FS.readdir(dir).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name;
+        var stat = FS.stat(path);
+        if (FS.isDir(stat.mode)) walk(path);
+        else if (FS.isFile(stat.mode)) found[path] = stat.mtime.getTime() + ':' + stat.size;
+      });
+    };
+    walk(this.root);
+    return found;
+  },
+  open: function (then) {
+    var self = this;
+    var fail = function (e) {
+      self.error = String((e && (e.name || e.message)) || e || 'IndexedDB is not available');
+      then();
+    };
+    var request;
+    try {
+      request = indexedDB.open('vendrix', 1);
+    } catch (e) {
+      return fail(e);
+    }
+    request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
+    request.onerror = function () { fail(request.error); };
+    request.onblocked = function () { fail('IndexedDB is blocked by another tab'); };
+    request.onsuccess = function () {
+      var db = request.result;
+      var read = db.transaction('files', 'readonly');
+      var store = read.objectStore('files');
+      var all = store.openCursor();
+      all.onsuccess = function () {
+        var cursor = all.result;
+        if (!cursor) return;
+        var path = String(cursor.key), record = cursor.value;
+        if (path.startsWith(self.root + '/') && record && record.data instanceof Uint8Array) {
+          FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+          FS.writeFile(path, record.data);
+          FS.utime(path, record.mtime, record.mtime);
+          var stat = FS.stat(path);
+          self.kept[path] = stat.mtime.getTime() + ':' + stat.size;
+        }
+        cursor.continue();
+      };
+      read.oncomplete = function () {
+        self.db = db;
+        self.available = true;
+        then();
+      };
+      read.onerror = read.onabort = function () { fail(read.error); };
+    };
+  },
+  // Copies what changed in the data folder to IndexedDB; the game hears when it is confirmed.
   copy: function () {
-    FS.syncfs(false, function (err) {
-      var text = err ? String((err && (err.name || err.message)) || err) : '';
-      Module.ccall('vx_web_storage_copied', null, ['number', 'string'], [err ? 0 : 1, text]);
-    });
+    var self = this;
+    var answer = function (ok, text) { Module.ccall('vx_web_storage_copied', null, ['number', 'string'], [ok ? 1 : 0, text || '']); };
+    var now = this.files();
+    var changed = Object.keys(now).filter(function (p) { return self.kept[p] !== now[p]; });
+    var removed = Object.keys(this.kept).filter(function (p) { return !(p in now); });
+    if (!changed.length && !removed.length) return setTimeout(function () { answer(true); }, 0);
+    var t;
+    try {
+      t = this.db.transaction('files', 'readwrite', { durability: 'strict' });
+      var store = t.objectStore('files');
+      changed.forEach(function (p) { store.put({ data: FS.readFile(p), mtime: FS.stat(p).mtime.getTime() }, p); });
+      removed.forEach(function (p) { store.delete(p); });
+    } catch (e) {
+      return setTimeout(function () { answer(false, String(e.name || e)); }, 0);
+    }
+    t.oncomplete = function () {
+      changed.forEach(function (p) { self.kept[p] = now[p]; });
+      removed.forEach(function (p) { delete self.kept[p]; });
+      answer(true);
+    };
+    // An error of one record aborts the whole transaction (nothing is kept); the abort says why.
+    t.onabort = function () { answer(false, String((t.error && (t.error.name || t.error.message)) || 'the copy was aborted')); };
   }
 };
 Module.preRun.push(function () {
   FS.mkdir('/data');
-  try {
-    FS.mount(IDBFS, {}, '/data');
-  } catch (e) {
-    Module.vxStorage.error = String(e);
-    return;
-  }
   addRunDependency('vendrix-data');
   // The game starts once the saved data is back (or known to be unreachable).
-  FS.syncfs(true, function (err) {
-    if (err) {
-      Module.vxStorage.error = String((err && (err.name || err.message)) || err);
-    } else {
-      Module.vxStorage.available = true;
-    }
-    removeRunDependency('vendrix-data');
-  });
+  Module.vxStorage.open(function () { removeRunDependency('vendrix-data'); });
 });
 // Asks the browser to keep this site's data under storage pressure (a game's progress).
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
