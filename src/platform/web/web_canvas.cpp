@@ -21,7 +21,9 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const char* selector, std::string& er
   attributes.alpha = EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_TRUE;
+  // As the desktop's window: no multisampling (the interface is drawn at the screen's own pixels,
+  // and on a phone's 3x screen the edges are fine already).
+  attributes.antialias = EM_FALSE;
   attributes.premultipliedAlpha = EM_FALSE;
   // Captures draw the frame again into a framebuffer of their own, so the drawing buffer may be
   // discarded after each frame (the fast path on phones).
@@ -42,6 +44,10 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const char* selector, std::string& er
   }
   canvas->renderer_ = std::make_unique<GlRenderer>(canvas->gl_);
   if (!canvas->renderer_->Init(error)) return nullptr;
+  // The small table view is drawn straight from its camera's texture; reading its pixels back
+  // every frame would stall WebGL's pipeline (a round trip to the browser's GPU process), and
+  // nothing on the page needs them.
+  canvas->renderer_->SetReadBackRenderTextures(false);
   canvas->capture_ = std::make_unique<GlRenderTarget>(canvas->gl_);
   auto text = [&](GLenum name) {
     const auto* s = reinterpret_cast<const char*>(canvas->gl_.GetString(name));

@@ -3,8 +3,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
@@ -116,6 +119,15 @@ void WebDevice::Frame() {
   last_frame_ = now;
   PumpEvents(engine_->System<Input>());
   engine_->RunFrame(delta);
+  work_seconds_ += (emscripten_get_now() - now) / 1000.0;
+  ++work_frames_;
+}
+
+double WebDevice::TakeFrameWorkSeconds() {
+  const double mean = work_frames_ > 0 ? work_seconds_ / work_frames_ : 0;
+  work_seconds_ = 0;
+  work_frames_ = 0;
+  return mean;
 }
 
 void WebDevice::OnPointer(int phase, int pointer_id, bool is_mouse, double x, double y) {
@@ -173,6 +185,16 @@ EMSCRIPTEN_KEEPALIVE void vx_web_back() {
 EMSCRIPTEN_KEEPALIVE void vx_web_visibility(int hidden) {
   if (vx::WebDevice* d = vx::WebDevice::Current()) d->OnVisibility(hidden != 0);
 }
+
+// The game's own work per frame (input, simulation, the renderer's WebGL calls), in seconds, on
+// average since the last call; the browser's compositing and the GPU's drawing come on top.
+EMSCRIPTEN_KEEPALIVE double vx_web_frame_work() {
+  vx::WebDevice* d = vx::WebDevice::Current();
+  return d ? d->TakeFrameWorkSeconds() : 0;
+}
+
+// The top of the heap (the break, which never moves down): the wasm heap's peak so far, in bytes.
+EMSCRIPTEN_KEEPALIVE double vx_web_heap_top() { return static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0))); }
 
 // The answer stays valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* vx_web_console(const char* line) {

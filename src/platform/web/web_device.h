@@ -48,6 +48,8 @@ class WebDevice : public Device {
   void OnBack();
   void OnVisibility(bool hidden);
   std::string RunConsoleLine(std::string_view line);
+  /// The game's own work per frame since the last call (seconds, on average), for measurements.
+  double TakeFrameWorkSeconds();
   static WebDevice* Current();
 
  private:
@@ -62,6 +64,8 @@ class WebDevice : public Device {
   Engine* engine_ = nullptr;
   std::function<std::string(std::string_view)> console_;
   double last_frame_ = 0;
+  double work_seconds_ = 0;
+  int work_frames_ = 0;
   int fed_w_ = 0, fed_h_ = 0;
 };
 

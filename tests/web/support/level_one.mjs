@@ -38,6 +38,12 @@ export async function playFirstLevelByTouch(game, shot) {
   const result = await game.ok('play');
   if (shot) {
     await new Promise((resolve) => setTimeout(resolve, 1800));  // the stars come one by one
+    // The first win's coin gift comes in a message over the dialog: OK, as a player would.
+    if ((await game.panels()).includes('MsgBoxPanel')) {
+      await game.tapElement('MsgBoxPanel/OkButton');
+      await waitFor('the message to close', async () => !(await game.panels()).includes('MsgBoxPanel'));
+      await new Promise((resolve) => setTimeout(resolve, 600));
+    }
     await shot('completed');
   }
   return { play: result, finishedAt: finished };
