@@ -11,7 +11,9 @@ namespace vxs {
 /// page talks to this server without any cross-origin rule). Only the files at the top of the
 /// build's folder are served, by names of letters, digits, '.', '-' and '_' (no folder, no
 /// hidden file, nothing outside it). Each answer has its content type, and comes compressed as
-/// the build left it beside the file (name.br, name.gz) when the browser accepts that encoding.
+/// the build left it beside the file (name.br, name.gz) when the browser accepts that encoding
+/// and the copy is not older than the file (a copy left from an earlier build is never sent; a
+/// deployment keeps the files' times, as cp -p and rsync -t do).
 /// Every answer is revalidated (Cache-Control: no-cache with an ETag, 304 when unchanged): the
 /// names carry no version, and the page, its code and its data must always be of one build
 /// (offline play is the service worker's cache, not the HTTP cache's).

@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import { Browser, PHONE, startDriver, waitFor } from './support/chromium.mjs';
 import { GamePage } from './support/game_page.mjs';
 import { startServer } from './support/server.mjs';
+import { serviceWorkerBuild } from './support/offline.mjs';
 import { playFirstLevelByTouch, startLevelByTouch } from './support/level_one.mjs';
 
 const shots = process.env.VENDRIX_WEB_SHOTS;
@@ -117,14 +118,10 @@ describe('the game in a phone browser', { concurrency: false }, () => {
     await waitFor('the level to go on', async () => (await game.ok('play')).state === 'Playing');
   });
 
+  async function keptBuild() { return serviceWorkerBuild(browser); }
+
   test('after one visit the game plays offline, from its service worker', async () => {
-    await waitFor('the service worker to keep the game', () => browser.runAsync(`const done = arguments[arguments.length - 1];
-      (async () => {
-        const reg = await navigator.serviceWorker.ready;
-        const names = (await caches.keys()).filter((n) => n.startsWith('vendrix-'));
-        const kept = names.length ? (await (await caches.open(names[0])).keys()).length : 0;
-        return !!navigator.serviceWorker.controller && reg.active && kept >= 11;
-      })().then(done, () => done(false));`), 30000);
+    await waitFor('the service worker to keep the game', keptBuild, 30000);
     await server.stop();
     const down = await fetch(server.origin + '/play/vendrix.html').then(() => 'up', () => 'down');
     assert.equal(down, 'down', 'the server is gone');

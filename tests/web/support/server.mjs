@@ -19,7 +19,7 @@ export async function startServer({ dataDir, webRoot } = {}) {
   const ownData = !dataDir;
   dataDir = dataDir || mkdtempSync(join(tmpdir(), 'vendrix-web-server-'));
   const settings = ['--config', p.config, '--data_dir', dataDir, '--social', 'true', '--web_root', webRoot || p.play,
-    '--access_log', 'off'];
+    '--access_log', process.env.VENDRIX_WEB_ACCESS_LOG || 'off'];
   const seeded = spawnSync(p.server, [...settings, '--port', '0', 'social', 'seed-demo'], { encoding: 'utf8' });
   if (seeded.status !== 0) throw new Error('seeding the demo accounts failed: ' + seeded.stderr);
   const proc = spawn(p.server, [...settings, '--port', '0'], { stdio: ['ignore', 'ignore', 'pipe'] });

@@ -287,7 +287,8 @@ Module.vxPage = {
     canvas.addEventListener('pointercancel', end(3));
     canvas.addEventListener('lostpointercapture', end(3));
     // Nothing of the page moves, zooms or selects under the player's fingers.
-    var block = function (e) { e.preventDefault(); };
+    // (The page's own buttons, such as the new build's offer, still take their taps.)
+    var block = function (e) { if (!(e.target && e.target.closest && e.target.closest('button'))) e.preventDefault(); };
     ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'dblclick', 'selectstart', 'contextmenu']
       .forEach(function (name) { document.addEventListener(name, block, { passive: false }); });
     document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
@@ -404,7 +405,7 @@ Module.vxDialog = {
 // --- offline play: the service worker ----------------------------------------------------------------
 if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === 'localhost' ||
                                      location.hostname === '127.0.0.1')) {
-  window.addEventListener('load', function () {
+  var keepOffline = function () {
     navigator.serviceWorker.register('sw.js').then(function (registration) {
       var offer = function (worker) {
         // A new build is in: it takes over at the next start, or now if the player says so.
@@ -413,14 +414,16 @@ if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.
           worker.postMessage({ type: 'take-over' });
         });
       };
-      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
-      registration.addEventListener('updatefound', function () {
-        var worker = registration.installing;
+      var follow = function (worker) {
         if (!worker) return;
         worker.addEventListener('statechange', function () {
           if (worker.state === 'installed' && navigator.serviceWorker.controller) offer(worker);
         });
-      });
+      };
+      // The page's load may have found the new build already (installing or waiting by now).
+      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+      else follow(registration.installing);
+      registration.addEventListener('updatefound', function () { follow(registration.installing); });
       var reloading = false;
       navigator.serviceWorker.addEventListener('controllerchange', function () {
         if (reloading || !Module.vxTakeOverAsked) return;
@@ -428,5 +431,8 @@ if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.
         location.reload();
       });
     }).catch(function (e) { console.warn('service worker not registered: ' + e); });
-  });
+  };
+  // The game's script loads asynchronously: the page's load may be over already.
+  if (document.readyState === 'complete') keepOffline();
+  else window.addEventListener('load', keepOffline);
 }
