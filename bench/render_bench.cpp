@@ -21,7 +21,9 @@
 #include "play/hole_ai.h"
 #include "play/play_signals.h"
 #include "play/table_controller.h"
-#include "support_temp_dir.h"
+#include "support/closed_port.h"
+#include "support/game_program.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -35,13 +37,20 @@ double ResidentMegabytes() {
   return 0;
 }
 
-// The game offscreen, with its data in a folder of its own.
+// The game offscreen, with its data in a folder of its own and every server of it a closed port of
+// the benchmark's own (never a server that runs on this machine).
 struct Game {
-  bench::TempFolder data;
+  test::TempDir data;
+  test::TempDir settings_dir;
+  test::ClosedPort closed_port;
   OffscreenGame offscreen;
   std::string error;
 
-  bool Start() { return offscreen.Start(data.path, error); }
+  bool Start() {
+    const std::filesystem::path settings = settings_dir / "settings.json";
+    std::ofstream(settings) << test::GameProgram::AddressSettings(closed_port.Root());
+    return offscreen.Start(data.path(), error, settings);
+  }
   // Boots to the main menu, opens every level up to `unique` (as if the earlier ones were won)
   // and starts it.
   bool PlayLevel(int unique) {

@@ -20,6 +20,7 @@
 #include "platform/services/app_folders.h"
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
+#include "support/local_http_server.h"
 
 namespace {
 
@@ -34,25 +35,21 @@ class AnswerServer {
     };
     // One request a connection: an idle keep-alive connection would hold one of the server's few
     // threads while the game's next requests wait.
-    server_.set_keep_alive_max_count(1);
-    server_.Get(".*", answer);
-    server_.Post(".*", answer);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.routes().set_keep_alive_max_count(1);
+    http_.routes().Get(".*", answer);
+    http_.routes().Post(".*", answer);
+    http_.Start();
   }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
+  std::string BaseUrl() const { return http_.Root() + "/vdx/"; }
   void SetBody(std::string body) {
     std::lock_guard lock(mutex_);
     body_ = std::move(body);
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;  // runs until the process ends
-  int port_ = 0;
   std::mutex mutex_;
   std::string body_;
+  vx::test::LocalHttpServer http_;  // last: it stops before the members its handler reads
 };
 
 struct Game {

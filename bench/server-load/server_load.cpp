@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/request_signature.h"
+#include "server/api/request_signature.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::ordered_json;
 
 struct Options {
-  int port = 8470;
+  int port = 0;  // given with --port: never a default, so the load never lands on a server by chance
   std::string phase = "write";
   int clients = 500;
   double seconds = 30;
@@ -188,6 +188,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "server-load: unknown option %s\n", k.c_str());
       return 2;
     }
+  }
+  if (o.port <= 0 || o.port > 65535) {
+    std::fprintf(stderr, "server-load: --port names the port of the server to load (run-server-load starts one)\n");
+    return 2;
   }
   if (o.phase != "write" && o.phase != "query") {
     std::fprintf(stderr, "server-load: --phase is write or query\n");

@@ -17,6 +17,7 @@
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
 #include "platform/ui/slider.h"
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -132,24 +133,15 @@ TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
 class RemoteConfigurationTest : public ::testing::Test {
  protected:
   RemoteConfigurationTest() {
-    server_.Get("/gamesconf/vdx.json", [this](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/gamesconf/vdx.json", [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       res.status = status_;
       res.set_content(body_, "application/json");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.Start();
   }
-  ~RemoteConfigurationTest() override {
-    server_.stop();
-    thread_.join();
-  }
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  ~RemoteConfigurationTest() override { http_.Stop(); }  // before the members its handler reads
+  LocalHttpServer http_;
   std::string body_;
   int status_ = 200;
   std::atomic<int> requests_{0};
@@ -178,7 +170,7 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     body_ = c.body;
     status_ = c.status;
     Settings settings = TestSettings();
-    settings.config_host = "http://127.0.0.1:" + std::to_string(port_);
+    settings.config_host = http_.Root();
     struct Fixture : GameFixture {
       explicit Fixture(Settings s) : GameFixture(std::move(s)) {}
       void TestBody() override {}

@@ -64,6 +64,8 @@ TEST_F(MenuManagerTest, PodiumFromTheLevelsPanelDuringAPauseRestoresBoth) {
   Show("GamePausedMenu");
   Settle();
   ASSERT_EQ(SortedVisible(), (std::vector<std::string>{"GamePausedMenu", "LevelsPanel"}));
+  ASSERT_GE(When("+MainMenu"), 0) << "the start-up showed the main menu";
+  const size_t before_podium = panel_log.size();
   m.ShowPodiumPanel();
   Settle();
   EXPECT_EQ(Visible(), std::vector<std::string>{"PodiumPanel"});
@@ -73,7 +75,9 @@ TEST_F(MenuManagerTest, PodiumFromTheLevelsPanelDuringAPauseRestoresBoth) {
   m.CloseButtonPressedOnPanel({"PodiumPanel", "Pellam"});
   Settle();
   EXPECT_EQ(SortedVisible(), (std::vector<std::string>{"GamePausedMenu", "LevelsPanel"}));
-  EXPECT_EQ(When("+MainMenu"), When("+MainMenu"));  // never touched again: only the start-up showed it
+  // The main menu is never touched again: only the start-up showed it, none of the podium's steps.
+  EXPECT_TRUE(std::none_of(panel_log.begin() + static_cast<std::ptrdiff_t>(before_podium), panel_log.end(),
+                           [](auto& e) { return e.second.ends_with("MainMenu"); }));
   EXPECT_EQ(std::count_if(panel_log.begin(), panel_log.end(), [](auto& e) { return e.second == "+MainMenu"; }), 1);
 }
 

@@ -6,31 +6,33 @@
 #include "catalogue/episode_item.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
+#include "online/development_server.h"
 #include "online/online_game_fixture.h"
 #include "online/online_test_support.h"
-#include "online/server_process.h"
 #include "platform/core/file_system.h"
 #include "platform/services/preferences.h"
+#include "support/closed_port.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
 namespace {
 
 struct WithServerProcess {
-  ServerProcess server_;
+  ServerProcess server_{DevelopmentServer()};
+  ClosedPort refusing_;
 };
 
 class ServerIntegrationTest : public WithServerProcess, public OnlineGameFixture {
  protected:
-  static Settings WithServer(const ServerProcess& server) {
+  static Settings WithServer(const ServerProcess& server, const ClosedPort& refusing) {
     Settings s = TestSettings();
     s.signing_key = "bM3YNPw5K0VPVSAWfDB";  // the key the server's development settings hold
     // A default that refuses: the game reaches the server only through the remote configuration.
-    s.game_server_url = "http://127.0.0.1:1/vdx/";
+    s.game_server_url = refusing.Root() + "/vdx/";
     s.config_host = server.Root();
     return s;
   }
-  ServerIntegrationTest() : OnlineGameFixture(WithServer(server_)) {
+  ServerIntegrationTest() : OnlineGameFixture(WithServer(server_, refusing_)) {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
   }
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }

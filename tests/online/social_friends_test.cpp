@@ -9,6 +9,7 @@
 #include "flow/secure_preferences.h"
 #include "online/desktop_social_network.h"
 #include "online/online_test_support.h"
+#include "support/local_http_server.h"
 #include "platform/services/preferences.h"
 
 namespace vx::test {
@@ -25,7 +26,7 @@ class GraphServer {
     std::string authorization;
   };
   GraphServer() {
-    server_.Get(R"(/graph/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.routes().Get(R"(/graph/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
       std::string target = req.path.substr(std::string("/graph").size());
       if (!req.params.empty()) {
         std::string query;
@@ -44,16 +45,11 @@ class GraphServer {
       res.set_content(R"({"data":[]})", "application/json");
     });
     // One request a connection: idle keep-alive connections would hold the pool's threads.
-    server_.set_keep_alive_max_count(1);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.routes().set_keep_alive_max_count(1);
+    http_.Start();
   }
-  ~GraphServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/graph/"; }
+  ~GraphServer() { http_.Stop(); }  // before the members its handler uses
+  std::string Url() const { return http_.Root() + "/graph/"; }
   /// Requests whose path and query start with `prefix` answer this (the longest prefix set last wins ties).
   void Answer(const std::string& prefix, int status, const nlohmann::json& body) {
     std::lock_guard lock(mutex_);
@@ -65,9 +61,7 @@ class GraphServer {
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  LocalHttpServer http_;
   std::mutex mutex_;
   std::vector<std::pair<std::string, std::pair<int, std::string>>> answers_;
   std::vector<Seen> seen_;

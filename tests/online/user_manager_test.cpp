@@ -1,10 +1,6 @@
 #include "online/user_manager.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 
@@ -18,6 +14,7 @@
 #include "platform/core/file_system.h"
 #include "platform/core/scheduler.h"
 #include "platform/services/preferences.h"
+#include "support/closed_port.h"
 #include "support/log_capture.h"
 
 namespace vx::test {
@@ -247,30 +244,9 @@ TEST_F(UserManagerTest, PingAndUploadOutcomesReachTheLedger) {
   EXPECT_EQ(store().ScheduledPings(), 1);
 }
 
-// A port that is bound but never listens: connections are refused.
-class RefusingPort {
- public:
-  RefusingPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~RefusingPort() { ::close(fd_); }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 TEST_F(UserManagerTest, RefusedConnectionsReportTheTransportError) {
-  RefusingPort refusing;
-  users().SetBaseUrl(refusing.BaseUrl());
+  ClosedPort refusing;
+  users().SetBaseUrl(refusing.Root() + "/vdx/");
   SignIn();
   LogCapture log;
   DetachedLevel d(10, 1, 1, 0);

@@ -17,7 +17,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/services/app_folders.h"
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/play_fixture.h"
 #include "play/replay/replay_file.h"
 #include "play/replay/replay_recorder.h"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "engine_fixture.h"
-#include "server/store.h"
+#include "server/store/store.h"
+#include "support/child_process.h"
 
 namespace vxs::test {
 namespace {
@@ -181,14 +183,19 @@ TEST(PostgresOutageTest, LostConnectionsAnswer503AndAreReplaced) {
   std::string url = cluster.Url("outage");
   TestServer server(url);
   ASSERT_EQ(server.Call("savebalance", BalanceBody("dev", "", 1, 10101)).status, 200);
-  ASSERT_EQ(RunProgram({"/usr/bin/psql", url, "-qAtc",
-                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                        "AND datname = current_database()"},
-                       "/dev/null"),
-            0);
+  // The outage: every connection of the server ends (psql answers how many it ended).
+  vx::test::ChildProcess psql({.argv = {"/usr/bin/psql", url, "-qAtc",
+                                        "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                        "WHERE pid <> pg_backend_pid() AND datname = current_database()"},
+                               .pipe_output = true});
+  const std::string ended = psql.ReadRest(30);
+  ASSERT_EQ(psql.Wait(30), 0) << psql.Log();
+  ASSERT_GE(std::atoi(ended.c_str()), 1) << "no connection of the server was ended: " << ended;
   std::vector<int> statuses;
   for (int i = 2; i <= 12; ++i) statuses.push_back(server.Call("savebalance", BalanceBody("dev", "", i, 10101)).status);
   for (int s : statuses) EXPECT_TRUE(s == 200 || s == 503) << s;
+  // The first upload met a dead connection; the later ones opened fresh ones.
+  EXPECT_EQ(statuses.front(), 503) << ::testing::PrintToString(statuses);
   EXPECT_EQ(statuses.back(), 200) << ::testing::PrintToString(statuses);
   // Exactly the uploads answered 200 are in the ledger.
   int64_t accepted = 1 + std::count(statuses.begin(), statuses.end(), 200);

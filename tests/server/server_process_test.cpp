@@ -2,28 +2,27 @@
 // and two instances sharing one PostgreSQL database under concurrent writes.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <atomic>
 #include <barrier>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
-#include "server/sqlite_store.h"
-#include "server/store.h"
+#include "server/store/sqlite_store.h"
+#include "server/store/store.h"
 #include "server_test_support.h"
+#include "support/server_process.h"
 
 namespace vxs::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-pid_t StartServer(int port, const std::string& database, const std::string& log) {
-  return StartProgram({VENDRIX_SERVER_PROGRAM, "--port", std::to_string(port), "--database", database,
-                       "--signing_key", std::string(kKey), "--rate_limit", "0", "--access_log", "off", "--threads",
-                       "32", "--keep_alive_timeout", "1"},
-                      log);
+// The server program on a port it picks itself, with its log in the fixture's folder.
+vx::test::ServerProcess::Options ServerOn(const std::string& database) {
+  return {.program = VENDRIX_SERVER_PROGRAM,
+          .settings = {"--database", database, "--signing_key", std::string(kKey), "--threads", "32",
+                       "--keep_alive_timeout", "1"}};
 }
 
 bool WaitHealthy(int port) {
@@ -37,9 +36,9 @@ bool WaitHealthy(int port) {
 TEST(ServerProcessTest, SigtermDuringAWriteBurstLosesNoAcceptedWrite) {
   vx::test::TempDir dir;
   std::string file = (dir / "server.sqlite").string();
-  int port = FreePort();
-  pid_t pid = StartServer(port, "sqlite:" + file, (dir / "server.log").string());
-  ASSERT_GT(pid, 0);
+  vx::test::ServerProcess server(ServerOn("sqlite:" + file));
+  ASSERT_TRUE(server.running()) << server.Log();
+  const int port = server.port();
   ASSERT_TRUE(WaitHealthy(port)) << "the server did not start";
 
   std::mutex mutex;
@@ -60,10 +59,15 @@ TEST(ServerProcessTest, SigtermDuringAWriteBurstLosesNoAcceptedWrite) {
         ++answered;
       }
     });
-  while (answered < 400) std::this_thread::sleep_for(1ms);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  // The burst is under way once 400 uploads are answered; a server that stops answering before
+  // then fails the test instead of holding it.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (answered < 400 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  const bool under_way = answered >= 400;
+  const int status = server.Stop(30);
   for (auto& w : writers) w.join();
-  EXPECT_EQ(WaitProgram(pid), 0) << "the server did not stop cleanly";
+  ASSERT_TRUE(under_way) << "only " << answered << " uploads answered in 60 s\n" << server.Log();
+  EXPECT_EQ(status, 0) << "the server did not stop cleanly\n" << server.Log();
 
   ASSERT_GE(accepted.size(), 400u);
   SqliteStore store(file, 1);
@@ -80,11 +84,13 @@ TEST(ServerProcessTest, TwoInstancesOnOnePostgresqlLoseNoConcurrentWrite) {
   PostgresCluster cluster;
   ASSERT_EQ(cluster.error(), "");
   std::string url = cluster.Url("shared");
-  vx::test::TempDir dir;
-  int ports[2] = {FreePort(), FreePort()};
-  pid_t pids[2];
-  for (int i = 0; i < 2; ++i) pids[i] = StartServer(ports[i], url, (dir / ("server" + std::to_string(i) + ".log")).string());
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(WaitHealthy(ports[i])) << "instance " << i << " did not start";
+  vx::test::ServerProcess instances[2] = {vx::test::ServerProcess(ServerOn(url)), vx::test::ServerProcess(ServerOn(url))};
+  int ports[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(instances[i].running()) << "instance " << i << " did not start\n" << instances[i].Log();
+    ports[i] = instances[i].port();
+    ASSERT_TRUE(WaitHealthy(ports[i])) << "instance " << i << " did not start";
+  }
 
   // Sixteen writers, eight per player, each on an episode of its own and the instances taken in
   // turn: a player's world totals are summed by eight transactions at once on both instances, so
@@ -134,10 +140,7 @@ TEST(ServerProcessTest, TwoInstancesOnOnePostgresqlLoseNoConcurrentWrite) {
     EXPECT_EQ(world.score, world_score) << player;
     EXPECT_EQ(world.stars, world_stars / (kEpisodes * kLevels)) << player;
   }
-  for (pid_t pid : pids) {
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitProgram(pid), 0);
-  }
+  for (vx::test::ServerProcess& instance : instances) EXPECT_EQ(instance.Stop(), 0) << instance.Log();
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
 #pragma once
 // Shared pieces of the server tests: programs run as child processes, a throwaway PostgreSQL
 // cluster, an in-process server on a free loopback port and a small HTTP client for it.
-#include <sys/types.h>
-
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
 
 namespace vxs {
@@ -22,17 +20,13 @@ namespace vxs::test {
 /// The key the game's shipped settings hold.
 inline constexpr std::string_view kKey = "bM3YNPw5K0VPVSAWfDB";
 
-/// Starts a program (argv[0] a path) with its output appended to `output` ("" keeps ours).
-pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output = "");
-/// Runs a program to its end; its exit status, or -1 when it did not start or was killed.
-int RunProgram(const std::vector<std::string>& argv, const std::string& output = "");
-/// Waits for a started program; its exit status, or -1.
-int WaitProgram(pid_t pid);
-/// A loopback port that was free a moment ago.
-int FreePort();
+/// Runs a program (argv[0] a path) to its end with its output appended to `output`; its exit
+/// status, or -1 when it did not start, was killed or ran longer than `timeout_s` (then killed).
+int RunProgram(const std::vector<std::string>& argv, const std::string& output = "/dev/null", double timeout_s = 120);
 
-/// A PostgreSQL cluster of its own in a temporary folder on a free loopback port, run as the
-/// "postgres" system user when we are root (PostgreSQL refuses to run as root); removed at the end.
+/// A PostgreSQL cluster of its own in a temporary folder, reached only through a Unix socket in
+/// that folder (no TCP port, so none to race for), run as the "postgres" system user when we are
+/// root (PostgreSQL refuses to run as root); removed at the end.
 class PostgresCluster {
  public:
   PostgresCluster();
@@ -48,7 +42,7 @@ class PostgresCluster {
   std::vector<std::string> AsOwner(std::vector<std::string> argv) const;
   vx::test::TempDir dir_;
   std::string data_;
-  int port_ = 0;
+  std::string port_;  // names the socket file only
   bool as_postgres_ = false;
   bool started_ = false;
   std::string error_;

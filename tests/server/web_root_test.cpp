@@ -1,6 +1,6 @@
 // The web build's files under /play/: names, content types, the compressed copies, revalidation,
 // and nothing outside the build's folder.
-#include "server/web_root.h"
+#include "server/http/web_root.h"
 
 #include <gtest/gtest.h>
 

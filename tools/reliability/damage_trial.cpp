@@ -21,10 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "reliability/game_process.h"
+#include "reliability/trial_files.h"
+#include "support/game_program.h"
 
 namespace fs = std::filesystem;
-using vx::tools::GameProcess;
+using nlohmann::json;
+using vx::test::GameProgram;
 
 namespace {
 
@@ -74,10 +76,16 @@ std::vector<Damage> Damages() {
   };
 }
 
+// The game on `data` with `assets` (VENDRIX_ASSETS); its servers are a closed port of its own, so
+// the trial never reaches a server that runs here.
+GameProgram::Options GameOn(const Options& o, const fs::path& data, const fs::path& assets, const fs::path& log) {
+  return {.program = o.game, .data_dir = data, .env = {{"VENDRIX_ASSETS", assets.string()}}, .log = log};
+}
+
 // The player's files of a known state: coins, an unlock mark and real-looking results.
 void MakePlayerData(const Options& o, const fs::path& data) {
   fs::remove_all(data);
-  GameProcess game({o.game, data, o.assets, "/dev/null"});
+  GameProgram game(GameOn(o, data, o.assets, "/dev/null"));
   game.Ask("advance 8");
   game.Ask("coins 40");
   game.Ask("unlock 10301");  // results up to episode 2 stand below the mark
@@ -169,39 +177,39 @@ int main(int argc, char** argv) {
       damage.apply(target, random);
       std::string label = (in_data ? "data/" : "assets/") + file.string() + " " + damage.name;
       ++starts;
-      GameProcess game({o.game, data, assets, o.work / "game.log"});
-      auto boot = game.Ask("advance 9", 60);
-      auto panels = boot ? game.Ask("panels") : std::nullopt;
-      auto critical = panels ? game.Ask("get CriticalScreen/CriticalMessage") : std::nullopt;
-      auto state = critical ? game.Ask("state") : std::nullopt;
+      GameProgram game(GameOn(o, data, assets, o.work / "game.log"));
+      json boot = game.Ask("advance 9", 60);
+      json panels = boot.is_null() ? json() : game.Ask("panels");
+      json critical = panels.is_null() ? json() : game.Ask("get CriticalScreen/CriticalMessage");
+      json state = critical.is_null() ? json() : game.Ask("state");
       // From the main menu, a level: it must be playable (a ball on the table) or say why not.
-      std::optional<nlohmann::json> level_panels, play;
-      bool at_menu = panels && std::find((*panels)["panels"].begin(), (*panels)["panels"].end(), "MainMenu") !=
-                                   (*panels)["panels"].end();
-      if (state && at_menu) {
+      json level_panels, play;
+      bool at_menu = panels.is_object() && std::find(panels["panels"].begin(), panels["panels"].end(), "MainMenu") !=
+                                               panels["panels"].end();
+      if (!state.is_null() && at_menu) {
         game.Ask("level 10102");
         game.Ask("advance 3", 60);
         level_panels = game.Ask("panels");
-        play = level_panels ? game.Ask("play") : std::nullopt;
-        if (!play) state.reset();
+        play = level_panels.is_null() ? json() : game.Ask("play");
+        if (play.is_null()) state = nullptr;
       }
-      int status = state ? game.Finish() : -1;
-      if (!state || status != 0) {
+      int status = state.is_null() ? -1 : game.Finish();
+      if (state.is_null() || status != 0) {
         ++crashes;
         std::cerr << "damage trial: " << label << ": the game crashed or hung (" << game.Ending() << ")\n";
       } else {
-        nlohmann::json shown = (*panels)["panels"];
+        json shown = panels["panels"];
         bool menu = std::find(shown.begin(), shown.end(), "MainMenu") != shown.end();
         bool error_panel = std::find(shown.begin(), shown.end(), "ErrorPanel") != shown.end();
-        bool built_in = (*critical)["ok"].get<bool>() && (*critical)["visible"].get<bool>();
+        bool built_in = critical.value("ok", false) && critical.value("visible", false);
         if (!menu && !error_panel && !built_in) {
           ++stuck;
           std::cerr << "damage trial: " << label << ": neither the main menu nor a critical message (panels "
                     << shown.dump() << ")\n";
         }
-        if (level_panels && play) {
-          nlohmann::json in_level = (*level_panels)["panels"];
-          bool playable = (*play)["ok"].get<bool>() && (*play)["ball"].is_object();
+        if (!level_panels.is_null() && !play.is_null()) {
+          json in_level = level_panels["panels"];
+          bool playable = play.value("ok", false) && play["ball"].is_object();
           bool told = std::find(in_level.begin(), in_level.end(), "ErrorPanel") != in_level.end();
           if (!playable && !told) {
             ++stuck;

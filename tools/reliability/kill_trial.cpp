@@ -16,10 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "reliability/game_process.h"
+#include "reliability/trial_files.h"
+#include "support/game_program.h"
 
 namespace fs = std::filesystem;
-using vx::tools::GameProcess;
+using vx::test::GameProgram;
 
 namespace {
 
@@ -87,17 +88,18 @@ int main(int argc, char** argv) {
       fs::remove_all(data);
       expect = Expectation{};
     }
-    GameProcess game({o.game, data, std::nullopt, log});
+    // Its servers are a closed port of its own: the trial never reaches a server that runs here.
+    GameProgram game({.program = o.game, .data_dir = data, .log = log});
     ++starts;
-    auto boot = game.Ask("advance 8");
-    auto state = boot ? game.Ask("state") : std::nullopt;
-    if (!state || !(*state)["ok"].get<bool>()) {
+    nlohmann::json boot = game.Ask("advance 8");
+    nlohmann::json state = boot.is_null() ? nlohmann::json() : game.Ask("state");
+    if (!state.is_object() || state.value("ok", false) != true) {
       ++crashes;
       std::cerr << "kill trial " << trial << ": the game did not start (" << game.Ending() << ")\n";
       continue;
     }
     // Nothing answered as saved is lost.
-    int coins = (*state)["coins"].is_number() ? (*state)["coins"].get<int>() : -1;
+    int coins = state["coins"].is_number() ? state["coins"].get<int>() : -1;
     if (coins != expect.coins && !expect.coins_maybe.count(coins))
       fail("trial " + std::to_string(trial) + ": balance " + std::to_string(coins) + ", saved was " +
            std::to_string(expect.coins));
@@ -105,8 +107,8 @@ int main(int argc, char** argv) {
       expect.coins = coins;  // an in-flight balance that made it counts from now on
     expect.coins_maybe.clear();
     for (int episode = 1; episode <= 4; ++episode) {
-      auto file = game.Ask("file World1/Episode" + std::to_string(episode) + "/Scores.xml");
-      std::string text = file && (*file)["text"].is_string() ? (*file)["text"].get<std::string>() : "";
+      nlohmann::json file = game.Ask("file World1/Episode" + std::to_string(episode) + "/Scores.xml");
+      std::string text = file.is_object() && file["text"].is_string() ? file["text"].get<std::string>() : "";
       std::vector<int> scores = vx::tools::ScoresOfFile(text);
       for (int n = 1; n <= 20; ++n) {
         int index = (episode - 1) * 20 + n;

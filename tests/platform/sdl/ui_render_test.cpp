@@ -22,7 +22,7 @@ class UiRenderTest : public test::RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;  // no device: skipped, or failed in CI
     AddCamera({0, 6, -4}, {0, 0, 0})->SetBackgroundColor({0, 0, 0, 1});
   }
   Rect RectOf(std::string_view path) {

@@ -3,6 +3,7 @@
 // holes, and the moving elements (in game time, movers that stop for each other).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
 #include "play/elements/arrow_ai.h"
+#include "play/elements/arrow_collider_ai.h"
 #include "play/elements/black_hole_ai.h"
 #include "play/elements/mover_path.h"
 #include "play/elements/path_mover.h"
@@ -21,6 +23,7 @@
 #include "play/elements/spin_ai.h"
 #include "play/elements/spinner_ai.h"
 #include "play/elements/switch_ai.h"
+#include "play/elements/switch_collider_ai.h"
 #include "play/play_fixture.h"
 #include "play/table_seed.h"
 
@@ -99,6 +102,76 @@ TEST_F(ElementsTest, ArrowsPushBallsThatPassTheColourRuleAlongTheirDirection) {
     engine.Destroy(arrow);
     Frames(2);
   }
+}
+
+TEST_F(ElementsTest, ArrowAndSwitchFeelBallsOnlyThroughTheRelayOnTheirTriggerChild) {
+  GameObject* arrow = Place("Arrow", 0, -4.5f, 90);
+  GameObject* twin = Place("Arrow", 2.5f, -7.5f, 90);  // the same prefab again: its relay is its own
+  GameObject* sw = Place("Switch", -2.5f, -4.5f);
+  ASSERT_TRUE(arrow && twin && sw);
+  auto trigger = [](GameObject* element) -> GameObject* {
+    EXPECT_EQ(element->GetComponent<Collider>(), nullptr) << element->name() << ": its own object feels nothing";
+    Transform* t = element->transform().Find("Trigger");
+    if (t == nullptr) return nullptr;
+    EXPECT_TRUE(t->gameObject().GetComponent<Collider>()->isTrigger()) << "a trigger: it never pushes a ball";
+    return &t->gameObject();
+  };
+  GameObject* arrow_trigger = trigger(arrow);
+  GameObject* twin_trigger = trigger(twin);
+  GameObject* switch_trigger = trigger(sw);
+  ASSERT_TRUE(arrow_trigger && twin_trigger && switch_trigger);
+  ArrowColliderAI* arrow_relay = arrow_trigger->GetComponent<ArrowColliderAI>();
+  SwitchColliderAI* switch_relay = switch_trigger->GetComponent<SwitchColliderAI>();
+  ASSERT_TRUE(arrow_relay && switch_relay);
+  EXPECT_EQ(arrow_relay->arrowAI.get(), arrow->GetComponent<ArrowAI>());
+  EXPECT_EQ(twin_trigger->GetComponent<ArrowColliderAI>()->arrowAI.get(), twin->GetComponent<ArrowAI>());
+  EXPECT_EQ(switch_relay->switchAI.get(), sw->GetComponent<SwitchAI>());
+
+  // A ball rolled in: the arrow pushes it and the switch turns on, each told once by its relay.
+  const size_t before = Sounds().size();
+  BallAI* pushed = Roll(ColorEnum::Blue, 0, -3.2f, {0, 0, -3});
+  BallAI* presser = Roll(ColorEnum::Blue, -2.5f, -3.3f, {0, 0, -2});
+  Advance(0.6);
+  EXPECT_GT(pushed->body()->velocity().x, 2.5f);
+  EXPECT_NEAR(pushed->body()->velocity().z, 0.0f, 0.3f);
+  EXPECT_TRUE(sw->GetComponent<SwitchAI>()->isON);
+  std::vector<std::string> sounds = Sounds();
+  sounds.erase(sounds.begin(), sounds.begin() + static_cast<std::ptrdiff_t>(before));
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Arrow"), 1);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "SwitchOff"), 1);
+  for (BallAI* b : {pushed, presser}) engine.Destroy(&b->gameObject());
+  Frames(2);
+
+  // With the relays cut the elements never hear of a ball: it rolls through as over bare felt.
+  arrow_relay->arrowAI = nullptr;
+  GameObject* quiet = Place("Switch", 2.5f, -4.0f);
+  quiet->transform().Find("Trigger")->gameObject().GetComponent<SwitchColliderAI>()->switchAI = nullptr;
+  const size_t played = Sounds().size();
+  BallAI* through = Roll(ColorEnum::Blue, 0, -3.2f, {0, 0, -3});
+  BallAI* over = Roll(ColorEnum::Blue, 2.5f, -2.8f, {0, 0, -2});
+  Advance(0.8);
+  EXPECT_NEAR(through->body()->velocity().x, 0.0f, 0.1f);
+  EXPECT_LT(through->body()->velocity().z, -1.0f);
+  EXPECT_FALSE(quiet->GetComponent<SwitchAI>()->isON);
+  EXPECT_LT(Horizontal(over->transform().position() - quiet->transform().position()), 0.45f)
+      << "the ball is over the quiet switch";
+  EXPECT_EQ(Sounds().size(), played);
+}
+
+TEST_F(ElementsTest, ArrowTriggerLeavesABallItIgnoresRollingAsOnBareFelt) {
+  // A red ball through a blue arrow and its twin on the felt beside it, started alike.
+  GameObject* arrow = Place("Arrow", 0, -4.5f, 90);
+  arrow->GetComponent<ArrowAI>()->Color = ColorEnum::Blue;
+  BallAI* through = Roll(ColorEnum::Red, 0, -3.2f, {0, 0, -3});
+  BallAI* beside = Roll(ColorEnum::Red, -2.5f, -3.2f, {0, 0, -3});
+  for (int step = 0; step < 4; ++step) {
+    Steps(10);
+    const Vec3 a = through->body()->velocity(), b = beside->body()->velocity();
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << "step " << 10 * (step + 1);
+    EXPECT_NEAR(a.z, b.z, 1e-3f) << "step " << 10 * (step + 1);
+    EXPECT_NEAR(through->transform().position().z, beside->transform().position().z, 1e-3f);
+  }
+  EXPECT_LT(through->transform().position().z, -4.3f) << "it rolled into the arrow's trigger";
 }
 
 TEST_F(ElementsTest, ArrowPatternScrollsAndRunsFasterAfterAPush) {

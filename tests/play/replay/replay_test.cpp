@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
 #include "support/temp_dir.h"
@@ -127,25 +127,35 @@ TEST(ReplayFileTest, LoadNamesTheFileItRefuses) {
 
 class ReplayProgramTest : public ::testing::Test {
  protected:
+  /// A swipe from the ball toward a table point, as the aim helper computes it.
+  static void ShootToward(GameProgram& game, double x, double z) {
+    nlohmann::json aim = game.Ask("aim " + std::to_string(x) + " " + std::to_string(z));
+    ASSERT_EQ(aim["ok"], true) << aim.dump();
+    const auto& from = aim["from"];
+    const auto& to = aim["to"];
+    ASSERT_EQ(game.Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) +
+                       " " + std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
+              true);
+  }
   /// Wins the first level, then the second with a change of colour between its two shots;
   /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     EXPECT_EQ(game.Ask("advance 8")["ok"], true);
     EXPECT_EQ(game.Ask("level 10101")["ok"], true);
     game.Ask("advance 3");
     EXPECT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    game.ShootToward(0, -9);
+    ShootToward(game, 0, -9);
     game.Ask("advance 7");
     EXPECT_EQ(game.Ask("unlock 10102")["ok"], true);
     EXPECT_EQ(game.Ask("level 10102")["ok"], true);
     game.Ask("advance 3");
-    game.ShootToward(-2, -10);
+    ShootToward(game, -2, -10);
     game.Ask("advance 2");
     EXPECT_EQ(game.Ask("tap YellowButton")["ok"], true);
     game.Ask("advance 0.5");
-    game.ShootToward(2, -7);
+    ShootToward(game, 2, -7);
     game.Ask("advance 5");
     nlohmann::json play = game.Ask("play");
     game.Ask("quit");
@@ -188,7 +198,7 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
 
 TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -235,7 +245,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
   int shots = 0, tries = 0;
   bool won = false;
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -243,7 +253,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
     game.Ask("advance 1");
     // Shots until one gets past the barrier (some bounce off it).
     while (shots < 8 && !won) {
-      game.ShootToward(0, -9);
+      ShootToward(game, 0, -9);
       ++shots;
       game.Ask("advance 4");
       won = game.Ask("play")["finished"] == true;
@@ -294,14 +304,10 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayIsRefusedWithItsReason) {
   ASSERT_NE(f, nullptr);
   std::fputs("these are my notes", f);
   std::fclose(f);
-  QuietLeaks();
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless \"" +
-                              (dir / "x" / "notes.vxreplay").string() + "\" 2>&1";
-  std::FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
+  const GameProgram::Output run =
+      GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM, .args = {(dir / "x" / "notes.vxreplay").string()}});
+  EXPECT_EQ(run.status, 2);
+  const std::string text = run.out + run.log;
   EXPECT_NE(text.find("notes.vxreplay: this is not a Vendrix replay"), std::string::npos) << text;
 }
 
