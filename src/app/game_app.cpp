@@ -30,6 +30,7 @@
 #ifdef VENDRIX_HAS_WEB
 #include "flow/flow_menus.h"
 #include "flow/game_manager.h"
+#include "menus/menu_manager.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_storage.h"
 #endif
@@ -123,6 +124,13 @@ void GameApp::AttachDevice() {
       if (menus == nullptr || game == nullptr || !game->IsGameInitialized()) return false;
       menus->ShowSaveNotice(why.find("full") != std::string::npos ? SaveNotice::StorageFull : SaveNotice::NoStorage);
       return true;
+    });
+    // The page's own words follow the interface language (the game outlives main here).
+    MenuManager::OnLanguageChangedEvent.Join([page] {
+      if (MenuManager* menus = MenuManager::Instance())
+        page->SetPageLanguage(menus->Language() == InterfaceLanguage::French    ? "fr"
+                              : menus->Language() == InterfaceLanguage::Spanish ? "es"
+                                                                                : "en");
     });
   }
 #endif

@@ -99,6 +99,11 @@ bool WebDevice::CaptureScreen(const std::filesystem::path& file, std::optional<R
 
 void WebDevice::Render(Engine& engine) { canvas_->Render(engine); }
 
+void WebDevice::SetPageLanguage(std::string_view code) {
+  const std::string text(code);
+  EM_ASM({ document.documentElement.lang = UTF8ToString($0); }, text.c_str());
+}
+
 void WebDevice::RunMainLoop() {
   last_frame_ = emscripten_get_now();
   emscripten_set_main_loop_arg([](void* self) { static_cast<WebDevice*>(self)->Frame(); }, this, 0, false);

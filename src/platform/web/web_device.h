@@ -41,6 +41,9 @@ class WebDevice : public Device {
   /// What a console line answers, for the page's automation (Module.vendrixConsole).
   void SetConsole(std::function<std::string(std::string_view)> console) { console_ = std::move(console); }
   WebStorage& storage() { return *storage_; }
+  /// The game's interface language ("en", "fr", "es") for the page's own few words (the new
+  /// build's offer, "copied to the clipboard").
+  void SetPageLanguage(std::string_view code);
 
   /// The page's events (called from page/vendrix-pre.js through the exported functions).
   void OnPointer(int phase, int pointer_id, bool is_mouse, double x, double y);

@@ -342,9 +342,8 @@ Module.vxPage = {
     root.requestFullscreen({ navigationUI: 'hide' }).catch(function () { /* refused: the page stays as it is */ });
   },
   openTab: function (url) {
-    var tab = window.open(url, '_blank', 'noopener,noreferrer');
-    // With noopener the browser answers null even when the tab opened; only an exception or a
-    // blocked pop-up (seen as a hidden page never happening) says otherwise.
+    // With noopener the browser answers null whether the tab opened or not: nothing to check.
+    window.open(url, '_blank', 'noopener,noreferrer');
     return true;
   },
   share: function (text, subject, image) {
