@@ -73,6 +73,15 @@ int Run(const Options& o) {
     // Friends for every player: the 45 players after it, so every podium page is full.
     for (int c = 0; c < o.clients; ++c) {
       auto client = Connect(o.port);
+      // The server takes friends pages only for a player whose user info it holds.
+      const std::string name = "Load " + std::to_string(c);
+      ordered_json user = {{"id", Player(c)}, {"name", name}, {"email", ""},
+                           {"hash", vxs::RequestSignature::Compute(o.key, Player(c) + name)}};
+      auto saved = client->Post("/vdx/saveuserinfo", user.dump(), "application/json");
+      if (!saved || saved->status != 200) {
+        std::fprintf(stderr, "server-load: saving user info failed (%d)\n", saved ? saved->status : 0);
+        return 1;
+      }
       std::string text = "[";
       for (int f = 1; f <= 45; ++f) {
         if (f > 1) text += ",";

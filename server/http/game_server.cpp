@@ -2,11 +2,14 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <list>
@@ -14,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "server/api/game_api.h"
 #include "server/http/access_log.h"
@@ -117,9 +121,13 @@ struct GameServer::Impl {
       answer = nlohmann::json{{"gameUrl", settings.PublicUrlFor(host)}}.dump();
     } else if (route == "healthz") {
       if (!is_get) return wrong_method();
-      bool healthy = store->IsHealthy();
-      status = healthy ? 200 : 503;
-      answer = healthy ? R"({"status":"ok"})" : R"({"status":"database unavailable"})";
+      // Answering is not enough: a full disk answers every read and fails every write.
+      bool answers = store->IsHealthy();
+      bool writable = api->IsStorageWritable();
+      status = answers && writable ? 200 : 503;
+      answer = !answers     ? R"({"status":"database unavailable"})"
+               : !writable ? R"({"status":"storage not writable: the last write failed"})"
+                           : R"({"status":"ok"})";
     } else if (route == "metrics" && settings.metrics) {
       if (!is_get) return wrong_method();
       content_type = "text/plain; version=0.0.4";
@@ -135,8 +143,31 @@ struct GameServer::Impl {
     }
   }
 
+  // Out of file descriptors the listening socket stays readable, so accepting again at once would
+  // spin a core: wait a moment (the clients that leave give descriptors back) and say so once a
+  // second at most.
+  asio::steady_timer accept_pause{acceptor.get_executor()};
+  Clock::time_point last_descriptor_warning{};
+  void AcceptLater(const beast::error_code& ec) {
+    const Clock::time_point now = Clock::now();
+    if (now - last_descriptor_warning >= std::chrono::seconds(1)) {
+      last_descriptor_warning = now;
+      std::fprintf(stderr, "vendrix-server: cannot accept connections (%s): out of file descriptors; raise the "
+                   "limit (LimitNOFILE) or lower the clients; trying again\n", ec.message().c_str());
+    }
+    accept_pause.expires_after(std::chrono::milliseconds(50));
+    accept_pause.async_wait([this](beast::error_code) {
+      if (!stopping && acceptor.is_open()) Accept();
+    });
+  }
+
   void Accept() {
     acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::no_descriptors || ec.value() == ENFILE || ec == asio::error::no_buffer_space ||
+          ec == asio::error::no_memory) {
+        if (!stopping && acceptor.is_open()) AcceptLater(ec);
+        return;
+      }
       if (ec) {
         if (!stopping && acceptor.is_open()) Accept();
         return;
@@ -191,7 +222,27 @@ struct GameServer::Impl {
       start_ = Clock::now();
       // The parser refuses a declared length over the limit as soon as it has the header.
       if (ec == http::error::body_limit) return Reply(413, ErrorJson("the body is too large"), kJson, false, false);
-      if (ec) return Close();
+      if (ec) {
+        // A client that went away between requests is the usual end of a connection; anything else
+        // ends one without an answer, and the log says why.
+        const bool begun = buffer_.size() > 0;
+        if (ec == beast::error::timeout)
+        {
+          // An idle keep-alive connection closed after its answers is the usual end; one that never
+          // sent a whole request (half-open, or too slow) is a drop.
+          if (begun || requests_ == 0)
+            impl_.access_log.Dropped(remote_, begun ? "timeout while reading a request's header"
+                                                    : "idle timeout before any request");
+        }
+        else if (ec == http::error::header_limit)
+          impl_.access_log.Dropped(remote_, "request header over 16 KB");
+        else if (ec != http::error::end_of_stream && ec != asio::error::eof && ec != asio::error::connection_reset &&
+                 ec != asio::error::operation_aborted)
+          impl_.access_log.Dropped(remote_, "unreadable request (" + ec.message() + ")");
+        else if (begun)
+          impl_.access_log.Dropped(remote_, "connection closed in the middle of a request's header");
+        return Close();
+      }
       auto& req = parser_->get();
       auto length = parser_->content_length();
       if (length && *length > static_cast<uint64_t>(impl_.settings.body_limit))
@@ -213,18 +264,21 @@ struct GameServer::Impl {
       stream_.expires_after(std::chrono::seconds(5));
       http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
         if (ec == http::error::body_limit) return self->Reply(413, ErrorJson("the body is too large"), kJson, false, false);
-        if (ec) return self->Close();
+        if (ec) {
+          self->impl_.access_log.Dropped(self->remote_, ec == beast::error::timeout ? "timeout while reading a request's body"
+                                                                                    : "request body cut short (" + ec.message() + ")");
+          return self->Close();
+        }
         self->Handle();
       });
     }
 
     void Handle() {
       const auto& req = parser_->get();
-      std::string client = remote_;
-      if (impl_.settings.trust_proxy) {
-        auto forwarded = req["X-Forwarded-For"];
-        if (!forwarded.empty()) client = std::string(forwarded.substr(0, forwarded.find(',')));
-      }
+      ++requests_;
+      const auto forwarded = req["X-Forwarded-For"];
+      client_ = ClientAddress(std::string_view(forwarded.data(), forwarded.size()));
+      const std::string& client = client_;
       int status = 200;
       std::string content_type, answer;
       bool retry_after = false;
@@ -286,7 +340,7 @@ struct GameServer::Impl {
       double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
       std::string target(req.target().data(), req.target().size());
       std::string path = target.substr(0, target.find('?'));
-      std::string client = remote_;
+      const std::string& client = client_.empty() ? remote_ : client_;
       impl_.metrics.Record(impl_.RouteOf(path), status, seconds);
       impl_.access_log.Write(client, std::string(req.method_string().data(), req.method_string().size()), path, status, seconds, res->body().size());
       stream_.expires_after(std::chrono::seconds(5));
@@ -318,11 +372,34 @@ struct GameServer::Impl {
       stream_.close();
     }
 
+    // The client's address: the peer's, or behind trusted proxies the entry the last of them added
+    // to X-Forwarded-For (`proxy_hops` from the right). The leftmost entries are the client's own
+    // words: taken as the address they let any client pick its rate-limit bucket.
+    std::string ClientAddress(std::string_view forwarded) const {
+      if (!impl_.settings.trust_proxy || forwarded.empty()) return remote_;
+      std::vector<std::string_view> entries;
+      for (size_t start = 0; start <= forwarded.size();) {
+        size_t comma = forwarded.find(',', start);
+        if (comma == std::string_view::npos) comma = forwarded.size();
+        std::string_view entry = forwarded.substr(start, comma - start);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+        entries.push_back(entry);
+        start = comma + 1;
+      }
+      const size_t hops = static_cast<size_t>(std::max(1, impl_.settings.proxy_hops));
+      // Fewer entries than proxies: the header is not the proxies' own; the peer's address stands.
+      if (entries.size() < hops || entries[entries.size() - hops].empty()) return remote_;
+      return std::string(entries[entries.size() - hops]);
+    }
+
     Impl& impl_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
+    std::string client_;  // of the request being answered
+    int requests_ = 0;    // requests read on this connection
     Clock::time_point start_;
     bool idle_ = false;
     std::string drain_;
@@ -337,8 +414,10 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
     std::filesystem::create_directories(settings.data_dir, ec);
   }
   impl_->store = Store::Open(database, settings.db_pool);
-  impl_->api = std::make_unique<GameApi>(*impl_->store, settings.signing_key,
-                                         GameApi::Limits{settings.max_friends, settings.max_page});
+  impl_->api = std::make_unique<GameApi>(
+      *impl_->store, settings.signing_key,
+      GameApi::Limits{settings.max_friends, settings.max_page, settings.CatalogueShape(), settings.max_score,
+                      settings.max_tries, settings.max_hits, settings.max_balance});
   if (settings.social) {
     std::filesystem::path social_db(settings.SocialDatabase());
     std::error_code ec;

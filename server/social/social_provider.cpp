@@ -121,8 +121,35 @@ std::string WithQuery(const std::string& uri, const std::string& query) {
 SocialAnswer Json(int status, nlohmann::json body) {
   SocialAnswer a;
   a.status = status;
-  a.body = body.dump();
+  // Whatever was stored before texts were mended at the door still answers (as U+FFFD).
+  a.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return a;
+}
+
+// A text as it may be stored: valid UTF-8 (each malformed byte becomes U+FFFD) of at most
+// `max_bytes`, cut between characters. One bad byte in a stored request made its recipient's
+// request list unanswerable for good.
+std::string StorableText(std::string_view text, size_t max_bytes) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid && length > 1) {
+      // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8 either.
+      uint32_t cp = c & (0xFF >> (length + 1));
+      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+      valid = cp >= least[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    }
+    const std::string_view piece = valid ? text.substr(i, length) : std::string_view("\xEF\xBF\xBD");
+    if (out.size() + piece.size() > max_bytes) break;
+    out.append(piece);
+    i += valid ? length : 1;
+  }
+  return out;
 }
 
 SocialAnswer GraphError(int status, std::string_view message, int code) {
@@ -424,7 +451,7 @@ SocialAnswer SocialProvider::Dialog(const SocialRequest& r, std::string_view kin
     std::string id(rest.substr(0, comma));
     // Requests go only to the sender's friends: the dialog cannot be used to reach strangers.
     if (IsId(id) && store_.AreFriends(*me, id)) {
-      int64_t request = store_.AddAppRequest(*me, id, Get(p, "message").substr(0, 1000), Get(p, "data").substr(0, 1000));
+      int64_t request = store_.AddAppRequest(*me, id, StorableText(Get(p, "message"), 1000), StorableText(Get(p, "data"), 1000));
       if (first.empty()) first = std::to_string(request);
       sent += (sent.empty() ? "" : ",") + id;
     }

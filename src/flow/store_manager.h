@@ -3,6 +3,7 @@
 // confirmed by the game server, the unlock mark, boosters, level unlocks, free coins, the
 // encrypted preferences behind them, and whether the game server answers (with a ping back-off).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -133,6 +134,8 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   /// The next ping after time_out_, which grows by kPingStep up to kPingMax and starts again.
   void SchedulePing();
   void processBalance(int balance, int lastUnlocked, bool fromServer);
+  uint64_t TakeQueryEpoch();
+  void BalanceQueryFailed(const std::string& error);
   void UploadBalance();
   void Upload(int balance, int lastUnlocked);
   void PlayClip(const std::string& clip);
@@ -151,6 +154,9 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   // next answered ping back off (as a failed one does) instead of asking again at once.
   bool asked_after_ping_ = false;
   bool balance_failed_after_ping_ = false;
+  // Balance uploads the server confirmed so far, and that count when each query in flight was sent.
+  uint64_t confirmed_uploads_ = 0;
+  std::deque<uint64_t> query_epochs_;
   std::string halt_reason_;
   bool balance_known_ = true;
   bool mark_known_ = true;

@@ -16,6 +16,9 @@ class StoreServer {
   virtual void QueryBalance() = 0;
   /// Uploads the coin balance and the unlock mark.
   virtual void SaveBalance(int32_t balance, int32_t lastUnlockedLevel) = 0;
+  /// A balance upload is waiting for the server's confirmation (queued or on its way): the
+  /// server's balance is then older than the one being sent.
+  virtual bool IsBalanceUploadPending() const { return false; }
 };
 
 }  // namespace vx

@@ -96,6 +96,10 @@ PanelService& MenuManager::Panels() const { return engine().System<PanelService>
 void MenuManager::Awake() {
   if (!ClaimManagerInstance(this)) return;
   FlowMenus::Set(this);
+  // The player's language from the start: a notice raised before the game starts (a save that
+  // fails on the first frame) speaks it too.
+  Services& services = engine().System<Services>();
+  language_ = ChooseInterfaceLanguage(services.prefs().GetString("Language"), services.language().Code());
   DataController::SetCriticalErrorHandler([this](const LevelItem& level) { ShowCriticalLoadingLevelError(level); });
   subscriptions_.emplace_back(GameManager::OnGameStartingEvent, [this] { loadLanguageInformation(); });
   subscriptions_.emplace_back(GameManager::OnStoreStatusChangedEvent, [this] {
@@ -360,6 +364,31 @@ void MenuManager::ShowSaveNotice(SaveNotice notice) {
       ShowQuickMessage(std::string(Localized(language_, "A damaged save was repaired.",
                                              "Une sauvegarde endommagée a été réparée.",
                                              "Se reparó una partida guardada dañada.")));
+      return;
+    case SaveNotice::SaveUnreadable:
+      ShowQuickMessage(std::string(Localized(language_, "Some saved results could not be read. They are left as they are.",
+                                             "Certains résultats enregistrés n'ont pas pu être lus. Ils restent tels quels.",
+                                             "No se pudieron leer algunos resultados guardados. Se dejan como están.")),
+                       "Stop");
+      return;
+    case SaveNotice::ResultsMissing:
+      ShowQuickMessage(std::string(Localized(language_, "Some saved results were missing. Those levels stay open.",
+                                             "Certains résultats enregistrés manquaient. Ces niveaux restent ouverts.",
+                                             "Faltaban algunos resultados guardados. Esos niveles siguen abiertos.")),
+                       "Stop");
+      return;
+    case SaveNotice::CoinsNotRestored:
+      ShowQuickMessage(
+          std::string(Localized(language_, "Your saved coins were damaged. They are taken from the game server when it answers.",
+                                "Vos pièces enregistrées étaient endommagées. Elles sont reprises du serveur du jeu dès qu'il répond.",
+                                "Tus monedas guardadas estaban dañadas. Se toman del servidor del juego en cuanto responda.")),
+          "Stop");
+      return;
+    case SaveNotice::SettingsNotRestored:
+      ShowQuickMessage(std::string(Localized(language_, "Some saved settings were damaged and are back to their defaults.",
+                                             "Certains réglages enregistrés étaient endommagés et ont repris leur valeur par défaut.",
+                                             "Algunos ajustes guardados estaban dañados y volvieron a sus valores predeterminados.")),
+                       "Stop");
       return;
     case SaveNotice::StorageFull:
       ShowQuickMessage(std::string(Localized(

@@ -1,5 +1,6 @@
 #include "online/user_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "platform/codec/hmac_sha256.h"
@@ -38,6 +40,15 @@ namespace vx {
 namespace {
 
 constexpr std::string_view kJsonHeader = "Content-Type: application/json";
+// The kinds of queued uploads (stored in the queue file: the names stay).
+constexpr const char* kScoreUpload = "score";
+constexpr const char* kHighestUpload = "highest";
+constexpr const char* kBalanceUpload = "balance";
+// Queued uploads on their way at once: oldest first, a few side by side.
+constexpr size_t kUploadsInFlight = 8;
+// The queue's wait after a failed upload: the first, and the longest it grows to.
+constexpr double kUploadWaitFirst = 5.0;
+constexpr double kUploadWaitLongest = 300.0;
 constexpr int32_t kLevelPageSize = 20;
 constexpr int32_t kTotalsPageSize = 5;
 constexpr int32_t kHighestLevelsPageSize = 20;
@@ -68,6 +79,44 @@ std::string Clean(std::string_view text) { return Utf8::Encode(Utf8::Decode(text
 
 std::string Digits(int32_t v) { return std::to_string(v); }
 
+// An upload counts as done only when the game server itself says so: a 2xx answer holding its JSON
+// object (never an error in it). A captive portal's or a proxy's page with 200 is no confirmation:
+// taken as one, the coins' backup would be dropped for an upload that never arrived.
+bool IsConfirmation(const HttpResponse& r, std::string& why) {
+  if (!r.ok) {
+    why = r.error;
+    return false;
+  }
+  nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) {
+    why = "the answer is not the game server's (no JSON object)";
+    return false;
+  }
+  if (answer.contains("error") || (answer.contains("status") && answer["status"] != "ok")) {
+    why = "the game server did not take the upload: " + answer.dump();
+    return false;
+  }
+  return true;
+}
+
+// Which of two queued uploads of one thing is to be sent. The server keeps a level's best result
+// and a player's highest level, so the better one stands for both; a balance is the device's
+// latest one (a resend of an older one would set the server back).
+bool Supersedes(const QueuedUpload& queued, const QueuedUpload& fresh) {
+  if (queued.type == kBalanceUpload) return true;
+  nlohmann::json a = nlohmann::json::parse(queued.data, nullptr, false), b = nlohmann::json::parse(fresh.data, nullptr, false);
+  const auto get = [](const nlohmann::json& j, const char* key) {
+    return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<int64_t>() : 0;
+  };
+  if (queued.type == kScoreUpload)
+    return get(b, "score") > get(a, "score") || (get(b, "score") == get(a, "score") && get(b, "stars") > get(a, "stars"));
+  if (queued.type == kHighestUpload) {
+    const auto unique = [&get](const nlohmann::json& j) { return get(j, "world") * 10000 + get(j, "episode") * 100 + get(j, "level"); };
+    return unique(b) > unique(a);
+  }
+  return true;
+}
+
 // The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
@@ -93,6 +142,7 @@ void UserManager::Awake() {
   StoreManager::SetServer(this);
   DataManager::Instance().SetProgressServer(this);
   LevelMenusSocial::Set(this);
+  if (!queue_) queue_ = std::make_unique<UploadQueue>(AppFolders::Data() / UploadQueue::kFileName);
   const Settings& settings = Settings::Current();
   if (!settings.social_graph_url.empty() && !social_) {
     graph_base_ = settings.social_graph_url;
@@ -131,6 +181,7 @@ void UserManager::OnDestroy() {
   if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);
   if (DataManager::Instance().progressServer() == this) DataManager::Instance().SetProgressServer(nullptr);
   if (LevelMenusSocial::Get() == this) LevelMenusSocial::Set(nullptr);
+  if (queue_) queue_->Flush();  // a queue whose last write failed gets one more try
 }
 
 // --- session -------------------------------------------------------------------------------------
@@ -164,6 +215,8 @@ const FBFriend* UserManager::Me() const {
 
 void UserManager::ClearSession() {
   ++session_;
+  user_info_pending_ = false;
+  friend_pages_waiting_.clear();
   podium_manager_.Clear();  // before the friends: its records point into the map
   friends_.clear();
   me_id_.reset();
@@ -243,7 +296,11 @@ void UserManager::SendAttempt(const std::string& url, const std::string& endpoin
       });
       return;
     }
+    // Anything the server answers says it is back: the uploads that wait go out, oldest first
+    // (once their wait is over: a server that answers everything but uploads is not hammered).
+    const bool back = response.ok && manager->server_away_;
     (*handler)(*manager, response);
+    if (back) manager->PumpUploads();
   };
   HttpClient& http = engine().System<Services>().http();
   if (body)
@@ -276,14 +333,32 @@ void UserManager::saveUserInfoWWW() {
   const FBFriend* me = Me();
   std::string id = Clean(MeId()), name = Clean(me ? me->Name() : ""), email = Clean(me ? me->Email() : "");
   std::string body = JsonBody().Add("id", id).Add("name", name).Add("email", email).Add("hash", computeHash(id + name + email)).Text();
-  Send(saveUserInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  // The server takes friends pages only for a player whose user info it holds: the pages wait
+  // for this answer.
+  user_info_pending_ = true;
+  const uint64_t session = session_;
+  Send(saveUserInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveUserInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    u.user_info_pending_ = false;
+    std::vector<std::string> pages;
+    pages.swap(u.friend_pages_waiting_);
+    for (const std::string& page : pages) u.SendFriendsPage(page);
   });
 }
 
 void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend) {
   if (!CanSendForPlayer()) return;
   std::string friends_text = serializeFriends(friendsToSend);  // plain ASCII: its texts are escaped
+  if (user_info_pending_) {
+    friend_pages_waiting_.push_back(std::move(friends_text));
+    return;
+  }
+  SendFriendsPage(friends_text);
+}
+
+void UserManager::SendFriendsPage(const std::string& friends_text) {
+  if (!CanSendForPlayer()) return;
   std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
   Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);
@@ -291,33 +366,13 @@ void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend)
 }
 
 void UserManager::SaveLevelScore(const LevelItem& level) {
-  if (!CanSendForPlayer()) return;
+  if (!HasPlayer()) return;
   // Read now: the level may be a node that lives only for this call.
-  const int32_t v[] = {level.World(), level.Episode(), level.Number(), level.Score(), level.Stars(), level.Tries(), level.Hits()};
-  std::string id = Clean(MeId());
-  std::string signed_text = id;
-  for (int32_t x : v) signed_text += Digits(x);
-  std::string body = JsonBody()
-                         .Add("id", id)
-                         .Add("world", v[0])
-                         .Add("episode", v[1])
-                         .Add("level", v[2])
-                         .Add("score", v[3])
-                         .Add("stars", v[4])
-                         .Add("tries", v[5])
-                         .Add("hits", v[6])
-                         .Add("hash", computeHash(signed_text))
-                         .Text();
-  uint64_t session = session_;
-  std::string me = MeId();
-  Send(saveLevelScoreURL, body, [session, me, w = v[0], e = v[1], l = v[2], s = v[3], st = v[4], t = v[5], h = v[6]](UserManager& u, const HttpResponse& r) {
-    if (!r.ok) {
-      Log::Warning("Error - saveLevelScoreWWW: " + r.error);
-      return;
-    }
-    // The player's own line of that podium shows the new result without a new query.
-    if (u.SameSession(session, u.saveLevelScoreURL)) u.podium_manager_.addFriendScore(me, w, e, l, s, st, t, h);
-  });
+  const int32_t w = level.World(), e = level.Episode(), l = level.Number();
+  const std::string id = Clean(MeId());
+  Enqueue(kScoreUpload, id + ":" + std::to_string(w * 10000 + e * 100 + l),
+          {{"id", id}, {"world", w}, {"episode", e}, {"level", l}, {"score", level.Score()}, {"stars", level.Stars()},
+           {"tries", level.Tries()}, {"hits", level.Hits()}});
 }
 
 void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
@@ -326,18 +381,9 @@ void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
 }
 
 void UserManager::saveHighestLevelNow(SimpleLevelItem level) {
-  if (!CanSendForPlayer()) return;
-  std::string id = Clean(MeId());
-  std::string body = JsonBody()
-                         .Add("id", id)
-                         .Add("world", level.world)
-                         .Add("episode", level.episode)
-                         .Add("level", level.level)
-                         .Add("hash", computeHash(id + Digits(level.world) + Digits(level.episode) + Digits(level.level)))
-                         .Text();
-  Send(saveHighestLevelURL, body, [](UserManager&, const HttpResponse& r) {
-    if (!r.ok) Log::Warning("Error - saveHighestLevelWWW: " + r.error);
-  });
+  if (!HasPlayer()) return;
+  const std::string id = Clean(MeId());
+  Enqueue(kHighestUpload, id, {{"id", id}, {"world", level.world}, {"episode", level.episode}, {"level", level.level}});
 }
 
 // --- player queries --------------------------------------------------------------------------------
@@ -364,6 +410,13 @@ void UserManager::queryMyScore(int32_t world, int32_t episode, int32_t level, bo
     int32_t score = intOrDefault(a, "score"), stars = intOrDefault(a, "stars"), tries = intOrDefault(a, "tries"),
             hits = intOrDefault(a, "hits");
     if (!forPodium) {
+      // A local result that failed its check is replaced only by a result the server holds: an
+      // empty answer would wipe values that may well be right.
+      if (score == 0 && DataManager::Instance().IsDoubtful(world, episode, level)) {
+        Log::Info("UserManager: the server holds no result for the damaged level " + std::to_string(world) + "-" +
+                  std::to_string(episode) + "-" + std::to_string(level) + "; the local values stay");
+        return;
+      }
       // The server's copy goes to the local score file only; it is not sent back.
       DataManager::Instance().SaveLevelScore(SimpleLevelItem{world, episode, level}, score, stars, tries, hits, false);
       return;
@@ -499,24 +552,164 @@ SimpleLevelItem UserManager::GetMyLatestLevel() const {
 // --- coin ledger -----------------------------------------------------------------------------------
 
 void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
-  if (!CanSend()) return;
-  std::string device = Clean(engine().System<Services>().deviceId());
-  std::string user = HasPlayer() ? Clean(MeId()) : std::string();
-  std::string body = JsonBody()
-                         .Add("id", device)
-                         .Add("userId", user)
-                         .Add("balance", balance)
-                         .Add("unlocked", lastUnlockedLevel)
-                         .Add("hash", computeHash(device + user + Digits(balance) + Digits(lastUnlockedLevel)))
-                         .Text();
-  Send(saveBalanceURL, body, [balance, lastUnlockedLevel](UserManager&, const HttpResponse& r) {
-    StoreManager* store = StoreManager::Instance();
-    if (store == nullptr) return;
-    if (r.ok)
-      store->SaveBalanceResultOK(balance, lastUnlockedLevel);
-    else
-      store->SaveBalanceResultError(r.error);
+  const std::string device = Clean(engine().System<Services>().deviceId());
+  const std::string user = HasPlayer() ? Clean(MeId()) : std::string();
+  Enqueue(kBalanceUpload, device, {{"id", device}, {"userId", user}, {"balance", balance}, {"unlocked", lastUnlockedLevel}});
+}
+
+// --- the upload queue ------------------------------------------------------------------------------
+
+bool UserManager::IsBalanceUploadPending() const {
+  if (!queue_) return false;
+  for (const QueuedUpload& u : queue_->Entries())
+    if (u.type == kBalanceUpload) return true;
+  return false;
+}
+
+void UserManager::SetBaseUrl(const std::string& url) {
+  base_url_ = url;
+  PumpUploads();  // what an earlier run left waits no longer than the first address
+}
+
+void UserManager::Enqueue(std::string_view type, std::string key, const nlohmann::json& data) {
+  queue_->Put(type, key, data.dump(), [](const QueuedUpload& queued, const QueuedUpload& fresh) {
+    return Supersedes(queued, fresh);
   });
+  // On disk before it is sent: a kill at any moment after this loses nothing queued.
+  queue_->Flush();
+  PumpUploads();
+}
+
+void UserManager::PumpUploads() {
+  if (!CanSend() || !queue_ || queue_->HasUnwrittenChanges()) return;
+  if (server_away_) {
+    if (engine().time().unscaledTime() < upload_retry_at_) return;
+    server_away_ = false;
+  }
+  bool balance_on_its_way = false;
+  for (const auto& [seq, type] : uploads_in_flight_) balance_on_its_way = balance_on_its_way || type == kBalanceUpload;
+  // A copy: an answer may come back (and change the queue) only in a later frame, but be safe.
+  const std::vector<QueuedUpload> entries = queue_->Entries();
+  for (const QueuedUpload& u : entries) {
+    if (uploads_in_flight_.size() >= kUploadsInFlight) break;  // the rest go as answers come back
+    if (uploads_in_flight_.count(u.seq) != 0) continue;
+    // Balances in order, one at a time: two on their way could arrive the other way round.
+    if (u.type == kBalanceUpload) {
+      if (balance_on_its_way) continue;
+      balance_on_its_way = true;
+    }
+    SendQueued(u);
+  }
+}
+
+void UserManager::SendQueued(const QueuedUpload& upload) {
+  nlohmann::json d = nlohmann::json::parse(upload.data, nullptr, false);
+  const auto text = [&d](const char* key) { return d.contains(key) && d[key].is_string() ? d[key].get<std::string>() : std::string(); };
+  const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+  std::string endpoint, body;
+  if (upload.type == kScoreUpload) {
+    const std::string id = text("id");
+    const int32_t v[] = {number("world"), number("episode"), number("level"), number("score"),
+                         number("stars"), number("tries"),   number("hits")};
+    std::string signed_text = id;
+    for (int32_t x : v) signed_text += Digits(x);
+    endpoint = saveLevelScoreURL;
+    body = JsonBody()
+               .Add("id", id)
+               .Add("world", v[0])
+               .Add("episode", v[1])
+               .Add("level", v[2])
+               .Add("score", v[3])
+               .Add("stars", v[4])
+               .Add("tries", v[5])
+               .Add("hits", v[6])
+               .Add("hash", computeHash(signed_text))
+               .Text();
+  } else if (upload.type == kHighestUpload) {
+    const std::string id = text("id");
+    const int32_t w = number("world"), e = number("episode"), l = number("level");
+    endpoint = saveHighestLevelURL;
+    body = JsonBody()
+               .Add("id", id)
+               .Add("world", w)
+               .Add("episode", e)
+               .Add("level", l)
+               .Add("hash", computeHash(id + Digits(w) + Digits(e) + Digits(l)))
+               .Text();
+  } else if (upload.type == kBalanceUpload) {
+    const std::string device = text("id"), user = text("userId");
+    const int32_t balance = number("balance"), unlocked = number("unlocked");
+    endpoint = saveBalanceURL;
+    body = JsonBody()
+               .Add("id", device)
+               .Add("userId", user)
+               .Add("balance", balance)
+               .Add("unlocked", unlocked)
+               .Add("hash", computeHash(device + user + Digits(balance) + Digits(unlocked)))
+               .Text();
+  } else {
+    Log::Warning("UserManager: an upload of the unknown kind \"" + upload.type + "\" waits in the queue; left there");
+    return;
+  }
+  uploads_in_flight_[upload.seq] = upload.type;
+  Send(endpoint, body, [seq = upload.seq, type = upload.type, data = upload.data](UserManager& u, const HttpResponse& r) {
+    u.QueuedUploadAnswered(seq, type, data, r);
+  });
+}
+
+void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& type, const std::string& data,
+                                       const HttpResponse& r) {
+  uploads_in_flight_.erase(seq);
+  nlohmann::json d = nlohmann::json::parse(data, nullptr, false);
+  const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+  std::string why;
+  const bool confirmed = IsConfirmation(r, why);
+  // A request this server will never take (malformed for it) is dropped; anything else stays for
+  // the next time the server answers.
+  const bool refused_for_good = !confirmed && (r.status == 400 || r.status == 404 || r.status == 413);
+  if (confirmed || refused_for_good) {
+    queue_->Confirmed(seq);
+    queue_->Flush();  // a kill before this write only sends it once more, which changes nothing
+  }
+  if (refused_for_good)
+    Log::Warning("UserManager: the server refused the queued " + type + " upload for good (HTTP " + std::to_string(r.status) +
+                 "); dropped: " + data);
+  if (confirmed) upload_wait_ = kUploadWaitFirst;
+  if (!confirmed && !refused_for_good && !server_away_) {
+    // The queue goes again after a wait (5 s, doubling up to 5 min), or when the server next
+    // answers something once the wait is over: a server that answers pings but fails uploads is
+    // not hammered.
+    server_away_ = true;
+    upload_retry_at_ = engine().time().unscaledTime() + upload_wait_;
+    engine().scheduler().After(this, upload_wait_, [this] { PumpUploads(); });
+    upload_wait_ = std::min(upload_wait_ * 2, kUploadWaitLongest);
+  }
+  if (type == kScoreUpload) {
+    if (!confirmed) {
+      Log::Warning("Error - saveLevelScoreWWW: " + why);
+    } else if (d.value("id", std::string()) == MeId()) {
+      // The player's own line of that podium shows the new result without a new query.
+      podium_manager_.addFriendScore(MeId(), number("world"), number("episode"), number("level"), number("score"),
+                                     number("stars"), number("tries"), number("hits"));
+    }
+  } else if (type == kHighestUpload) {
+    if (!confirmed) Log::Warning("Error - saveHighestLevelWWW: " + why);
+  } else if (type == kBalanceUpload) {
+    if (StoreManager* store = StoreManager::Instance()) {
+      // The ledger hears of an upload's first failure; the queue's later tries that fail as well
+      // tell it nothing new (its own pings say when the server answers again).
+      if (confirmed)
+        store->SaveBalanceResultOK(number("balance"), number("unlocked"));
+      else if (failures_told_.insert(seq).second)
+        store->SaveBalanceResultError(why);
+      else
+        Log::Info("UserManager: a queued balance upload failed again (" + why + "); it waits in the queue");
+    }
+    if (confirmed || refused_for_good) failures_told_.erase(seq);
+  }
+  // The next ones (a balance queued while this one was on its way, uploads beyond the few on
+  // their way at once) go now.
+  if (confirmed || refused_for_good) PumpUploads();
 }
 
 void UserManager::QueryBalance() {
@@ -763,9 +956,11 @@ void UserManager::updateProfileToScreen() {
 void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
   uint64_t session = session_;
   Ref<UserManager> self(this);
-  for (auto& [key, f] : this->*map) {
+  for (auto& entry : this->*map) {
+    const FBFriend& f = entry.second;
     if (f.PictureURL().empty() || f.Picture()) continue;
-    const std::string id = key;  // a structured binding is not captured by every compiler yet
+    // A copy of the key: clang 14 does not capture structured bindings in lambdas.
+    const std::string id = entry.first;
     engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
       UserManager* u = self.get();
       if (u == nullptr || u->session_ != session) return;

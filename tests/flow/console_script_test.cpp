@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
+#include "support/folder_snapshot.h"
 #include "support/game_program.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +76,31 @@ TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   ASSERT_EQ(second.size(), 4u);
   EXPECT_EQ(second[1]["coins"], 25);
   EXPECT_EQ(second[2]["ok"], false);
+}
+
+// Two games on one data folder would each write over the other's coins: the second one says the
+// game is running and touches nothing; the first one's lock goes with it, even killed.
+TEST(FlowConsoleTest, ASecondGameOnTheSameFolderSaysSoAndWritesNothing) {
+  TempDir dir;
+  GameProgram first({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data"});
+  ASSERT_EQ(first.Ask("advance 1")["ok"], true);
+  ASSERT_EQ(first.Ask("coins 5000")["ok"], true);
+  const FolderContent before = FolderSnapshot(dir / "data");
+  for (const char* language : {"en", "fr"}) {
+    GameProgram::ScriptRun second = GameProgram::RunScript(
+        {.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .args = {"--system-language", language}},
+        {"coins 1233", "quit"});
+    EXPECT_EQ(second.status, 3) << second.log;
+    EXPECT_TRUE(second.answers.empty());
+    EXPECT_NE(second.log.find(std::string(language) == "fr" ? "Vendrix est déjà ouvert" : "Vendrix is already running"),
+              std::string::npos)
+        << second.log;
+  }
+  EXPECT_EQ(ChangedFiles(before, FolderSnapshot(dir / "data")), std::vector<std::string>{});
+  first.Kill();
+  auto after = RunFlowScript(dir, {"advance 8", "state", "quit"});
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1]["coins"], 5000) << "the killed game's lock went with it";
 }
 
 TEST(FlowConsoleTest, UnlockOpensTheLevelsUpToOneForALaterRun) {

@@ -88,6 +88,7 @@ TEST_F(ServerIntegrationTest, PlayersResultsHighestLevelsAndFriendsPodiumsOverTw
   }
   UploadAs("42", 3, 154, 3);
   users().SetSignedInUser(FBFriend("42", "Ann"), friends);
+  users().saveUserInfoWWW();  // the server takes friends pages only for a player it knows
   users().saveFriendsInfoWWW(friends);
   Settle();
   // The player's own result comes back into the local score file.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -242,6 +244,142 @@ TEST_F(UserManagerTest, PingAndUploadOutcomesReachTheLedger) {
   EXPECT_FALSE(store().IsStoreAvailable());
   EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg"));  // kept until an upload is confirmed
   EXPECT_EQ(store().ScheduledPings(), 1);
+}
+
+// Coins that a server fault must not take: a 200 that is not the server's answer confirms no
+// upload, a balance asked before a confirmed upload does not replace it, a negative one is refused.
+TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
+  server.Respond("ping", 200, "{}");
+  server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
+  users().Ping();
+  SettleAll();
+  ASSERT_TRUE(store().IsStoreAvailable());
+
+  // (a) A captive portal's page with 200: the gift's backup stays, and the stale server balance
+  // that follows does not replace it.
+  server.Respond("savebalance", 200, "<html><body>Sign in to the hotel Wi-Fi</body></html>");
+  server.Respond("ping", 500, "down");
+  ASSERT_TRUE(store().AddCoins(10));
+  SettleAll();
+  EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg")) << "an HTML page is no confirmation";
+  EXPECT_FALSE(store().IsStoreAvailable());
+  // The real server again, with its balance from before the gift.
+  server.Respond("savebalance", 200, R"({"status":"ok"})");
+  server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
+  server.Respond("ping", 200, "{}");
+  store().SetIsStoreAvailable(false);  // pings at once, then asks the balance
+  SettleAll();
+  EXPECT_TRUE(store().IsStoreAvailable());
+  EXPECT_EQ(store().GetCoinsBalance(), 10) << "the stale server balance replaced the gift";
+
+  // (b) A balance query answered late, after the gift's upload was confirmed: its older balance
+  // does not overwrite the gift.
+  server.Respond("ping", 500, "down");
+  store().SetIsStoreAvailable(false);
+  SettleAll();
+  ASSERT_FALSE(store().IsStoreAvailable());
+  const size_t queries = server.Received("querybalance").size();
+  server.Hold("querybalance");
+  server.Respond("ping", 200, "{}");
+  users().Ping();
+  // Frames until a condition holds (a held answer keeps a request pending, so no Settle here).
+  auto run_until = [this](const std::function<bool()>& done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Frames(1);
+    }
+  };
+  run_until([&] { return server.Received("querybalance").size() > queries; });
+  ASSERT_GT(server.Received("querybalance").size(), queries) << "the query is on its way";
+  ASSERT_TRUE(store().AddCoins(10));  // the level-1 gift, uploaded and confirmed at once
+  run_until([&] { return !engine.System<Services>().prefs().HasKey("PctPrg"); });
+  ASSERT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg")) << "the gift's upload was confirmed";
+  server.Release("querybalance");
+  SettleAll();
+  EXPECT_EQ(store().GetCoinsBalance(), 20) << "the late answer took the gift";
+  EXPECT_TRUE(store().IsStoreAvailable());
+
+  // A negative balance is a broken answer, never shown.
+  store().SetIsStoreAvailable(false);
+  server.Respond("querybalance", 200, R"({"balance":-5,"unlocked":10101})");
+  server.Respond("ping", 500, "down");
+  users().QueryBalance();
+  SettleAll();
+  EXPECT_EQ(store().GetCoinsBalance(), 20);
+  EXPECT_FALSE(store().IsStoreAvailable());
+}
+
+// Results won while the server is away wait in the queue on disk and go out, oldest first, when
+// it answers again; each stays until the server confirms it, across a restart too.
+TEST_F(UserManagerTest, UploadsMadeWhileTheServerIsAwayGoOutWhenItAnswersAgain) {
+  SignIn();
+  server.Respond("savelevelscoreinfo", 503, R"({"error":"database unavailable"})");
+  server.Respond("ping", 500, "down");
+  WorldItem world(1);
+  EpisodeItem episode(1, &world);
+  std::vector<std::unique_ptr<LevelItem>> levels_won;
+  for (int n = 1; n <= 4; ++n) {
+    levels_won.push_back(std::make_unique<LevelItem>(n, &episode));
+    levels_won.back()->SetScore(100 + n, n == 4 ? 2 : 3, 1, 0);
+  }
+  for (int n = 0; n < 3; ++n) users().SaveLevelScore(*levels_won[n]);
+  SettleAll();
+  ASSERT_EQ(users().uploadQueue().Entries().size(), 3u) << "kept while unconfirmed";
+  const size_t refused = server.Received("savelevelscoreinfo").size();
+  users().SaveLevelScore(*levels_won[3]);  // the server is away: queued, not sent
+  SettleAll();
+  EXPECT_EQ(server.Received("savelevelscoreinfo").size(), refused);
+  // A restart: the queue is read back from the data folder by the next game.
+  const std::string queue_text = FileSystem::ReadText(users().uploadQueue().file()).value_or("");
+  EXPECT_NE(queue_text.find("\"score\": 104"), std::string::npos) << queue_text;
+
+  server.Respond("savelevelscoreinfo", 200, R"({"status":"ok"})");
+  server.Respond("ping", 200, "{}");
+  Advance(6);  // the queue's wait after a failure (the ledger's next ping comes a minute later)
+  users().Ping();
+  SettleAll();
+  std::vector<std::string> levels;
+  for (const Recorded& r : server.Received("savelevelscoreinfo"))
+    levels.push_back(std::to_string(nlohmann::json::parse(r.body)["level"].get<int>()));
+  levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(refused));
+  std::sort(levels.begin(), levels.end());  // sent oldest first, several at once: they may arrive in any order
+  EXPECT_EQ(levels, (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_TRUE(users().uploadQueue().Entries().empty());
+}
+
+TEST_F(UserManagerTest, BalanceUploadsGoOneAtATimeAndOnlyTheNewestIsResent) {
+  server.Hold("savebalance");
+  users().SaveBalance(10, 10101);
+  ASSERT_TRUE(AwaitReceived(1));
+  users().SaveBalance(11, 10101);
+  users().SaveBalance(12, 10102);  // replaces 11 in the queue: 11 is never sent
+  for (int i = 0; i < 20; ++i) Frames(1);
+  EXPECT_EQ(server.Received("savebalance").size(), 1u) << "one balance on its way at a time";
+  server.Release("savebalance");
+  SettleAll();
+  std::vector<int> sent;
+  for (const Recorded& r : server.Received("savebalance")) sent.push_back(nlohmann::json::parse(r.body)["balance"].get<int>());
+  EXPECT_EQ(sent, (std::vector<int>{10, 12}));
+  EXPECT_TRUE(users().uploadQueue().Entries().empty());
+}
+
+// Found by the server-answers fuzz target: a server that answers pings but never confirms an
+// upload made the queue send again at each answer, and the ledger ping again at each failure.
+TEST_F(UserManagerTest, AServerThatAnswersPingsButRefusesUploadsIsNotHammered) {
+  server.Respond("ping", 200, "{}");
+  server.Respond("querybalance", 200, R"({"balance":1,"unlocked":10101})");
+  server.Respond("savebalance", 200, "<html>portal</html>");
+  users().Ping();
+  SettleAll();
+  ASSERT_TRUE(store().AddCoins(10));
+  for (int second = 0; second < 60; ++second) {
+    Advance(1);
+    Settle();
+  }
+  // Tries after 0, 5, 15 and 35 s (the wait doubles), and the ledger's pings back off too.
+  EXPECT_LE(server.Received("savebalance").size(), 5u);
+  EXPECT_LE(server.Received("ping").size(), 6u);
+  EXPECT_EQ(store().GetCoinsBalance(), 11) << "the gift stays with its backup";
 }
 
 TEST_F(UserManagerTest, RefusedConnectionsReportTheTransportError) {

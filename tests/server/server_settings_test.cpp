@@ -1,6 +1,8 @@
 // Where the server's settings come from, and the starts it refuses.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -54,6 +56,13 @@ TEST(ServerSettingsTest, TheKeyComesFromASettingOrAKeyFileAndProductionRefusesTh
       {{"--signing_key", "k", "--port", "70000"}, false, ""},
       {{"--signing_key", "k", "--threads", "many"}, false, ""},
       {{"--signing_key", "k", "--colour", "blue"}, false, ""},
+      // Production refuses a short key and the development social provider, where anyone signs
+      // in as any account.
+      {{"--signing_key", "short-live-key", "--mode", "production"}, false, ""},
+      {{"--key_file", (dir / "key").string(), "--mode", "production", "--social", "true"}, false, ""},
+      {{"--key_file", (dir / "key").string(), "--social", "true"}, true, "live-key-0123456789"},
+      {{"--signing_key", "k", "--catalogue", "20,20/"}, false, ""},
+      {{"--signing_key", "k", "--catalogue", "20,0"}, false, ""},
   };
   for (const Case& c : cases) {
     ServerSettings s;
@@ -66,6 +75,22 @@ TEST(ServerSettingsTest, TheKeyComesFromASettingOrAKeyFileAndProductionRefusesTh
     EXPECT_EQ(error.find("live-key"), std::string::npos);
     EXPECT_EQ(error.find("bM3YNPw5K0VPVSAWfDB"), std::string::npos);
   }
+}
+
+// The server refuses levels outside its catalogue setting: by default the shape of the catalogue the
+// game ships (its episodes' level counts in assets/Files/Worlds.xml).
+TEST(ServerSettingsTest, TheDefaultCatalogueIsTheShippedOnesShape) {
+  std::ifstream in(VENDRIX_SOURCE_DIR "/assets/Files/Worlds.xml");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int> shipped;
+  for (size_t at = text.find("Levels=\""); at != std::string::npos; at = text.find("Levels=\"", at + 1))
+    shipped.push_back(std::atoi(text.c_str() + at + 8));
+  ASSERT_EQ(text.find("<World2"), std::string::npos) << "one world shipped; the default names one";
+  ServerSettings s;
+  EXPECT_EQ(s.CatalogueShape(), std::vector<std::vector<int>>{shipped});
+  std::string error;
+  ASSERT_TRUE(s.Set("catalogue", "20, 20/10", error)) << error;
+  EXPECT_EQ(s.CatalogueShape(), (std::vector<std::vector<int>>{{20, 20}, {10}}));
 }
 
 TEST(ServerSettingsTest, TheDevelopmentSettingsHoldTheKeyTheGameShipsWith) {

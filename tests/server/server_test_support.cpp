@@ -54,10 +54,9 @@ PostgresCluster::PostgresCluster() {
   // only way in. The port only names that socket file; fsync off: a throwaway cluster, the tests
   // check transactions, not the disk.
   port_ = std::to_string(5432 + getpid() % 20000);
-  std::string options = "-p " + port_ + " -k " + dir_.path().string() +
-                        " -c listen_addresses='' -c fsync=off -c max_connections=200";
+  options_ = "-p " + port_ + " -k " + dir_.path().string() + " -c listen_addresses='' -c fsync=off -c max_connections=200";
   started_ = RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-l",
-                                 (dir_.path() / "server.log").string(), "-o", options, "start"}),
+                                 (dir_.path() / "server.log").string(), "-o", options_, "start"}),
                         log) == 0;
   if (!started_) error_ = "pg_ctl start failed; see " + log + " and " + (dir_.path() / "server.log").string();
 }
@@ -65,6 +64,19 @@ PostgresCluster::PostgresCluster() {
 PostgresCluster::~PostgresCluster() {
   if (started_)
     RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"}), "/dev/null");
+}
+
+bool PostgresCluster::Restart() {
+  if (!started_) return false;
+  return RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-m", "fast", "-l",
+                             (dir_.path() / "server.log").string(), "-o", options_, "restart"}),
+                    (dir_.path() / "setup.log").string()) == 0;
+}
+
+bool PostgresCluster::Sql(const std::string& name, const std::string& statement) {
+  return RunProgram(AsOwner({"/usr/bin/psql", "-h", dir_.path().string(), "-p", port_, "-U", "postgres", "-d", name,
+                             "-v", "ON_ERROR_STOP=1", "-c", statement}),
+                    (dir_.path() / "setup.log").string()) == 0;
 }
 
 std::vector<std::string> PostgresCluster::AsOwner(std::vector<std::string> argv) const {
@@ -159,6 +171,11 @@ nlohmann::ordered_json LevelScoreBody(const std::string& id, int world, int epis
                      std::to_string(score) + std::to_string(stars) + std::to_string(tries) + std::to_string(hits);
   return {{"id", id},       {"world", world}, {"episode", episode}, {"level", level},        {"score", score},
           {"stars", stars}, {"tries", tries}, {"hits", hits},       {"hash", Sign(text, key)}};
+}
+
+nlohmann::ordered_json UserBody(const std::string& id, std::string_view key) {
+  const std::string name = "Player " + id;
+  return {{"id", id}, {"name", name}, {"email", ""}, {"hash", Sign(id + name, key)}};
 }
 
 nlohmann::ordered_json FriendsBody(const std::string& id, const std::vector<std::pair<std::string, std::string>>& friends,

@@ -37,9 +37,15 @@ class PostgresCluster {
   const std::string& error() const { return error_; }
   /// Connection URI of a fresh database `name` (created on first call).
   std::string Url(const std::string& name = "vendrix");
+  /// Stops the cluster and starts it again (every open connection is cut); false when it did not.
+  bool Restart();
+  /// Runs one SQL statement on database `name` ("postgres" for the cluster's own) as the superuser;
+  /// false when psql failed.
+  bool Sql(const std::string& name, const std::string& statement);
 
  private:
   std::vector<std::string> AsOwner(std::vector<std::string> argv) const;
+  std::string options_;  // the server's options for pg_ctl
   vx::test::TempDir dir_;
   std::string data_;
   std::string port_;  // names the socket file only
@@ -97,6 +103,8 @@ std::string Sign(std::string_view signed_text, std::string_view key = kKey);
 /// Signed bodies exactly as the game writes them.
 nlohmann::ordered_json LevelScoreBody(const std::string& id, int world, int episode, int level, int score, int stars,
                                       int tries, int hits, std::string_view key = kKey);
+/// "saveuserinfo" for `id` (named "Player ID", no e-mail): the server takes friends pages only then.
+nlohmann::ordered_json UserBody(const std::string& id, std::string_view key = kKey);
 nlohmann::ordered_json FriendsBody(const std::string& id, const std::vector<std::pair<std::string, std::string>>& friends,
                                    std::string_view key = kKey);
 nlohmann::ordered_json HighestLevelBody(const std::string& id, int world, int episode, int level,

@@ -237,6 +237,35 @@ TEST_F(SocialProviderTest, DialogsNeedTheBrowserSessionAndReachOnlyFriends) {
   EXPECT_EQ(Param(cancelled.location, "error_code"), "4201");
 }
 
+// A message with a byte that is no UTF-8 (%FF), or cut at 1,000 bytes through an "é", once made
+// the recipient's request list unanswerable for good: what is stored is valid UTF-8, cut between
+// characters, and the list answers.
+TEST_F(SocialProviderTest, AppRequestsAreStoredAsValidUtf8CutBetweenCharacters) {
+  std::string cookie = Allow().set_cookie;
+  cookie = cookie.substr(0, cookie.find(';'));
+  const std::string long_message = std::string(999, 'a') + "%C3%A9%C3%A9";  // "é" across byte 1,000
+  for (const std::string& message : {std::string("bad%FFbyte"), long_message, std::string("%ED%A0%80surrogate")}) {
+    SCOPED_TRACE(message.substr(0, 20));
+    SocialAnswer sent = Post("/social/dialog/apprequests",
+                             "app_id=vendrix-dev&redirect_uri=http://127.0.0.1:5555/cb&message=" + message +
+                                 "&to=2&data=%FE&action=send",
+                             cookie);
+    ASSERT_EQ(sent.status, 302);
+  }
+  std::vector<SocialAppRequest> stored = store.AppRequestsTo("2");
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].message, "bad\xEF\xBF\xBD" "byte");
+  EXPECT_EQ(stored[1].message, std::string(999, 'a')) << "cut before the character that does not fit";
+  EXPECT_EQ(stored[0].data, "\xEF\xBF\xBD");
+  // The recipient's list answers, as JSON.
+  store.SaveAccount({"2", "Bob", "", "#445566", true});
+  SocialAnswer bob = Exchange(Param(Post("/social/dialog/oauth", AuthorizeForm("&account=2&action=allow")).location, "code"));
+  const std::string token = nlohmann::json::parse(bob.body).value("access_token", "");
+  SocialAnswer list = Get("/social/graph/me/apprequests", token);
+  ASSERT_EQ(list.status, 200) << list.body;
+  EXPECT_EQ(nlohmann::json::parse(list.body)["data"].size(), 3u);
+}
+
 TEST(SocialAdminTest, CommandsAddBefriendListAndSeed) {
   vx::test::TempDir dir;
   ServerSettings settings;

@@ -56,4 +56,6 @@ int ServerProcess::Run(const std::vector<std::string>& words) {
 
 int ServerProcess::Stop(double timeout_s) { return process_->Stop(timeout_s); }
 
+void ServerProcess::Kill() { process_->Kill(); }
+
 }  // namespace vx::test

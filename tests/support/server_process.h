@@ -45,6 +45,8 @@ class ServerProcess {
   int Run(const std::vector<std::string>& words);
   /// SIGTERM, then waits at most `timeout_s`: the exit status, or -1 (the server is then killed).
   int Stop(double timeout_s = 30);
+  /// SIGKILL, as a crash would end it, and reaps it.
+  void Kill();
 
  private:
   std::vector<std::string> Command(const std::vector<std::string>& words) const;

@@ -38,7 +38,8 @@ bool DeviceId::IsWellFormed(std::string_view text) {
 
 DeviceId::DeviceId(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / kFileName;
-  std::optional<std::string> stored = FileSystem::ReadText(file);
+  std::optional<std::string> stored =
+      FileSystem::ReadPlayerFile(file, FileSystem::kMaxTinyFile, "device identifier").bytes;
   if (stored) {
     std::string text = Trimmed(*stored);
     if (IsWellFormed(text)) {

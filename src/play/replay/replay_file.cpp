@@ -253,7 +253,10 @@ std::optional<Replay> ReplayFile::Decode(std::string_view bytes, std::string& er
       events.push_back(e);
     }
   }
-  if (!in.Varint(count) || count > r.frames.size() / Replay::kCheckpointFrames + 1) return damaged("bad checkpoints");
+  // A recording keeps one pose digest every kCheckpointFrames frames (the last one may be missing
+  // when the level ended in that frame): a replay with fewer could not be checked as it plays.
+  const std::uint64_t due = r.frames.size() / Replay::kCheckpointFrames;
+  if (!in.Varint(count) || count > due + 1 || count + 1 < due) return damaged("bad checkpoints");
   r.checkpoints.resize(count);
   for (auto& c : r.checkpoints)
     if (!in.Raw(c)) return damaged("checkpoints cut short");
@@ -274,13 +277,15 @@ bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay) {
   return true;
 }
 
-std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error) {
-  std::optional<std::string> bytes = FileSystem::ReadText(file);
-  if (!bytes) {
-    error = "cannot read the replay " + file.string();
+std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error, bool player_file) {
+  FileRead read = player_file ? FileSystem::ReadPlayerFile(file, kMaxFileBytes, "replay")
+                              : FileSystem::Read(file, kMaxFileBytes);
+  if (!read.bytes) {
+    error = read.IsForeign() ? file.filename().string() + ": this is no replay file: it " + read.why
+                             : "cannot read the replay " + file.string() + " (it " + read.why + ")";
     return std::nullopt;
   }
-  std::optional<Replay> replay = Decode(*bytes, error);
+  std::optional<Replay> replay = Decode(*read.bytes, error);
   if (!replay) error = file.filename().string() + ": " + error;
   return replay;
 }

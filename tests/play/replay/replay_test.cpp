@@ -9,11 +9,18 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "play/play_back.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
+#include "support/folder_snapshot.h"
+#include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -121,6 +128,29 @@ TEST(ReplayFileTest, LoadNamesTheFileItRefuses) {
   EXPECT_EQ(error.rfind("bad.vxreplay: the replay is damaged", 0), 0u) << error;
   EXPECT_FALSE(ReplayFile::Load(dir / "none.vxreplay", error).has_value());
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// Nothing in a replay's place may hang, exhaust memory or crash the reader.
+TEST(ReplayFileTest, SpecialFilesAndImpossibleCheckpointCountsAreRefused) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Load("/dev/zero", error).has_value());
+  EXPECT_NE(error.find("is a character device, not a file"), std::string::npos) << error;
+  ASSERT_EQ(::mkfifo((dir / "fifo.vxreplay").c_str(), 0644), 0);
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error).has_value());
+  EXPECT_NE(error.find("is a FIFO"), std::string::npos) << error;
+  // A player's replay that is no file is kept aside, out of the next write's way.
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error, true).has_value());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "fifo.vxreplay")));
+
+  // The recorder keeps a pose digest every 30 frames: a replay without them cannot be checked.
+  Replay r = Sample();
+  r.checkpoints.resize(r.checkpoints.size() / 2);
+  EXPECT_FALSE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value());
+  EXPECT_NE(error.find("bad checkpoints"), std::string::npos) << error;
+  r = Sample();
+  r.checkpoints.pop_back();  // the level may end in the frame its last digest was due
+  EXPECT_TRUE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value()) << error;
 }
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -309,6 +339,74 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayIsRefusedWithItsReason) {
   EXPECT_EQ(run.status, 2);
   const std::string text = run.out + run.log;
   EXPECT_NE(text.find("notes.vxreplay: this is not a Vendrix replay"), std::string::npos) << text;
+}
+
+// Watching a replay plays its level in a scratch profile: the player's folder named with
+// --data-dir keeps every file byte for byte, and no server hears of it.
+TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone) {
+  // The test's own server, which counts what reaches it (and answers nothing useful).
+  std::atomic<int> requests = 0;
+  LocalHttpServer server;
+  server.routes().Get(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  server.routes().Post(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  ASSERT_TRUE(server.Start());
+  {
+    GameProgram game({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .server = server.Root()});
+    game.Ask("advance 8");
+    game.Ask("level 10101");
+    game.Ask("advance 3");
+    ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
+    game.Ask("advance 1");
+    ShootToward(game, 0, -9);
+    game.Ask("advance 7");
+    ASSERT_EQ(game.Ask("play")["finished"], true);
+    // Later levels with results: what a replay of level 1 would clear.
+    ASSERT_EQ(game.Ask("unlock 10120")["ok"], true);
+    ASSERT_EQ(game.Ask("coins 777")["ok"], true);
+    game.Ask("quit");
+  }
+  ASSERT_GT(requests.load(), 0) << "the game is pointed at the test's server";
+  const auto before = FolderSnapshot(dir / "data");
+  ASSERT_TRUE(before.count("World1/Episode1/Scores.xml"));
+  requests = 0;
+
+  const GameProgram::Output run = GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM,
+                                                        .data_dir = dir / "data",
+                                                        .server = server.Root(),
+                                                        .args = {"--replay", (Replays() / "Last.vxreplay").string()}});
+  nlohmann::json answer = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(answer["ok"], true) << run.out;
+  const std::vector<std::string> changed = ChangedFiles(before, FolderSnapshot(dir / "data"));
+  EXPECT_TRUE(changed.empty()) << "the player's folder changed: " << testing::PrintToString(changed);
+  EXPECT_EQ(requests.load(), 0) << "the replay talked to the game server";
+
+  // A replay holding the back key (which quits the game) is refused with its reason.
+  std::string error;
+  std::optional<Replay> replay = ReplayFile::Load(Replays() / "Last.vxreplay", error);
+  ASSERT_TRUE(replay.has_value()) << error;
+  Replay back = *replay;
+  back.frames[back.frames.size() / 2].events.push_back({InputEvent::Kind::Back});
+  ASSERT_TRUE(ReplayFile::Save(dir / "back.vxreplay", back));
+  auto [refused, refused_status] = PlayBack(dir / "back.vxreplay");
+  EXPECT_EQ(refused_status, 1) << refused.dump();
+  EXPECT_NE(refused["error"].get<std::string>().find("presses the back key"), std::string::npos) << refused.dump();
+
+  // The longest replay the format holds, its digests made up: refused at its first checkpoint,
+  // not after playing its half hour.
+  Replay longest = *replay;
+  longest.frames.resize(ReplayFile::kMaxFrames, ReplayFrame{1.0 / 60.0, {}});
+  longest.checkpoints.resize(longest.frames.size() / Replay::kCheckpointFrames, 12345);
+  ASSERT_TRUE(ReplayFile::Save(dir / "longest.vxreplay", longest));
+  auto [diverged, diverged_status] = PlayBack(dir / "longest.vxreplay");
+  EXPECT_EQ(diverged_status, 1) << diverged.dump();
+  EXPECT_LT(diverged["frames"].get<size_t>(), replay->frames.size() + 100) << diverged.dump();
 }
 
 #endif  // VENDRIX_GAME_PROGRAM
