@@ -24,7 +24,7 @@
 namespace vx {
 namespace {
 
-WebDevice* g_current = nullptr;
+WebDevice* g_current_device = nullptr;
 
 }  // namespace
 
@@ -35,15 +35,15 @@ std::unique_ptr<WebDevice> WebDevice::Create(std::string& error) {
   device->audio_ = std::make_unique<WebAudioOutput>();
   device->storage_ = std::make_unique<WebStorage>();
   Log::Info("canvas: " + device->canvas_->description());
-  g_current = device.get();
+  g_current_device = device.get();
   return device;
 }
 
 WebDevice::~WebDevice() {
-  if (g_current == this) g_current = nullptr;
+  if (g_current_device == this) g_current_device = nullptr;
 }
 
-WebDevice* WebDevice::Current() { return g_current; }
+WebDevice* WebDevice::Current() { return g_current_device; }
 
 void WebDevice::Attach(Engine& engine) {
   engine_ = &engine;

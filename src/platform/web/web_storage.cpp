@@ -8,7 +8,7 @@
 namespace vx {
 namespace {
 
-WebStorage* g_current = nullptr;
+WebStorage* g_current_storage = nullptr;
 // A failed copy is tried again this much later (the player may free space meanwhile).
 constexpr double kRetrySeconds = 5;
 // Files changed behind FileSystem's back (the analytics lines) reach IndexedDB this often.
@@ -27,7 +27,7 @@ const char* StateName(WebStorage::State state) {
 }  // namespace
 
 WebStorage::WebStorage() {
-  g_current = this;
+  g_current_storage = this;
   available_ = EM_ASM_INT({ return Module.vxStorage && Module.vxStorage.available ? 1 : 0; }) != 0;
   if (!available_) {
     state_ = State::Unavailable;
@@ -46,10 +46,10 @@ WebStorage::WebStorage() {
 
 WebStorage::~WebStorage() {
   FileSystem::SetChangeListener(nullptr);
-  if (g_current == this) g_current = nullptr;
+  if (g_current_storage == this) g_current_storage = nullptr;
 }
 
-WebStorage* WebStorage::Current() { return g_current; }
+WebStorage* WebStorage::Current() { return g_current_storage; }
 
 void WebStorage::MarkChanged() {
   ++written_;
