@@ -52,6 +52,7 @@ constexpr Entry kEntries[] = {
     {"social_app_id", Kind::kText, "the game's client id at the social provider (vendrix-dev)"},
     {"social_public_url", Kind::kText, "graph address handed out in pictures and pages (http://LISTEN:PORT/social/graph/)"},
     {"social_database", Kind::kText, "the social provider's SQLite file (DATA_DIR/social.db)"},
+    {"web_root", Kind::kText, "folder of the game's web build (<web build>/play), served under /play/ (off)"},
     {"social_token_lifetime", Kind::kInt, "seconds an access token of the social provider stays valid (2592000)"},
 };
 
@@ -163,6 +164,7 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     if (!value.empty() && value.back() != '/') return bad("an address ending with /");
     social_public_url = value;
   } else if (key == "social_database") social_database = value;
+  else if (key == "web_root") web_root = value;
   else if (key == "social_token_lifetime") {
     if (n < 1) return bad("at least 1");
     social_token_lifetime = n;
@@ -312,6 +314,17 @@ std::string ServerSettings::Database() const {
 
 std::string ServerSettings::PublicUrl() const {
   return public_url.empty() ? "http://" + listen + ":" + std::to_string(port) + base_path : public_url;
+}
+
+bool ServerSettings::IsPlainHost(std::string_view host) {
+  return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
+std::string ServerSettings::PublicUrlFor(std::string_view host) const {
+  if (!public_url.empty() || !IsPlainHost(host)) return PublicUrl();
+  return "http://" + std::string(host) + base_path;
 }
 
 std::string ServerSettings::SocialDatabase() const {

@@ -127,6 +127,7 @@ void MenuManager::Update() {
 void MenuManager::Start() {
   if (Instance() != this) return;
   open_panels_.clear();
+  subscriptions_.emplace_back(engine().OnApplicationPause, [this](bool paused) { ApplicationPaused(paused); });
   SetActive(quit_button_on_main_, true);
   SetActive(rate_us_button_on_main_, true);
   // The invitable friends' search field reports each change of its text.
@@ -390,6 +391,20 @@ void MenuManager::ShowSaveNotice(SaveNotice notice) {
                                              "Algunos ajustes guardados estaban dañados y volvieron a sus valores predeterminados.")),
                        "Stop");
       return;
+    case SaveNotice::StorageFull:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "The browser's storage is full: your progress lasts only while this page is open.",
+                           "Le stockage du navigateur est plein : votre progression ne dure que tant que cette page est ouverte.",
+                           "El almacenamiento del navegador está lleno: tu progreso solo dura mientras esta página esté abierta.")),
+                       "Stop");
+      return;
+    case SaveNotice::NoStorage:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "This browser keeps nothing for this page (private window?): your progress lasts only while it is open.",
+                           "Ce navigateur ne garde rien pour cette page (fenêtre privée ?) : votre progression ne dure que tant qu'elle est ouverte.",
+                           "Este navegador no guarda nada para esta página (¿ventana privada?): tu progreso solo dura mientras esté abierta.")),
+                       "Stop");
+      return;
   }
 }
 
@@ -610,6 +625,34 @@ void MenuManager::CloseLevelsPanel() {
   covered_menus_.erase("LevelsPanel");
 }
 
+bool MenuManager::LevelIsOnScreen() const {
+  GameManager* game = GameManager::Instance();
+  const std::string& scene = engine().scenes().activeSceneName();
+  return game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart";
+}
+
+bool MenuManager::IsShown(std::string_view name) const {
+  for (Panel* panel : Panels().VisiblePanels())
+    if (panel->panelName() == name) return true;
+  return false;
+}
+
+void MenuManager::ApplicationPaused(bool paused) {
+  if (paused) {
+    // Only a level being played with nothing over it: a dialog already holds it (and the
+    // menus have nothing to pause).
+    bool open = false;
+    for (Panel* panel : Panels().VisiblePanels()) open = open || !panel->isNoticeTemplate();
+    paused_by_application_ = LevelIsOnScreen() && !open;
+    if (paused_by_application_) GameManager::Instance()->PauseGame();
+    return;
+  }
+  // Back with the pause menu still as the hiding left it: the level goes on by itself.
+  const bool resume = paused_by_application_ && IsShown("GamePausedMenu");
+  paused_by_application_ = false;
+  if (resume) ResumeLevel();
+}
+
 void MenuManager::EscapePressed() {
   PanelService& panels = Panels();
   Panel* top = panels.TopmostPanel();  // the one drawn over the others (notices are not panels here)
@@ -622,10 +665,7 @@ void MenuManager::EscapePressed() {
   }
   if (top == nullptr) {
     // Nothing open over a level being played: Escape pauses it.
-    GameManager* game = GameManager::Instance();
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart")
-      game->PauseGame();
+    if (LevelIsOnScreen()) GameManager::Instance()->PauseGame();
     return;
   }
   if (name == "GamePausedMenu") {

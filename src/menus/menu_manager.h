@@ -156,6 +156,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   /// would, resumes from the pause menu, or pauses a level being played. Nothing over the main
   /// menu alone, the loading, information and error panels.
   void EscapePressed();
+  /// The application's pause (the page or the app hidden): a level being played with nothing
+  /// open over it pauses as the pause button would, and comes back when the application does.
+  void ApplicationPaused(bool paused);
+  /// A level's table is the scene (set up or being played).
+  bool LevelIsOnScreen() const;
+  bool IsShown(std::string_view panel) const;
 
   // --- panel reports and buttons -------------------------------------------------------------------
   /// A panel became visible: into the open-panel table; raises OnPanelWasActivatedEvent.
@@ -226,6 +232,7 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool restore_main_menu_after_ = false;
   bool restore_game_paused_menu_after_ = false;
   bool restore_levels_panel_after_ = false;
+  bool paused_by_application_ = false;
   // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
   std::map<std::string, std::string, std::less<>> covered_menus_;
   std::string podium_covered_menu_;

@@ -1,12 +1,11 @@
 #include "online/desktop_social_network.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "flow/secure_preferences.h"
+#include "platform/codec/secure_random.h"
+#include "platform/codec/sha256.h"
 #include "platform/codec/url_text.h"
 #include "platform/core/log.h"
 #include "platform/services/http_client.h"
@@ -18,16 +17,8 @@ namespace {
 constexpr std::string_view kFormHeader = "Content-Type: application/x-www-form-urlencoded";
 
 std::string RandomText(size_t bytes) {
-  std::string raw(bytes, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) return {};
-  return UrlText::Base64Url(raw);
-}
-
-std::string Sha256(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), n);
+  std::string raw = SecureRandom::Bytes(bytes);
+  return raw.empty() ? std::string() : UrlText::Base64Url(raw);
 }
 
 std::string Encode(std::string_view s) { return UrlText::Encode(s); }
@@ -219,7 +210,7 @@ void DesktopSocialNetwork::LogInWithReadPermissions(const std::vector<std::strin
                              {"response_type", "code"},
                              {"scope", Join(permissions)},
                              {"state", state},
-                             {"code_challenge", UrlText::Base64Url(Sha256(verifier))},
+                             {"code_challenge", UrlText::Base64Url(Sha256::Raw(verifier))},
                              {"code_challenge_method", "S256"}});
   if (OpenDialog(Dialog::Login, "oauth", query, std::move(callback))) {
     verifier_ = verifier;

@@ -48,10 +48,10 @@ class SocialProviderTest : public ::testing::Test {
     store.Befriend("1", "3");
   }
   SocialAnswer Get(const std::string& target, const std::string& token = "", const std::string& cookie = "") {
-    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie});
+    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie, "127.0.0.1:8470"});
   }
   SocialAnswer Post(const std::string& target, const std::string& body, const std::string& cookie = "") {
-    return provider.Handle({"POST", target, body, "", cookie});
+    return provider.Handle({"POST", target, body, "", cookie, "127.0.0.1:8470"});
   }
   std::string AuthorizeForm(const std::string& extra = "") {
     return "client_id=vendrix-dev&redirect_uri=" + std::string(kRedirect) + "&response_type=code&state=s1&code_challenge=" +
@@ -126,6 +126,37 @@ TEST_F(SocialProviderTest, TheSignInPageListsAccountsInIdOrderAndChoosesNone) {
   EXPECT_EQ(none.status, 400);
   EXPECT_TRUE(none.location.empty());
   EXPECT_NE(none.body.find("Choose an account"), std::string::npos);
+}
+
+TEST_F(SocialProviderTest, ABrowserGameIsAnsweredOnlyOnAGamePageOfThisServer) {
+  // A phone reached this server as games.test:8470: the game's pages under /play/ there, and
+  // (as for every game) a loopback address, are the only answer addresses.
+  auto allow = [&](const std::string& redirect, const std::string& host) {
+    const std::string form = "client_id=vendrix-dev&redirect_uri=" + vx::UrlText::Encode(redirect) +
+                             "&response_type=code&state=s1&code_challenge=" + Challenge(kVerifier) +
+                             "&code_challenge_method=S256&account=1&action=allow";
+    SocialAnswer a = provider.Handle({"POST", "/social/dialog/oauth", form, "", "", host});
+    return a.status == 302 && a.location.starts_with(redirect + "?");
+  };
+  struct Case {
+    std::string redirect;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://games.test:8470/play/vendrix-social.html", true},
+           {"https://games.test:8470/play/vendrix-social.html", true},
+           {"http://games.test:8471/play/vendrix-social.html", false},  // another origin
+           {"http://evil.example/play/vendrix-social.html", false},
+           {"http://games.test:8470/vdx/vendrix-social.html", false},  // not a game page
+           {"http://games.test:8470/play/../social/x.html", false},
+           {"http://games.test:8470/play/sub/page.html", false},
+           {"http://games.test:8470/play/vendrix-social.html?next=http://evil.example", false},
+           {"http://games.test:8470/play/vendrix.js", false},
+       }) {
+    EXPECT_EQ(allow(c.redirect, "games.test:8470"), c.accepted) << c.redirect;
+  }
+  EXPECT_FALSE(allow("http://games.test:8470/play/vendrix-social.html", "")) << "no Host: no game page";
+  EXPECT_FALSE(allow("http://games.test:8470/play/vendrix-social.html", "games.test:8470/x")) << "an odd Host";
 }
 
 TEST_F(SocialProviderTest, TokenEndpointChecksTheVerifierAndUsesEachCodeOnce) {

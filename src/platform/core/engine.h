@@ -14,6 +14,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine_system.h"
+#include "platform/core/event_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/game_time.h"
 #include "platform/core/scheduler.h"
@@ -107,6 +108,17 @@ class Engine {
   bool quitRequested() const { return quit_requested_; }
   int exitStatus() const { return exit_status_; }
 
+  /// The application's pause of the lifecycle: the page (or the app) hidden, then shown again.
+  /// The device tells it; the game pauses a level being played and the sound goes quiet.
+  void SetApplicationPaused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    OnApplicationPause.Raise(paused);
+  }
+  bool applicationPaused() const { return application_paused_; }
+  /// Raised with true when the application goes to the background, false when it comes back.
+  EventList<bool> OnApplicationPause;
+
   // --- the frame -------------------------------------------------------------------------------
   /// One frame: input, update, fixed steps (with physics), scheduler, late update,
   /// end-of-frame work, render, deferred destruction.
@@ -186,6 +198,7 @@ class Engine {
   int awake_suspended_ = 0;
   bool in_teardown_ = false;
   bool quit_requested_ = false;
+  bool application_paused_ = false;
   FrameSource frame_source_;
   bool draw_this_frame_ = true, last_frame_drawn_ = true;
   int exit_status_ = 0;
