@@ -9,7 +9,7 @@ set(VENDRIX_WEB_SOURCES "$ENV{HOME}/.cache/vendrix/debian-src" CACHE PATH
 if(DEFINED ENV{VENDRIX_WEB_SOURCES})
   set(VENDRIX_WEB_SOURCES "$ENV{VENDRIX_WEB_SOURCES}" CACHE PATH "" FORCE)
 endif()
-foreach(package bullet freetype mbedtls pugixml)
+foreach(package bullet freetype mbedtls pugixml utf8proc)
   if(NOT EXISTS ${VENDRIX_WEB_SOURCES}/${package}/.vendrix-unpacked)
     message(FATAL_ERROR "The web build needs the Debian sources of ${package} in ${VENDRIX_WEB_SOURCES}: "
                         "run scripts/install-deps (or set VENDRIX_WEB_SOURCES)")
@@ -71,3 +71,10 @@ target_include_directories(vendrix_web_mbedcrypto SYSTEM PUBLIC ${mbedtls}/inclu
 target_compile_definitions(vendrix_web_mbedcrypto PUBLIC MBEDTLS_CONFIG_FILE="mbedtls_config.h")
 target_compile_options(vendrix_web_mbedcrypto PRIVATE ${web_third_party_flags})
 add_library(OpenSSL::Crypto ALIAS vendrix_web_mbedcrypto)
+
+# utf8proc (Unicode case folding): one source file, which includes its data tables.
+add_library(vendrix_web_utf8proc STATIC ${VENDRIX_WEB_SOURCES}/utf8proc/utf8proc.c)
+target_include_directories(vendrix_web_utf8proc SYSTEM PUBLIC ${VENDRIX_WEB_SOURCES}/utf8proc)
+target_compile_definitions(vendrix_web_utf8proc PUBLIC UTF8PROC_STATIC)
+target_compile_options(vendrix_web_utf8proc PRIVATE ${web_third_party_flags})
+add_library(PkgConfig::UTF8PROC ALIAS vendrix_web_utf8proc)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/codec/hmac_sha256.h"
 
@@ -345,9 +346,12 @@ std::string ServerSettings::Help() {
       "Settings come from the built-in defaults, then the JSON file FILE (or $VENDRIX_SERVER_CONFIG),\n"
       "then environment variables VENDRIX_SERVER_<SETTING IN CAPITALS>, then the command line.\n\n"
       "Settings:\n";
+  // One column for the meanings, as wide as the longest setting's name needs.
+  size_t column = 0;
+  for (const Entry& e : kEntries) column = std::max(column, std::string_view(e.key).size() + 4);
   for (const Entry& e : kEntries) {
     std::string name = std::string("  --") + e.key;
-    if (name.size() < 24) name.resize(24, ' ');
+    name.resize(column, ' ');
     text += name + " " + e.help + "\n";
   }
   text += "\nEndpoints: POST BASE_PATH{saveuserinfo,savefriendsinfo,savelevelscoreinfo,savehighestlevel,\n"

@@ -277,9 +277,11 @@ SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
     return back_with("error=invalid_request&error_description=" + UrlEncode("a code_challenge with method S256 is required"));
   if (!post) {
     std::string options;
+    // In the order of their ids (the demo's own player first) and none chosen for the player, as
+    // a real network never picks an account.
     for (const SocialAccount& a : store_.Accounts())
-      options += "<label><input type=\"radio\" name=\"account\" value=\"" + HtmlEscape(a.id) + "\"" +
-                 (options.empty() ? " checked" : "") + "> " + HtmlEscape(a.name) + "</label>";
+      options += "<label><input type=\"radio\" name=\"account\" value=\"" + HtmlEscape(a.id) + "\" required> " +
+                 HtmlEscape(a.name) + "</label>";
     if (options.empty()) options = "<p>No accounts yet: add some with <code>vendrix-server social seed-demo</code>.</p>";
     return HtmlAnswer(200, "Sign in to Vendrix",
                       "<p>Vendrix would like your public profile, e-mail address and friend list.</p>"
@@ -291,6 +293,8 @@ SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
   }
   if (Get(p, "action") != "allow")
     return back_with("error=access_denied&error_reason=user_denied&error_description=" + UrlEncode("Permissions error"));
+  if (Get(p, "account").empty())
+    return HtmlAnswer(400, "Choose an account", "<p>No account was chosen: go back and pick the one to sign in with.</p>");
   std::optional<SocialAccount> account = store_.FindAccount(Get(p, "account"));
   if (!account) return HtmlAnswer(400, "Sign-in refused", "<p>No such account.</p>");
   std::string code = RandomToken();

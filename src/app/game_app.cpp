@@ -172,8 +172,6 @@ void GameApp::AttachDevice() {
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) {
     window->Attach(*engine_);
     window->SetShareSheet([](const ShareRequest& request) { return ShareSheetPanel::Show(request); });
-    ShareSheetPanel::SetClipboardWriter(
-        [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   }
   if (auto* offscreen = dynamic_cast<HeadlessRenderDevice*>(device_.get())) offscreen->Attach(*engine_);
 #endif

@@ -117,6 +117,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowSaveNotice(SaveNotice notice) override;
   void ShowOfflineUE() override;
   void ShowStoreIsOfflineMessage();
+  /// A tap on a colour whose balls are spent that cannot bring more: says so and why, the store
+  /// being offline with no coins to spend (a message box), or the first level, which sells none.
+  void ShowNoBallsLeft(bool storeOffline);
+  /// The invitations the player sent from the app-request dialog arrived: a quick message says so.
+  void ShowInvitationsSent(int count);
+
   void ShowEpisodeUnlocked();
 
   // --- sign-in -------------------------------------------------------------------------------------
@@ -194,6 +200,9 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool RestoreMainMenuAfter() const { return restore_main_menu_after_; }
   bool RestoreGamePausedMenuAfter() const { return restore_game_paused_menu_after_; }
   bool RestoreLevelsPanelAfter() const { return restore_levels_panel_after_; }
+  /// The system could not open the address (no browser started): a panel says so and offers the
+  /// address to copy into a browser by hand.
+  void ShowUrlNotOpened(const std::string& url);
 
  private:
   void ShowPanel(std::string_view name);
@@ -206,8 +215,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);
-  void ShowUrlNotOpened();
+  /// The panel's copy button: the address to the clipboard; its caption says whether it worked.
+  void CopyPageAddress();
   void SetActive(const Ref<GameObject>& object, bool on);
+  Text* PanelText(std::string_view name) const;
+  void ShowSignInOnButtons(bool signed_in);
+  static std::string ShortAddress(const std::string& url, const Text& text);
   void SetText(const Ref<Text>& text, const std::string& value);
   void RegisterActions();
   void UnregisterActions();
@@ -222,6 +235,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool paused_by_application_ = false;
   // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
   std::map<std::string, std::string, std::less<>> covered_menus_;
+  std::string podium_covered_menu_;
+  std::string page_not_opened_url_;  // the address the page-not-opened panel offers  // the menu the levels panel covered when the podium covered it
   std::vector<Subscription> subscriptions_;
 
   // Scene references, by panel.

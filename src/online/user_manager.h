@@ -227,6 +227,8 @@ class UserManager : public Component,
   /// Downloads the pictures the records of `map` lack; `after` runs as each download ends.
   void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
   void fillInvitableFriendsPanel();
+  /// The panel's line over the list: loading, failed (with its retry button), none to invite.
+  void ShowInvitableListState();
   void ClearInvitableItems();
   void StackInvitableItems();
   std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;
@@ -261,6 +263,8 @@ class UserManager : public Component,
   bool sharing_app_pending_ = false;
   FriendsMap invitable_friends_;
   bool invitable_friends_loaded_ = false;
+  bool invitable_request_pending_ = false;  // a page of the list is on its way
+  bool invitable_list_failed_ = false;      // the last try brought nothing: the panel offers another
   bool showing_invitable_friends_ = false;
   std::vector<Subscription> subscriptions_;
 };

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/closed_port.h"
 #include <httplib.h>
 
 #include <algorithm>
@@ -109,25 +111,40 @@ TEST_F(StartupTest, BackKeyQuits) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
-class LocalhostStartupTest : public StartupTest {
- protected:
-  static Settings Local() {
-    Settings s = TestSettings();
-    s.game_server_url = "http://localhost:9/vdx/";
-    s.config_host = "http://127.0.0.1:9";  // never asked
-    return s;
-  }
-  LocalhostStartupTest() : StartupTest(Local()) {}
+// A game server on this machine, by any of its names: no configuration window.
+struct WithClosedPort {
+  ClosedPort closed_;
 };
 
-TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
+class LocalServerStartupTest : public WithClosedPort,
+                               public StartupTest,
+                               public ::testing::WithParamInterface<std::pair<const char*, bool>> {
+ protected:
+  // The host in the parameter, on a port that refuses; the configuration's host refuses too (it is
+  // asked only for a server elsewhere).
+  static Settings Local(const char* host, const ClosedPort& closed) {
+    Settings s = TestSettings();
+    s.game_server_url = "http://" + std::string(host) + ":" + std::to_string(closed.port()) + "/vdx/";
+    s.config_host = closed.Root();
+    return s;
+  }
+  LocalServerStartupTest() : StartupTest(Local(GetParam().first, closed_)) {}
+};
+
+TEST_P(LocalServerStartupTest, ALoopbackServerSkipsTheConfigurationWait) {
+  const bool local = GetParam().second;
   StartGame();
   RunUntil(0.35);
-  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), "Initializing...");
-  EXPECT_EQ(engine.System<Services>().http().PendingCount(), 0u);
-  RunUntil(5.4);
-  EXPECT_NEAR(When("+MainMenu"), 5.3, 2 * kFrame);
+  // Local: the server check shows at once; elsewhere the starting panel waits for the configuration.
+  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), local ? "Initializing..." : "Starting") << Settings::Current().game_server_url;
+  RunUntil(local ? 5.4 : 7.4);
+  EXPECT_NEAR(When("+MainMenu"), local ? 5.3 : 7.3, 2 * kFrame) << Settings::Current().game_server_url;
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, LocalServerStartupTest,
+                         ::testing::Values(std::pair{"localhost", true}, std::pair{"127.0.0.1", true},
+                                           std::pair{"127.8.9.10", true}, std::pair{"[::1]", true},
+                                           std::pair{"games.test.invalid", false}));
 
 // The remote configuration served over loopback.
 class RemoteConfigurationTest : public ::testing::Test {

@@ -51,9 +51,10 @@ class GameOnlineTest : public WithRecordingServer, public OnlineGameFixture {
 TEST_F(GameOnlineTest, StartUpShowsTheMainMenuAsSoonAsTheServerAnswers) {
   server_.Respond("querybalance", 200, R"({"balance":7,"unlocked":10101})");
   Boot();
-  // The first ping goes out at 2.3 s; its answer and the balance query's take a few frames.
-  EXPECT_GE(When("+MainMenu"), 2.3 - 1e-6);
-  EXPECT_LT(When("+MainMenu"), 2.3 + 0.25);
+  // A server on this machine needs no remote configuration: the first ping goes out at 0.3 s;
+  // its answer and the balance query's take a few frames.
+  EXPECT_GE(When("+MainMenu"), 0.3 - 1e-6);
+  EXPECT_LT(When("+MainMenu"), 0.3 + 0.25);
   EXPECT_TRUE(store().IsStoreAvailable());
   EXPECT_EQ(store().GetCoinsBalance(), 7);
   EXPECT_EQ(server_.Received("ping").size(), 1u);

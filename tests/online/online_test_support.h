@@ -129,7 +129,7 @@ class RecordingServer {
 
 /// Records what the podium cache shows.
 struct RecordingPodiumView : PodiumView {
-  void ShowPodiumPanel() override { ++shown; }
+  void ShowPodiumPanel(int32_t, int32_t, int32_t) override { ++shown; }
   void FillPodiumPanel(const std::vector<LevelScore>& records) override { fills.push_back(records); }
   void ClearPodiumPanel() override { ++cleared; }
   void ShowHighestLevels(const PodiumManager&) override { ++highest_level_refreshes; }

@@ -130,8 +130,9 @@ TEST_F(UserManagerTest, FriendsScoresFollowNextPageAndOnlyTheLastPageMarksTheTri
   EXPECT_TRUE(users().podiumManager().IsLoaded(1, 1, 3));
   ASSERT_EQ(view.fills.size(), 1u);
   ASSERT_EQ(view.fills[0].size(), 2u);  // the stranger 99 was skipped
-  EXPECT_EQ(view.fills[0][0].ToString(), "LevelScore: 1-1-3-100-1-4-2-8");
-  EXPECT_EQ(view.fills[0][1].ToString(), "LevelScore: 1-1-3-300-3-1-0-7");
+  // The best first.
+  EXPECT_EQ(view.fills[0][0].ToString(), "LevelScore: 1-1-3-300-3-1-0-7");
+  EXPECT_EQ(view.fills[0][1].ToString(), "LevelScore: 1-1-3-100-1-4-2-8");
   // Opened again: filled from the cache, nothing asked.
   size_t asked = server.Received().size();
   users().ShowPodium(1, 1, 3);

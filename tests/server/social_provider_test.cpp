@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 #include <openssl/evp.h>
 
 #include "platform/codec/url_text.h"
@@ -108,6 +110,22 @@ TEST_F(SocialProviderTest, AuthorizationPageRefusesUnknownAppsAndAddressesOffThe
   // Names are shown as text, never as markup.
   store.SaveAccount({"9", "<script>x</script>", "", "", false});
   EXPECT_EQ(Get("/social/dialog/oauth?" + AuthorizeForm()).body.find("<script>x"), std::string::npos);
+}
+
+TEST_F(SocialProviderTest, TheSignInPageListsAccountsInIdOrderAndChoosesNone) {
+  // Ann (1) does not play yet and is the one signing in: she comes first, before those who play.
+  const std::string body = Get("/social/dialog/oauth?" + AuthorizeForm()).body;
+  const size_t ann = body.find("> Ann<"), bob = body.find("> Bob<"), cid = body.find("> Cid<");
+  ASSERT_NE(ann, std::string::npos) << body;
+  EXPECT_LT(ann, bob);
+  EXPECT_LT(bob, cid);
+  EXPECT_EQ(body.find("checked"), std::string::npos) << "no account is chosen for the player";
+  EXPECT_NE(body.find("required"), std::string::npos) << "the browser asks for one before Continue";
+  // Continue with none chosen: a page that says so, nothing sent back to the game.
+  SocialAnswer none = Post("/social/dialog/oauth", AuthorizeForm("&action=allow"));
+  EXPECT_EQ(none.status, 400);
+  EXPECT_TRUE(none.location.empty());
+  EXPECT_NE(none.body.find("Choose an account"), std::string::npos);
 }
 
 TEST_F(SocialProviderTest, ABrowserGameIsAnsweredOnlyOnAGamePageOfThisServer) {
@@ -297,8 +315,31 @@ TEST(SocialAdminTest, CommandsAddBefriendListAndSeed) {
   SocialStore store((dir.path() / "social.db").string());
   bool more = false;
   EXPECT_EQ(store.Friends("10001", true, 100, 0, more).size(), 5u);
-  EXPECT_EQ(store.Friends("10001", false, 100, 0, more).size(), 4u);
+  EXPECT_EQ(store.Friends("10001", false, 100, 0, more).size(), 5u);
   EXPECT_EQ(store.AppRequestsTo("10001").size(), 1u);
+  EXPECT_EQ(store.Accounts().front().name, "Alex Player") << "the demo's own player first on the sign-in page";
+}
+
+TEST(SocialAdminTest, DemoWinsAreScoredAsTheGameScoresThem) {
+  // More stars come with fewer tries and a higher score, on every level, whoever plays it.
+  for (int level = 1; level <= 20; ++level) {
+    std::vector<SocialAdmin::DemoWin> wins;
+    for (int skill = 0; skill < 3; ++skill)
+      for (int pace = 0; pace < 8; ++pace) wins.push_back(SocialAdmin::DemoWinOf(level, skill, pace));
+    for (const auto& a : wins) {
+      EXPECT_GE(a.stars, 1);
+      EXPECT_LE(a.stars, 3);
+      EXPECT_GT(a.score, 1000) << "a won level scores in the thousands";
+      for (const auto& b : wins)
+        if (a.stars > b.stars) {
+          EXPECT_GT(a.score, b.score) << "level " << level;
+          EXPECT_LT(a.tries, b.tries) << "level " << level;
+        }
+    }
+    std::set<int> stars;
+    for (const auto& w : wins) stars.insert(w.stars);
+    EXPECT_EQ(stars.size(), 3u) << "level " << level << ": one, two and three stars among the friends";
+  }
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ bool Reachable(UiSystem& ui, GameObject& o, const std::string& command, Vec2& ce
     return false;
   }
   centre = part.Center();
-  GameObject* hit = ui.HitTest(centre);
+  // While a replay is watched the device's touches reach only its overlay (its controls).
+  const bool overlay = o.engine().System<Input>().muted();
+  GameObject* hit = overlay ? ui.HitTestOverlay(centre) : ui.HitTest(centre);
   if (UiSystem::HandlerOf(hit) != handler) {
     error = command + ": " + path + " is covered by " + (hit ? hit->Path() : std::string("nothing that takes touches"));
     return false;

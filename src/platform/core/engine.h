@@ -129,6 +129,11 @@ class Engine {
   using FrameSource = std::function<std::optional<double>()>;
   void SetFrameSource(FrameSource source) { frame_source_ = std::move(source); }
   bool HasFrameSource() const { return static_cast<bool>(frame_source_); }
+  /// This frame runs in full but is not drawn (the frame source may ask it: a replay watched
+  /// faster shows one frame in two or four). Every frame is drawn unless asked.
+  void SkipDrawingThisFrame() { draw_this_frame_ = false; }
+  /// Whether the last frame run was drawn (the window paces the frames it draws).
+  bool lastFrameDrawn() const { return last_frame_drawn_; }
   /// Components added while suspended wait to awake until the count is back to 0 (loaders
   /// build a whole tree, bind its settings, then wake it).
   void SuspendAwake() { ++awake_suspended_; }
@@ -195,6 +200,7 @@ class Engine {
   bool quit_requested_ = false;
   bool application_paused_ = false;
   FrameSource frame_source_;
+  bool draw_this_frame_ = true, last_frame_drawn_ = true;
   int exit_status_ = 0;
   Engine* previous_current_ = nullptr;
   std::uint64_t structure_version_ = 1;
