@@ -17,6 +17,7 @@
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
 #include "platform/ui/slider.h"
+#include "support/closed_port.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
 
@@ -75,6 +76,7 @@ TEST_F(StartupTest, OfflineStartReachesTheMainMenuAfterTheBypass) {
   ASSERT_NE(MusicManager::Instance(), nullptr);
   EXPECT_TRUE(MusicManager::Instance()->IsMainMenuMode());
   EXPECT_EQ(Sounds().front(), "MenuMusic");
+  ASSERT_TRUE(AwaitAnswers()) << "a ping to the unreachable server never ended";
   EXPECT_EQ(store().ScheduledPings(), 2);
 }
 
@@ -109,24 +111,40 @@ TEST_F(StartupTest, BackKeyQuits) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
-class LocalhostStartupTest : public StartupTest {
+// A game server on a local address that refuses, and a configuration host that counts what it is asked.
+struct WithLocalAddresses {
+  WithLocalAddresses() {
+    config_.routes().Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
+      ++config_requests_;
+      res.set_content("{}", "application/json");
+    });
+    config_.Start();
+  }
+  ~WithLocalAddresses() { config_.Stop(); }  // before the counter its handler writes
+  ClosedPort refusing_;
+  LocalHttpServer config_;
+  std::atomic<int> config_requests_{0};
+};
+
+class LocalhostStartupTest : public WithLocalAddresses, public StartupTest {
  protected:
-  static Settings Local() {
+  static Settings Local(const WithLocalAddresses& addresses) {
     Settings s = TestSettings();
-    s.game_server_url = "http://localhost:9/vdx/";
-    s.config_host = "http://127.0.0.1:9";  // never asked
+    s.game_server_url = "http://localhost:" + std::to_string(addresses.refusing_.port()) + "/vdx/";
+    s.config_host = addresses.config_.Root();  // never asked
     return s;
   }
-  LocalhostStartupTest() : StartupTest(Local()) {}
+  LocalhostStartupTest() : StartupTest(Local(*this)) {}
 };
 
 TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
   StartGame();
   RunUntil(0.35);
   EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), "Initializing...");
-  EXPECT_EQ(engine.System<Services>().http().PendingCount(), 0u);
   RunUntil(5.4);
   EXPECT_NEAR(When("+MainMenu"), 5.3, 2 * kFrame);
+  ASSERT_TRUE(AwaitAnswers());
+  EXPECT_EQ(config_requests_, 0) << "the configuration host was asked";
 }
 
 // The remote configuration served over loopback.
@@ -174,6 +192,7 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     struct Fixture : GameFixture {
       explicit Fixture(Settings s) : GameFixture(std::move(s)) {}
       void TestBody() override {}
+      using GameFixture::AwaitAnswers;
       using GameFixture::engine;
       using GameFixture::Frames;
       using GameFixture::game;
@@ -186,11 +205,8 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     for (int i = 0; i < 600 && (run.main_scene_at < 0 || run.engine.time().unscaledTime() - run.main_scene_at < 0.32); ++i)
       run.Frames(1);
     ASSERT_GE(run.main_scene_at, 0) << "the main scene never loaded";
-    for (int i = 0; i < 500 && (requests_ == before || run.engine.System<Services>().http().PendingCount() > 0); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      run.Frames(1);
-    }
-    EXPECT_EQ(run.engine.System<Services>().http().PendingCount(), 0u);
+    ASSERT_TRUE(run.AwaitAnswers()) << "the configuration fetch never ended";
+    EXPECT_EQ(requests_, before + 1);
     EXPECT_EQ(run.game().BaseUrl(), c.want.empty() ? settings.game_server_url : c.want);
   }
 }
