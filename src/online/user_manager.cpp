@@ -225,6 +225,8 @@ void UserManager::ClearSession() {
   ++session_;
   user_info_pending_ = false;
   friend_pages_waiting_.clear();
+  friend_pages_in_flight_ = 0;
+  highest_levels_waiting_ = false;
   podium_manager_.Clear();  // before the friends: its records point into the map
   friends_.clear();
   me_id_.reset();
@@ -256,7 +258,7 @@ void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& frien
     if (!seen) others.push_back(friends_.at(f.Id()));
   }
   saveFriendsInfoWWW(others);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
 }
 
 void UserManager::LogOut() {
@@ -353,6 +355,7 @@ void UserManager::saveUserInfoWWW() {
     std::vector<std::string> pages;
     pages.swap(u.friend_pages_waiting_);
     for (const std::string& page : pages) u.SendFriendsPage(page);
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
 }
 
@@ -369,9 +372,22 @@ void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend)
 void UserManager::SendFriendsPage(const std::string& friends_text) {
   if (!CanSendForPlayer()) return;
   std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
-  Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  ++friend_pages_in_flight_;
+  const uint64_t session = session_;
+  Send(saveFriendsInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    --u.friend_pages_in_flight_;
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
+}
+
+// The server answers the friends' highest levels (and later podiums) from the friends it holds:
+// asked while pages are still on their way, it would answer without their friends, and the
+// sign-in would complete with them missing from the menus and from the first podiums opened.
+void UserManager::getHighestLevelsAfterFriendsPages() {
+  highest_levels_waiting_ = user_info_pending_ || !friend_pages_waiting_.empty() || friend_pages_in_flight_ > 0;
+  if (!highest_levels_waiting_) getHighestLevels();
 }
 
 void UserManager::SaveLevelScore(const LevelItem& level) {
@@ -568,11 +584,16 @@ void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
 
 // --- the upload queue ------------------------------------------------------------------------------
 
-bool UserManager::IsBalanceUploadPending() const {
-  if (!queue_) return false;
-  for (const QueuedUpload& u : queue_->Entries())
-    if (u.type == kBalanceUpload) return true;
-  return false;
+std::optional<std::pair<int32_t, int32_t>> UserManager::PendingBalanceUpload() const {
+  if (!queue_) return std::nullopt;
+  std::optional<std::pair<int32_t, int32_t>> newest;
+  for (const QueuedUpload& u : queue_->Entries()) {
+    if (u.type != kBalanceUpload) continue;
+    nlohmann::json d = nlohmann::json::parse(u.data, nullptr, false);
+    const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+    newest = std::make_pair(number("balance"), number("unlocked"));
+  }
+  return newest;
 }
 
 void UserManager::SetBaseUrl(const std::string& url) {
@@ -920,7 +941,7 @@ void UserManager::fbFriendListAPICallback(const SocialGraphResult& r) {
     return;
   }
   Graph("/me/apprequests", &UserManager::fbAppRequestsCallback);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
   getFriendsPicture();
 }
 

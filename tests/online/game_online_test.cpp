@@ -29,12 +29,6 @@ class GameOnlineTest : public WithRecordingServer, public OnlineGameFixture {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
     login_failed_ = Subscription(GameManager::OnLoginCanceledOrErrorEvent, [this] { ++logins_failed; });
   }
-  /// Network frames until nothing is pending (at most 5 s of real time), then `seconds` more.
-  void Settle(double seconds = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-    for (double t = 0; t < seconds; t += 1.0 / 60) NetworkFrame();
-  }
   std::vector<std::string> Bodies(const std::string& endpoint) {
     std::vector<std::string> out;
     for (const Recorded& r : server_.Received(endpoint)) out.push_back(r.body);

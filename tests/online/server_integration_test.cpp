@@ -37,12 +37,6 @@ class ServerIntegrationTest : public WithServerProcess, public OnlineGameFixture
   }
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
 
-  void Settle(double seconds = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-    for (double t = 0; t < seconds; t += 1.0 / 60) NetworkFrame();
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-  }
   /// Uploads, as player `id`, a result for level `level` of world 1, episode 1.
   void UploadAs(const std::string& id, int level, int score, int stars) {
     users().SetSignedInUser(FBFriend(id, "P" + id), {});
