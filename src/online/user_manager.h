@@ -73,6 +73,8 @@ class UserManager : public Component,
   const std::string queryFriendsScoresURL = "queryfriendsscores";
   const std::string saveBalanceURL = "savebalance";
   const std::string queryBalanceURL = "querybalance";
+  const std::string saveBestPlayURL = "savebestplay";
+  const std::string queryBestPlayURL = "querybestplay";
   const std::string pingURL = "ping";
 
   UserManager();
@@ -100,6 +102,10 @@ class UserManager : public Component,
   bool CanSignIn() const override { return social_ != nullptr; }
   std::string PlayerName() const override;
   void HidePodium() override;
+  /// Queues the play's upload; it is sent once no upload of that level's result waits before it
+  /// (the server takes a play only for the result it holds).
+  void SaveBestPlay(int world, int episode, int level, int score, int stars, int format,
+                    const std::string& replay) override;
 
   /// The signed-in player's id, or "me".
   std::string MeId() const;
