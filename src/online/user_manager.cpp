@@ -10,6 +10,7 @@
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
+#include "flow/interface_language.h"
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "menus/menu_manager.h"
@@ -498,8 +499,10 @@ void UserManager::queryFriendsScores(int32_t world, int32_t episode, int32_t lev
       for (const nlohmann::json& item : *items) {
         std::string id = stringOrDefault(&item, "friendId");
         if (!item.is_object() || !u.friends_.contains(id)) continue;
+        const auto best_play = item.find("bestplay");
         u.podium_manager_.addFriendScore(id, world, episode, level, intOrDefault(&item, "score"), intOrDefault(&item, "stars"),
-                                         intOrDefault(&item, "tries"), intOrDefault(&item, "hits"));
+                                         intOrDefault(&item, "tries"), intOrDefault(&item, "hits"),
+                                         best_play != item.end() && best_play->is_boolean() && best_play->get<bool>());
       }
     }
     if (next > 0 && next <= offset) {
@@ -833,6 +836,45 @@ void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
 }
 
 void UserManager::HidePodium() { podium_manager_.OnHidePodiumPanel(); }
+
+void UserManager::PlayBestPlay(const std::string& friendId, int32_t world, int32_t episode, int32_t level,
+                               BestPlayViewer::Mode mode) {
+  if (!CanSendForPlayer()) return;
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  const auto tell = [](const std::string& message) {
+    if (MenuManager* menus = MenuManager::Instance()) menus->ShowMsgBox(message, "Info");
+  };
+  std::string body = JsonBody()
+                         .Add("id", Clean(MeId()))
+                         .Add("friendId", Clean(friendId))
+                         .Add("world", world)
+                         .Add("episode", episode)
+                         .Add("level", level)
+                         .Text();
+  const uint64_t session = session_;
+  Send(queryBestPlayURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!u.SameSession(session, u.queryBestPlayURL)) return;
+    std::optional<nlohmann::json> answer = r.ok ? ParseObject(r.body) : std::nullopt;
+    std::optional<std::string> replay;
+    if (answer && answer->contains("replay") && (*answer)["replay"].is_string())
+      replay = Base64::Decode((*answer)["replay"].get_ref<const std::string&>());
+    if (!replay) {
+      Log::Warning("UserManager: the best play of " + friendId + " could not be downloaded: " +
+                   (r.ok ? "the answer holds no replay" : r.error));
+      tell(std::string(Localized(lang, "The replay could not be downloaded. Try again later.",
+                                 "La rediffusion n'a pas pu être téléchargée. Réessayez plus tard.",
+                                 "No se pudo descargar la repetición. Inténtalo más tarde.")));
+      return;
+    }
+    BestPlayViewer* viewer = BestPlayViewer::Get();
+    if (viewer == nullptr) return;
+    auto it = u.friends_.find(friendId);
+    const std::string who = it != u.friends_.end() ? it->second.Name() : friendId;
+    if (MenuManager* menus = MenuManager::Instance(); menus && menus->IsShown("PodiumPanel")) menus->ClosePodiumPanel();
+    std::string error;
+    if (!viewer->PlayBestPlay(*replay, who, mode, error)) tell(error);
+  });
+}
 
 void UserManager::OnWorldHasSelected(WorldItemWrapper*) {
   if (IsLoggedIn()) UpdateMainMenuHighestLevels();

@@ -47,6 +47,22 @@ bool ReplayWatch::Start(const Replay& replay) {
                  std::string(player_ ? "a replay plays already" : "it is not a play of the current level") + ")");
     return false;
   }
+  return Begin(replay, {});
+}
+
+bool ReplayWatch::StartBestPlay(const Replay& replay, const std::string& who) {
+  GameManager* game = GameManager::Instance();
+  if (player_ != nullptr || game == nullptr || !game->IsGameInitialized()) {
+    Log::Warning("replay: the best play cannot be watched now (" +
+                 std::string(player_ ? "a replay plays already" : "no game runs") + ")");
+    return false;
+  }
+  return Begin(replay, who);
+}
+
+bool ReplayWatch::Begin(const Replay& replay, std::string who) {
+  GameManager* game = GameManager::Instance();
+  who_ = std::move(who);
   outcome_ = ReplayPlayer::Outcome::Running;
   message_.clear();
   player_ = std::make_unique<ReplayPlayer>(engine_, replay, ReplayPlayer::Start::RunningGame);
