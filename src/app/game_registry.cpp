@@ -31,6 +31,7 @@
 #include "play/elements/element_commands.h"
 #include "play/feedback/feel_commands.h"
 #include "play/replay/best_plays.h"
+#include "play/replay/ghost_race.h"
 #include "play/replay/replay_commands.h"
 #include "play/replay/replay_components.h"
 #include "play/elements/element_components.h"
@@ -114,6 +115,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   engine.System<ReplayRecorder>();  // every won level can be watched again
   engine.System<ReplayWatch>();     // from the completed dialog
   engine.System<BestPlays>();       // the podium's friends' best plays
+  engine.System<GhostRace>();       // raced as ghosts
   engine.System<FocusNavigator>();  // menus with keys and controllers
   engine.System<ButtonPlay>();      // play with keys and controllers
 }

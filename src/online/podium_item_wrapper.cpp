@@ -26,6 +26,8 @@ void PodiumItemWrapper::Bind(FieldBinder& b) {
   b.Field("Background", background_);
   b.Field("PodiumWatchButton", watch_);
   b.Field("PodiumWatchText", watch_text_);
+  b.Field("PodiumRaceButton", race_);
+  b.Field("PodiumRaceText", race_text_);
 }
 
 void PodiumItemWrapper::SetupFriendScore(const LevelScore& s, int rank, bool own) {
@@ -52,20 +54,23 @@ void PodiumItemWrapper::SetupFriendScore(const LevelScore& s, int rank, bool own
   if (star1_) star1_->SetActive(s.Stars > 0);
   if (star2_) star2_->SetActive(s.Stars > 1);
   if (star3_) star3_->SetActive(s.Stars > 2);
-  if (Button* watch = watch_.get()) {
-    const bool offered = s.HasBestPlay && !own && s.Level != 0;
-    watch->gameObject().SetActive(offered);
-    watch->onClick.RemoveAllListeners();
-    if (offered) {
-      const std::string id = s.Friend->Id();
-      const int32_t w = s.World, e = s.Episode, l = s.Level;
-      watch->onClick.AddListener([id, w, e, l] {
-        if (UserManager* users = UserManager::Instance()) users->PlayBestPlay(id, w, e, l, BestPlayViewer::Mode::Watch);
+  const bool offered = s.HasBestPlay && !own && s.Level != 0;
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  const std::string id = s.Friend->Id();
+  const int32_t w = s.World, e = s.Episode, l = s.Level;
+  const auto offer = [&](const Ref<Button>& button, const Ref<Text>& text, std::string_view label, BestPlayViewer::Mode mode) {
+    Button* b = button.get();
+    if (b == nullptr) return;
+    b->gameObject().SetActive(offered);
+    b->onClick.RemoveAllListeners();
+    if (offered)
+      b->onClick.AddListener([id, w, e, l, mode] {
+        if (UserManager* users = UserManager::Instance()) users->PlayBestPlay(id, w, e, l, mode);
       });
-    }
-    const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
-    if (watch_text_) watch_text_->SetText(std::string(Localized(lang, "Watch", "Revoir", "Repetición")));
-  }
+    if (Text* t = text.get()) t->SetText(std::string(label));
+  };
+  offer(watch_, watch_text_, Localized(lang, "Watch", "Revoir", "Repetición"), BestPlayViewer::Mode::Watch);
+  offer(race_, race_text_, Localized(lang, "Race", "Défier", "Retar"), BestPlayViewer::Mode::Race);
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include "menus/menu_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "play/replay/ghost_race.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
 #include "play/replay/replay_watch.h"
@@ -59,6 +60,7 @@ bool BestPlays::PlayBestPlay(const std::string& bytes, const std::string& who, M
   std::optional<Replay> replay = Playable(bytes, error);
   if (!replay) return false;
   if (mode == Mode::Watch && engine_.System<ReplayWatch>().StartBestPlay(*replay, who)) return true;
+  if (mode == Mode::Race && engine_.System<GhostRace>().Start(*replay, who)) return true;
   error = std::string(Localized(Language(), "The replay cannot be played just now.",
                                 "La rediffusion ne peut pas être jouée pour l'instant.",
                                 "La repetición no puede verse ahora."));
