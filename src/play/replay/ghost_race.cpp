@@ -143,6 +143,7 @@ void GhostRace::BeginRacing() {
   ShowHud();
   // The race ends when the player leaves the level (another level, play again, the menus).
   loading_ = Subscription(GameManager::OnLoadingStarted, [this] { Stop(); });
+  ready_ = Subscription(GameManager::OnLevelIsReadyForSetupEvent, [this] { Stop(); });
   menu_ = Subscription(GameManager::OnMainMenuEvent, [this] { Stop(); });
   PlaceGhosts();
 }
@@ -211,7 +212,7 @@ void GhostRace::ShowHud() {
   GameObject* hud = engine_.System<PrefabLibrary>().Instantiate(kHudPrefab);
   hud_ = Ref<GameObject>(hud);
   if (hud == nullptr) return;  // the library said why
-  if (Transform* label = hud->transform().Find("GhostRaceLabel")) hud_text_ = Ref<Text>(label->gameObject().GetComponent<Text>());
+  if (Transform* label = hud->transform().Find("GhostRaceBand/GhostRaceLabel")) hud_text_ = Ref<Text>(label->gameObject().GetComponent<Text>());
 }
 
 void GhostRace::Stop() {
@@ -219,6 +220,7 @@ void GhostRace::Stop() {
   if (player_ != nullptr) return;  // tracing: it ends with its play
   phase_ = Phase::Off;
   loading_.Reset();
+  ready_.Reset();
   menu_.Reset();
   for (const Ref<GameObject>& g : ghosts_)
     if (GameObject* o = g.get()) engine_.Destroy(o);

@@ -7,7 +7,11 @@
 #include "platform/input/input.h"
 #include "play/game_controller.h"
 #include "play/menu_controller.h"
+#include "flow/interface_language.h"
+#include "menus/menu_manager.h"
+#include "play/replay/ghost_race.h"
 #include "play/replay/replay.h"
+#include "play/replay/replay_file.h"
 #include "play/replay/replay_controls.h"
 #include "play/replay/replay_recorder.h"
 #include "platform/core/game_object.h"
@@ -37,6 +41,22 @@ bool ReplayWatch::WatchLastPlay() {
     return false;
   }
   return Start(*kept);
+}
+
+bool ReplayWatch::HasBestPlayOf(int levelUnique) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(ReplayRecorder::BestPlayFile(levelUnique), ec);
+}
+
+bool ReplayWatch::RaceBestPlay(int levelUnique) {
+  std::string error;
+  std::optional<Replay> best = ReplayFile::Load(ReplayRecorder::BestPlayFile(levelUnique), error, true);
+  if (!best) {
+    Log::Warning("replay: the best play cannot be raced: " + error);
+    return false;
+  }
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  return engine_.System<GhostRace>().Start(*best, std::string(Localized(lang, "Your best", "Votre record", "Tu récord")));
 }
 
 bool ReplayWatch::Start(const Replay& replay) {

@@ -40,6 +40,10 @@ class ReplayWatch : public EngineSystem, public LevelWatch {
   bool HasLastPlayOf(int levelUnique) const override;
   /// Starts watching the recorder's last play.
   bool WatchLastPlay() override;
+  /// The player's best play of the level (ReplayRecorder::BestPlayFile) is kept.
+  bool HasBestPlayOf(int levelUnique) const override;
+  /// Races the player's best play of the level (GhostRace), labelled "Your best".
+  bool RaceBestPlay(int levelUnique) override;
   bool IsWatching() const { return player_ != nullptr; }
   /// The speeds a watch plays at: one recorded frame drawn in 1, 2 or 4.
   static constexpr int kSpeeds[] = {1, 2, 4};

@@ -92,5 +92,26 @@ TEST_F(GhostRaceTest, TheGhostKeepsStepWithItsReplayAtThirtySixtyAndHundredForty
   EXPECT_EQ(Level(10101)->Score(), score) << "racing changes nothing of the player's result";
 }
 
+TEST_F(GhostRaceTest, TheCompletedDialogRacesThePlayersBestPlayWithBothPlayersHolesOnTheHud) {
+  WinTheFirstLevel();
+  ASSERT_TRUE(ui().IsShown(*ui().FindElement("LevelCompletedRaceButton")));
+  ASSERT_EQ(Run("tap LevelCompletedRaceButton")["ok"], true);
+  ASSERT_EQ(Race().phase(), GhostRace::Phase::Tracing);
+  for (int i = 0; i < 60 * 120 && !Race().onTable(); ++i) Frames(1);
+  ASSERT_TRUE(Race().onTable());
+  Frames(1);
+  EXPECT_EQ(Run("get GhostRaceLabel")["text"], "You 0/1   Your best 0/1");
+  // The player wins the level again; the ghost's holes and the player's are counted apart.
+  for (int i = 0; i < 60 * 10 && !IsVisible("Help1"); ++i) Frames(1);
+  ASSERT_EQ(Run("tap Help1/CloseButton")["ok"], true);
+  for (int i = 0; i < 60 * 20 && Race().ghostHoles() == 0; ++i) Frames(1);
+  EXPECT_EQ(Run("get GhostRaceLabel")["text"], "You 0/1   Your best 1/1") << "the ghost's hole is not the player's";
+  // Leaving the level ends the race.
+  const nlohmann::json again = Run("level 10101");
+  ASSERT_EQ(again["ok"], true) << again.dump();
+  Advance(1);
+  EXPECT_EQ(Race().phase(), GhostRace::Phase::Off);
+}
+
 }  // namespace
 }  // namespace vx::test
