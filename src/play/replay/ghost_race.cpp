@@ -196,15 +196,20 @@ void GhostRace::PlaceGhosts() {
     ghost->transform().SetPosition(ball.position);
     ghost->transform().SetRotation(ball.rotation);
     ghost->transform().SetLocalScale(ball.scale);
-    if (auto* renderer = ghost->GetComponent<MeshRenderer>()) renderer->SetMaterial(GhostMaterial(ball.material));
+    if (auto* renderer = ghost->GetComponent<MeshRenderer>(); renderer && renderer->materialPath != ball.material) {
+      renderer->materialPath = ball.material;
+      renderer->SetMaterial(GhostMaterial(ball.material));
+    }
   }
   for (size_t i = frame.balls.size(); i < ghosts_.size(); ++i)
     if (GameObject* ghost = ghosts_[i].get()) ghost->SetActive(false);
   if (Text* text = hud_text_.get()) {
     const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
     const std::string of = "/" + std::to_string(HolesOnTable());
-    text->SetText(std::string(Localized(lang, "You", "Vous", "Tú")) + " " + std::to_string(HolesDone()) + of + "   " + who_ +
-                  " " + std::to_string(ghostHoles()) + of);
+    // Written only when it changes: a new text is laid out again.
+    std::string line = std::string(Localized(lang, "You", "Vous", "Tú")) + " " + std::to_string(HolesDone()) + of + "   " +
+                       who_ + " " + std::to_string(ghostHoles()) + of;
+    if (line != text->text()) text->SetText(std::move(line));
   }
 }
 
