@@ -50,11 +50,12 @@ class BestPlayWatchTest : public ::testing::Test {
     }
     return done();
   }
-  // Signed in as `id` with one friend, the main menu reached.
+  // Signed in with one friend, the main menu reached, the friends page taken by the server (the
+  // friends' highest levels are asked only after it was answered).
   static void SignIn(GameProgram& game, const std::string& line) {
     ASSERT_EQ(game.Ask("advance 8")["ok"], true);
     ASSERT_EQ(game.Ask("signin " + line)["ok"], true);
-    game.Ask("advance 2");
+    ASSERT_TRUE(AwaitInGame(game, [&] { return game.Ask("server")["sent"].value("queryfriendshl", 0) > 0; }));
   }
   // Opens the level's podium and taps the first line's Watch.
   static void WatchFirstLine(GameProgram& game, int level) {
@@ -85,7 +86,9 @@ TEST_F(BestPlayWatchTest, AFriendsWinWatchedInAnotherPlayersGameEndsWithTheSameR
     // The result, then its play, go up.
     ASSERT_TRUE(AwaitInGame(ana, [&] { return ana.Ask("server")["queued"].empty(); })) << ana.Ask("server").dump();
   }
+  // Bo plays on a taller phone than Ana's screen: her touches play on her screen's size.
   GameProgram bo(Player("bo"));
+  ASSERT_EQ(bo.Ask("screen 720 1280")["ok"], true);
   SignIn(bo, "bo Bo ana Ana");
   WatchFirstLine(bo, 1);
   AwaitInGame(bo, [&] { return bo.Ask("watch")["watching"] == true; });
