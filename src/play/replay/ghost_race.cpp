@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_text.h"
 #include "play/ball_ai.h"
 #include "play/game_controller.h"
@@ -203,6 +204,13 @@ void GhostRace::PlaceGhosts() {
   }
   for (size_t i = frame.balls.size(); i < ghosts_.size(); ++i)
     if (GameObject* ghost = ghosts_[i].get()) ghost->SetActive(false);
+  // Over the level's playing screen (letterboxed in a window of another shape), as the replay
+  // controls are.
+  if (GameObject* hud = hud_.get())
+    if (Canvas* own = hud->GetComponent<Canvas>())
+      if (GameObject* playing = engine_.Find("PlayingCanvas"))
+        if (Canvas* canvas = playing->GetComponent<Canvas>(); canvas && canvas->viewport() != own->viewport())
+          own->SetViewport(canvas->viewport());
   if (Text* text = hud_text_.get()) {
     const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
     const std::string of = "/" + std::to_string(HolesOnTable());
