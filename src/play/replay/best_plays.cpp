@@ -4,6 +4,7 @@
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
 #include "flow/interface_language.h"
+#include "flow/store_manager.h"
 #include "menus/menu_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -59,6 +60,18 @@ std::optional<Replay> BestPlays::Playable(const std::string& bytes, std::string&
 bool BestPlays::PlayBestPlay(const std::string& bytes, const std::string& who, Mode mode, std::string& error) {
   std::optional<Replay> replay = Playable(bytes, error);
   if (!replay) return false;
+  // A level the player has not opened yet would be opened (or offered for coins) by loading it:
+  // a friend's play must neither open nor charge anything.
+  GameManager* game = GameManager::Instance();
+  LevelItem* level = game != nullptr ? game->WorldsList().FindLevel(replay->level) : nullptr;
+  StoreManager* store = StoreManager::Instance();
+  if (level == nullptr || level->Status() == ItemStatus::Locked ||
+      (store != nullptr && store->LastUnlockedLevel() < replay->level)) {
+    error = std::string(Localized(Language(), "Open this level first to watch or race this play.",
+                                  "Ouvrez d'abord ce niveau pour revoir ou défier cette partie.",
+                                  "Abre primero este nivel para ver o retar esta partida."));
+    return false;
+  }
   if (mode == Mode::Watch && engine_.System<ReplayWatch>().StartBestPlay(*replay, who)) return true;
   if (mode == Mode::Race && engine_.System<GhostRace>().Start(*replay, who)) return true;
   error = std::string(Localized(Language(), "The replay cannot be played just now.",

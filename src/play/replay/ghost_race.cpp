@@ -109,9 +109,9 @@ std::optional<double> GhostRace::NextFrame() {
   // The traced win's dialog must not keep the player's result: the game stays watching until the
   // level is set up again, for the player.
   phase_ = Phase::Racing;
-  ready_ = Subscription(GameManager::OnLevelIsReadyForSetupEvent, [this] {
+  release_ = Subscription(GameManager::OnLevelIsReadyForSetupEvent, [this] {
     if (GameManager* g = GameManager::Instance()) g->SetWatchingReplay(false);
-    ready_.Reset();
+    release_.Reset();
   });
   if (MenuManager* menus = MenuManager::Instance()) menus->HideQuickMessage();
   game->LoadLevel(level);

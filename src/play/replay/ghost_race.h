@@ -94,7 +94,7 @@ class GhostRace : public EngineSystem {
   Ref<GameObject> hud_;
   Ref<Text> hud_text_;
   std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
-  Subscription table_, ready_, loading_, menu_;
+  Subscription table_, release_, ready_, loading_, menu_;
 };
 
 }  // namespace vx

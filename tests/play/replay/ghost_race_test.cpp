@@ -8,9 +8,12 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "flow/store_manager.h"
+#include "play/replay/best_plays.h"
 #include "play/replay/first_level_win.h"
 #include "play/replay/ghost_race.h"
 #include "play/replay/replay.h"
+#include "play/replay/replay_file.h"
 #include "play/replay/replay_recorder.h"
 
 namespace vx::test {
@@ -110,6 +113,29 @@ TEST_F(GhostRaceTest, TheCompletedDialogRacesThePlayersBestPlayWithBothPlayersHo
   const nlohmann::json again = Run("level 10101");
   ASSERT_EQ(again["ok"], true) << again.dump();
   Advance(1);
+  EXPECT_EQ(Race().phase(), GhostRace::Phase::Off);
+}
+
+TEST_F(GhostRaceTest, AFriendsPlayOfALevelNotOpenedYetNeitherOpensNorChargesIt) {
+  LevelItem* level = Level(10205);
+  ASSERT_NE(level, nullptr);
+  Replay r;
+  r.level = 10205;
+  r.table = Replay::TableDigest(level->World(), level->Episode(), level->SeqNumber());
+  r.seed = 1;
+  r.frames.assign(60, ReplayFrame{1.0 / 60.0, {}});
+  r.checkpoints.assign(2, 0);
+  const std::string bytes = ReplayFile::Encode(r);
+  const int unlocked = StoreManager::Instance()->LastUnlockedLevel();
+  const int coins = StoreManager::Instance()->GetCoinsBalance();
+  for (BestPlayViewer::Mode mode : {BestPlayViewer::Mode::Watch, BestPlayViewer::Mode::Race}) {
+    std::string error;
+    EXPECT_FALSE(engine.System<BestPlays>().PlayBestPlay(bytes, "Ana", mode, error));
+    EXPECT_EQ(error, "Open this level first to watch or race this play.");
+  }
+  Advance(1);
+  EXPECT_EQ(StoreManager::Instance()->LastUnlockedLevel(), unlocked);
+  EXPECT_EQ(StoreManager::Instance()->GetCoinsBalance(), coins);
   EXPECT_EQ(Race().phase(), GhostRace::Phase::Off);
 }
 
