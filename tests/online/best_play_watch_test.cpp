@@ -104,6 +104,16 @@ TEST_F(BestPlayWatchTest, AFriendsWinWatchedInAnotherPlayersGameEndsWithTheSameR
   nlohmann::json mine = bo.Ask("play");
   EXPECT_EQ(mine["level"], 10101);
   EXPECT_EQ(mine["score"], 0) << mine.dump();
+
+  // The same play raced from the podium: the level is Bo's, with Ana's ghost and both counts.
+  bo.Ask("advance 2");
+  ASSERT_EQ(bo.Ask("social podium 1 1 1")["ok"], true);
+  ASSERT_TRUE(AwaitInGame(bo, [&] { return bo.Ask("get PodiumLine1/PodiumRaceButton")["visible"] == true; }));
+  ASSERT_EQ(bo.Ask("tap PodiumLine1/PodiumRaceButton")["ok"], true);
+  ASSERT_TRUE(AwaitInGame(bo, [&] { return bo.Ask("get GhostRaceLabel")["ok"] == true; })) << bo.Log();
+  bo.Ask("advance 0.2");
+  EXPECT_EQ(bo.Ask("get GhostRaceLabel")["text"], "You 0/1   Ana 0/1");
+  EXPECT_EQ(bo.Ask("play")["score"], 0);
 }
 
 TEST_F(BestPlayWatchTest, AFriendsPlayOfAnotherBuildIsRefusedWithAMessage) {
