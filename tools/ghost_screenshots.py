@@ -119,6 +119,7 @@ def main():
             bo.run(f"screenshot {out}/watch-{size}.png")
             bo.wait(lambda: not bo.run("watch")["watching"], "the watch's end", 2000)
             bo.run("advance 2")
+            bo.run(f"screenshot {out}/watch-end-{size}.png")
             bo.run("social podium 1 1 1")
             bo.wait(lambda: bo.ask("get PodiumLine1/PodiumRaceButton").get("visible"), "the podium's Race")
             bo.run("tap PodiumLine1/PodiumRaceButton")
