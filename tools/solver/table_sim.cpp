@@ -1,6 +1,7 @@
 #include "solver/table_sim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,12 +40,13 @@ constexpr const char* kScene = R"({"objects": [
 ]})";
 constexpr double kStep = 0.02;
 
-float Rounded(float v) {
+float Rounded(float v, int decimals) {
+  if (decimals < 0) return v;
   char text[32];
-  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
   return static_cast<float>(std::strtod(text, nullptr));
 }
-Vec2 Rounded(Vec2 p) { return {Rounded(p.x), Rounded(p.y)}; }
+Vec2 Rounded(Vec2 p, int decimals) { return {Rounded(p.x, decimals), Rounded(p.y, decimals)}; }
 constexpr int kMaxShotSteps = 450;  // 9 s
 }  // namespace
 
@@ -82,11 +84,40 @@ int TableSim::Step() const {
 
 int TableSim::OpenHoles() const { return Table() ? static_cast<int>(Table()->OpenHoles().size()) : 0; }
 
+std::vector<bool> TableSim::OpenMask() const {
+  std::vector<bool> out;
+  if (Table() == nullptr) return out;
+  const auto open = Table()->OpenHoles();
+  for (HoleAI* h : Table()->AllHoles()) out.push_back(std::find(open.begin(), open.end(), h) != open.end());
+  return out;
+}
+
 int TableSim::SwitchesOn() const {
   int on = 0;
   if (table_)
     for (SwitchAI* s : table_->GetComponentsInChildren<SwitchAI>()) on += s->isON ? 1 : 0;
   return on;
+}
+
+std::vector<bool> TableSim::SwitchMask() const {
+  std::vector<bool> out;
+  if (table_)
+    for (SwitchAI* s : table_->GetComponentsInChildren<SwitchAI>()) out.push_back(s->isON);
+  return out;
+}
+
+int TableSim::SwitchGuarding(int hole) const {
+  TableController* t = Table();
+  if (t == nullptr || table_ == nullptr || hole < 0 || hole >= static_cast<int>(t->AllHoles().size())) return -1;
+  const Vec3 h = t->AllHoles()[hole]->transform().position();
+  const auto switches = table_->GetComponentsInChildren<SwitchAI>();
+  for (size_t i = 0; i < switches.size(); ++i) {
+    GameObject* wall = switches[i]->Wall.get();
+    if (wall == nullptr) continue;
+    const Vec3 w = wall->transform().position(), size = wall->transform().lossyScale();
+    if (h.z < w.z && std::fabs(h.x - w.x) < size.x / 2) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 bool TableSim::HasSwitch() const { return table_ && table_->GetComponentInChildren<SwitchAI>() != nullptr; }
@@ -134,7 +165,7 @@ void TableSim::AutoBall() {
   balls_->CreateBallCurrentColor();
 }
 
-Outcome TableSim::Play(const Shot& shot) {
+Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
   Outcome out;
   TableController* table = Table();
   // The finger goes down one frame before the shot's: the table must not have passed that frame.
@@ -149,6 +180,7 @@ Outcome TableSim::Play(const Shot& shot) {
   if (!EnsureBall(shot.color)) return out;
   balls_->Force = shot.force;  // the slider
   const int holes_before = OpenHoles();
+  const std::vector<bool> open_before = OpenMask();
   const int wrong_before = table->WrongBalls();
   switches_before_ = SwitchesOn();
   if (shot.direct) {
@@ -158,12 +190,17 @@ Outcome TableSim::Play(const Shot& shot) {
   } else {
     auto swipe = balls_->SwipeToward(shot.x, shot.z);
     if (!swipe) return out;
+    Vec2 release = swipe->second;
+    if (hand.spread != 0) {
+      const float length = (swipe->second - swipe->first).Length();
+      release = release + Vec2{std::cos(hand.angle), std::sin(hand.angle)} * (hand.spread * length);
+    }
     // The finger goes down on the ball one frame before the shot's and leaves the screen in it,
-    // at screen points written with four decimals (as the console's touches take them).
+    // at screen points written as the console's touches take them.
     Input& input = engine_->System<Input>();
-    input.FeedTouch(TouchPhase::Began, Rounded(swipe->first));
+    input.FeedTouch(TouchPhase::Began, Rounded(swipe->first, decimals_));
     Frame();
-    input.FeedTouch(TouchPhase::Ended, Rounded(swipe->second));
+    input.FeedTouch(TouchPhase::Ended, Rounded(release, decimals_));
     Frame();
     if (balls_->BallCreated()) return out;  // the swipe was refused
   }
@@ -172,6 +209,9 @@ Outcome TableSim::Play(const Shot& shot) {
   next_ball_ = shot.step + kNextBallSteps;
   out.settled_step = Settle(holes_before);
   out.holes = holes_before - OpenHoles();
+  const std::vector<bool> open_after = OpenMask();
+  for (size_t i = 0; i < open_after.size() && i < open_before.size(); ++i)
+    if (open_before[i] && !open_after[i]) out.hit.push_back(static_cast<int>(i));
   out.wrong = table->WrongBalls() > wrong_before;
   out.switched = SwitchesOn() > switches_before_;
   earliest_ = std::max(out.settled_step + 3, shot.step + kNextBallSteps + 5);

@@ -32,10 +32,18 @@ struct Shot {
   int step = 0;
 };
 
+/// A player's hand on one swipe: the release point lands `spread` x the swipe's screen length
+/// away from where it was meant to, in the direction `angle` (radians, on the screen).
+struct Hand {
+  float spread = 0;
+  float angle = 0;
+};
+
 /// What one shot did.
 struct Outcome {
   bool played = false;      // the input was accepted (a swipe that reaches, a ball of that colour)
   int holes = 0;            // holes newly hit
+  std::vector<int> hit;     // which (indices into TableController::AllHoles)
   bool wrong = false;       // a wrong ball
   bool switched = false;    // a switch was turned on
   int settled_step = 0;     // when the table came to rest, a hole took a ball or 9 s passed
@@ -54,9 +62,14 @@ class TableSim {
   /// Sets up table N afresh (the movers' start points from `seed`, or the clock); false when the
   /// table resource cannot be made.
   bool Start(int level, std::optional<std::uint32_t> seed);
-  /// Plays a shot at its step (running the table until then); the earliest step a shot may use
-  /// is EarliestStep().
-  Outcome Play(const Shot& shot);
+  /// Plays a shot at its step (running the table until then), a swipe's release moved by the
+  /// hand; the earliest step a shot may use is EarliestStep().
+  Outcome Play(const Shot& shot, const Hand& hand = {});
+  /// Decimals the touches are written with (as the console takes them): 4 unless told; -1 sends
+  /// them at full float precision.
+  void SetTouchDecimals(int decimals) { decimals_ = decimals; }
+  /// Which holes are open now, in TableController::AllHoles order.
+  std::vector<bool> OpenMask() const;
   int EarliestStep() const { return earliest_; }
   /// Runs the table until the given step (no shot).
   void RunTo(int step) {
@@ -68,6 +81,11 @@ class TableSim {
   /// Switches of the table that are on now, and the holes behind a switch's closed wall.
   int SwitchesOn() const;
   bool HasSwitch() const;
+  /// Which switches are on now (in the order the table lists them).
+  std::vector<bool> SwitchMask() const;
+  /// The switch whose closed wall stands between the launch spot and hole `hole` (AllHoles
+  /// order), or -1.
+  int SwitchGuarding(int hole) const;
   /// Shots simulated since the simulator was made.
   long ShotsSimulated() const { return shots_; }
 
@@ -84,6 +102,7 @@ class TableSim {
   int earliest_ = 0;
   int next_ball_ = 0;
   int switches_before_ = 0;
+  int decimals_ = 4;
   long shots_ = 0;
 };
 

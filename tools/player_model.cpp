@@ -1,0 +1,192 @@
+// The full run of the player model over the stored wins, with its own report:
+//   vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE]
+//                        [--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5]
+// For every level it plays the stored win as a person would (tools/solver/player_model.h): each
+// swipe's release point off by 3% of its length in a random direction, each release up to 0.1 s
+// early or late, a missed shot tried again while balls of its colour are left. Levels with movers
+// spread their trials over every stored seed. The report gives per level the human win rate
+// (trials that clear the table before the clock), the time left at the median trial, the stars
+// the trials earned, par and what exact inputs earn; per episode the lowest, average and highest
+// win rates; and the speed in trials per second of CPU time on one core. --jobs runs the levels in
+// that many processes side by side. The trials are seeded: the same files give the same report.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "play/mover_path.h"
+#include "play/table_controller.h"
+#include "solver/level_definition.h"
+#include "solver/level_list.h"
+#include "solver/model_report.h"
+#include "solver/player_model.h"
+#include "solver/solutions_file.h"
+#include "solver/table_sim.h"
+
+namespace fs = std::filesystem;
+using namespace vx::solver;
+
+namespace {
+
+struct Options {
+  std::string levels = "1-80";
+  int trials = 40;
+  std::string solutions = std::string(VENDRIX_SOURCE_DIR) + "/tests/play/level_solutions.json";
+  std::string report, markdown;
+  int jobs = 1;
+  bool part = false;
+  ModelHands hands;
+};
+
+/// Runs the model on one level; its report entry.
+nlohmann::json RunLevel(TableSim& sim, const SolutionsFile& solutions, int n, const Options& o, long& trials_run) {
+  const LevelDefinition def = LevelDefinition::Read(VENDRIX_ASSETS_DIR, n);
+  nlohmann::json entry = {{"mode", def.mode}, {"time", def.time}};
+  std::vector<std::optional<std::uint32_t>> seeds;
+  for (std::uint32_t s : solutions.Seeds(n)) seeds.push_back(s);
+  if (seeds.empty()) seeds.push_back(std::nullopt);
+  entry["seeds"] = seeds.front() ? static_cast<int>(seeds.size()) : 0;
+  PlayerModel model(sim, n, def, o.hands);
+  std::vector<std::vector<PlannedShot>> plans;
+  std::vector<TrialResult> exact;
+  for (auto seed : seeds) {
+    const auto shots = solutions.Shots(n, seed);
+    std::string why = "no stored shots";
+    auto plan = shots ? model.Plan(*shots, seed, why) : std::nullopt;
+    if (!plan) {
+      entry["error"] = (seed ? "seed " + std::to_string(*seed) + ": " : std::string()) + why;
+      return entry;
+    }
+    exact.push_back(model.Trial(*plan, seed, nullptr));
+    plans.push_back(*plan);
+  }
+  std::vector<TrialResult> trials;
+  for (int t = 0; t < o.trials; ++t) {
+    const size_t k = static_cast<size_t>(t) % seeds.size();
+    std::mt19937 rng(static_cast<std::uint32_t>(n * 100003 + t * 7919 + 17));
+    trials.push_back(model.Trial(plans[k], seeds[k], &rng));
+    ++trials_run;
+  }
+  return ModelReport::LevelEntry(entry, def, plans, exact, trials);
+}
+
+int Spawn(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--levels") o.levels = next();
+    else if (a == "--trials") o.trials = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--solutions") o.solutions = next();
+    else if (a == "--report") o.report = next();
+    else if (a == "--markdown") o.markdown = next();
+    else if (a == "--jobs") o.jobs = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--part") o.part = true;
+    else if (a == "--spread") o.hands.spread = std::strtof(next().c_str(), nullptr);
+    else if (a == "--timing") o.hands.timing = std::atoi(next().c_str());
+    else {
+      std::fprintf(stderr,
+                   "usage: vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE] "
+                   "[--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5]\n");
+      return 2;
+    }
+  }
+  const std::vector<int> levels = LevelList::Parse(o.levels);
+  nlohmann::json report = {{"levels", nlohmann::json::object()}, {"trials_run", 0}, {"cpu_seconds", 0.0},
+                           {"trials_per_level", o.trials}, {"spread", o.hands.spread}, {"timing_steps", o.hands.timing}};
+  if (o.jobs > 1 && levels.size() > 1) {
+    // Children over interleaved shares of the levels, each with a report of its own.
+    const fs::path dir = fs::temp_directory_path() / ("vendrix-model-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::vector<std::pair<int, fs::path>> children;
+    for (int j = 0; j < o.jobs && j < static_cast<int>(levels.size()); ++j) {
+      std::string share;
+      for (size_t k = j; k < levels.size(); k += o.jobs) share += (share.empty() ? "" : ",") + std::to_string(levels[k]);
+      const fs::path part = dir / ("part" + std::to_string(j) + ".json");
+      children.push_back({Spawn({argv[0], "--part", "--levels", share, "--trials", std::to_string(o.trials), "--solutions",
+                                 o.solutions, "--report", part.string(), "--spread", std::to_string(o.hands.spread),
+                                 "--timing", std::to_string(o.hands.timing)}),
+                          part});
+    }
+    int failed = 0;
+    for (auto& [pid, part] : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      std::ifstream in(part);
+      nlohmann::json child = nlohmann::json::parse(in, nullptr, false);
+      if (child.is_discarded() || !child.contains("levels")) {
+        ++failed;
+        continue;
+      }
+      for (auto& [k, v] : child["levels"].items()) report["levels"][k] = v;
+      report["trials_run"] = report["trials_run"].get<long>() + child["trials_run"].get<long>();
+      report["cpu_seconds"] = report["cpu_seconds"].get<double>() + child["cpu_seconds"].get<double>();
+    }
+    fs::remove_all(dir);
+    if (failed) std::fprintf(stderr, "vendrix_player_model: %d of the runs gave no report\n", failed);
+  } else {
+    vx::Log::SetQuietInfo(true);
+    SolutionsFile solutions;
+    std::string error;
+    if (!solutions.Load(o.solutions, error)) {
+      std::fprintf(stderr, "vendrix_player_model: %s\n", error.c_str());
+      return 2;
+    }
+    TableSim sim;
+    long trials_run = 0;
+    const std::clock_t started = std::clock();
+    for (int n : levels) {
+      nlohmann::json entry = RunLevel(sim, solutions, n, o, trials_run);
+      if (entry.contains("error"))
+        std::printf("level %d: %s\n", n, entry["error"].get<std::string>().c_str());
+      else
+        std::printf("level %d: human win rate %.0f%%, par %d\n", n, 100 * entry["win_rate"].get<double>(),
+                    entry["par"].get<int>());
+      std::fflush(stdout);
+      report["levels"][std::to_string(n)] = entry;
+    }
+    report["trials_run"] = trials_run;
+    report["cpu_seconds"] = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+  }
+  ModelReport::Summarise(report);
+  if (!o.report.empty()) {
+    const std::string tmp = o.report + ".tmp";
+    std::ofstream(tmp) << report.dump(1) << "\n";
+    fs::rename(tmp, o.report);
+  }
+  if (!o.markdown.empty()) ModelReport::WriteMarkdown(report, o.markdown);
+  if (o.part) return 0;  // a share of a run with --jobs: the parent reports
+  std::printf("%s", ModelReport::EpisodeTable(report).c_str());
+  std::printf("%ld trials in %.1f s of CPU: %.1f trials per second on one core\n", report["trials_run"].get<long>(),
+              report["cpu_seconds"].get<double>(), report["trials_per_second_per_core"].get<double>());
+  int errors = 0;
+  for (auto& [k, v] : report["levels"].items()) errors += v.contains("error") ? 1 : 0;
+  return errors ? 1 : 0;
+}

@@ -1,0 +1,141 @@
+#include "solver/model_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace vx::solver {
+
+namespace {
+std::string Percent(double v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.0f%%", 100 * v);
+  return text;
+}
+std::string Fixed1(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+}  // namespace
+
+nlohmann::json ModelReport::LevelEntry(nlohmann::json entry, const LevelDefinition& def,
+                                       const std::vector<std::vector<PlannedShot>>& plans,
+                                       const std::vector<TrialResult>& exact, const std::vector<TrialResult>& trials) {
+  int par = 0, stars = 3, score = 1 << 30;
+  float exact_left = 1e9f;
+  bool exact_won = !exact.empty();
+  for (size_t i = 0; i < plans.size(); ++i) par = std::max(par, static_cast<int>(plans[i].size()));
+  for (const TrialResult& e : exact) {
+    exact_won = exact_won && e.cleared;
+    stars = std::min(stars, e.stars);
+    score = std::min(score, e.score);
+    exact_left = std::min(exact_left, e.seconds_left);
+  }
+  entry["won"] = exact_won;
+  entry["par"] = par;
+  entry["stars_at_par"] = exact.empty() ? 0 : stars;
+  entry["score_at_par"] = exact.empty() ? 0 : score;
+  entry["seconds_left_exact"] = def.IsTimed() && !exact.empty() ? exact_left : 0.0f;
+  const double n = std::max<size_t>(1, trials.size());
+  int cleared = 0, won = 0, tries = 0;
+  int star_counts[4] = {0, 0, 0, 0};
+  std::vector<float> left;
+  for (const TrialResult& t : trials) {
+    cleared += t.cleared;
+    won += t.won;
+    tries += t.tries;
+    ++star_counts[std::clamp(t.stars, 0, 3)];
+    left.push_back(t.cleared ? t.seconds_left : -1.0f);
+  }
+  std::sort(left.begin(), left.end());
+  const float median = left.empty() ? -1.0f : left[(left.size() - 1) / 2];  // the lower median
+  entry["trials"] = trials.size();
+  entry["win_rate"] = cleared / n;
+  entry["game_win_rate"] = won / n;
+  entry["mean_tries"] = tries / n;
+  entry["stars"] = {star_counts[0] / n, star_counts[1] / n, star_counts[2] / n, star_counts[3] / n};
+  entry["median_won"] = median >= 0;
+  entry["median_seconds_left"] = def.IsTimed() ? median : 0.0f;
+  entry["time_matters"] = def.IsTimed() && median >= 0 && median < def.time / 3.0f;
+  return entry;
+}
+
+void ModelReport::Summarise(nlohmann::json& report) {
+  nlohmann::json episodes = nlohmann::json::array();
+  int time_matters = 0;
+  for (int e = 1; e <= 4; ++e) {
+    double low = 1, high = 0, sum = 0;
+    int count = 0;
+    for (int n = (e - 1) * 20 + 1; n <= e * 20; ++n) {
+      const std::string key = std::to_string(n);
+      if (!report["levels"].contains(key) || !report["levels"][key].contains("win_rate")) continue;
+      const nlohmann::json& l = report["levels"][key];
+      const double w = l["win_rate"].get<double>();
+      low = std::min(low, w), high = std::max(high, w), sum += w, ++count;
+      time_matters += l["time_matters"].get<bool>() ? 1 : 0;
+    }
+    const Goal g = kGoals[e - 1];
+    episodes.push_back({{"episode", e}, {"levels", count}, {"lowest", count ? low : 0.0}, {"average", count ? sum / count : 0.0},
+                        {"highest", count ? high : 0.0}, {"goal_lowest", g.lowest}, {"goal_average", g.average},
+                        {"meets_goal", count > 0 && low >= g.lowest && sum / count >= g.average}});
+  }
+  report["episodes"] = episodes;
+  report["time_matters_levels"] = time_matters;
+  const double cpu = report.value("cpu_seconds", 0.0);
+  report["trials_per_second_per_core"] = cpu > 0 ? report.value("trials_run", 0L) / cpu : 0.0;
+}
+
+std::string ModelReport::EpisodeTable(const nlohmann::json& report) {
+  std::string out = "| Episode | Levels | Lowest | Average | Highest | Goal (lowest / average) |\n|---|---|---|---|---|---|\n";
+  for (const nlohmann::json& e : report["episodes"])
+    out += "| " + std::to_string(e["episode"].get<int>()) + " | " + std::to_string(e["levels"].get<int>()) + " | " +
+           Percent(e["lowest"]) + " | " + Percent(e["average"]) + " | " + Percent(e["highest"]) + " | " +
+           Percent(e["goal_lowest"]) + " / " + Percent(e["goal_average"]) + (e["meets_goal"].get<bool>() ? " met" : " not met") +
+           " |\n";
+  return out;
+}
+
+bool ModelReport::WriteMarkdown(const nlohmann::json& report, const std::string& path) {
+  std::string md = "# The levels measured with the player model\n\n";
+  md += "Written by `vendrix_player_model` (" + std::to_string(report.value("trials_per_level", 0)) +
+        " trials a level; release point off by " + Percent(report.value("spread", 0.0)) +
+        " of the swipe, release up to " + Fixed1(report.value("timing_steps", 0) * 0.02) +
+        " s early or late, a missed shot tried again while balls of its colour are left). "
+        "Human win rate: the share of trials that clear the table before the clock. "
+        "Time left: at the median trial (timed levels; \"lost\" when the median trial does not clear the table).\n\n";
+  md += "## Episodes\n\n" + EpisodeTable(report) + "\n";
+  md += "Timed levels where the time matters (the median trial clears the table with under a third of the time "
+        "left): " + std::to_string(report.value("time_matters_levels", 0)) + ".\n\n";
+  md += "## Levels\n\n| Level | Mode | Time | Won | Par | Stars at par | Human win rate | Time left | Stars of the trials (3 / 2 / 1) |\n"
+        "|---|---|---|---|---|---|---|---|---|\n";
+  for (int n = 1; n <= 80; ++n) {
+    const std::string key = std::to_string(n);
+    if (!report["levels"].contains(key)) continue;
+    const nlohmann::json& l = report["levels"][key];
+    if (l.contains("error")) {
+      md += "| " + key + " | " + l.value("mode", "") + " | | no: " + l["error"].get<std::string>() + " | | | | | |\n";
+      continue;
+    }
+    const int time = l["time"].get<int>();
+    std::string left = "-";
+    if (time > 0) left = l["median_won"].get<bool>() ? Fixed1(l["median_seconds_left"].get<double>()) + " s of " + std::to_string(time) : "lost";
+    const auto& s = l["stars"];
+    md += "| " + key + " | " + l["mode"].get<std::string>() + " | " + (time > 0 ? std::to_string(time) + " s" : "-") + " | " +
+          (l["won"].get<bool>() ? "yes" : "no") + " | " + std::to_string(l["par"].get<int>()) + " | " +
+          std::to_string(l["stars_at_par"].get<int>()) + " | " + Percent(l["win_rate"]) + " | " + left + " | " +
+          Percent(s[3]) + " / " + Percent(s[2]) + " / " + Percent(s[1]) + " |\n";
+  }
+  md += "\nSpeed: " + Fixed1(report.value("trials_per_second_per_core", 0.0)) + " trials per second of CPU time on one core.\n";
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!(out << md)) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
+}  // namespace vx::solver
