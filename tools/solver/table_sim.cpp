@@ -16,12 +16,16 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_components.h"
+#include "play/arrow_ai.h"
 #include "play/ball_ai.h"
+#include "play/black_hole_ai.h"
 #include "play/ball_controller.h"
 #include "play/hole_ai.h"
 #include "play/input_helper.h"
 #include "play/mover_path.h"
 #include "play/play_components.h"
+#include "play/slower_ai.h"
+#include "play/spin_ai.h"
 #include "play/switch_ai.h"
 #include "play/table_controller.h"
 
@@ -120,6 +124,16 @@ int TableSim::SwitchGuarding(int hole) const {
   return -1;
 }
 
+std::vector<std::string> TableSim::StaticKinds() const {
+  std::vector<std::string> out;
+  if (table_ == nullptr) return out;
+  if (table_->GetComponentInChildren<ArrowAI>()) out.push_back("arrow");
+  if (table_->GetComponentInChildren<SlowerAI>()) out.push_back("slower");
+  if (table_->GetComponentInChildren<SpinAI>()) out.push_back("pad");
+  if (table_->GetComponentInChildren<BlackHoleAI>()) out.push_back("blackhole");
+  return out;
+}
+
 bool TableSim::HasSwitch() const { return table_ && table_->GetComponentInChildren<SwitchAI>() != nullptr; }
 
 bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
@@ -130,6 +144,15 @@ bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
   Frame();
   table_ = engine_->System<PrefabLibrary>().Instantiate("Prefabs/Levels/Level" + std::to_string(level));
   if (table_ == nullptr) return false;
+  for (const std::string& kind : without_) {
+    auto off = [](auto list) {
+      for (auto* c : list) c->gameObject().SetActive(false);
+    };
+    if (kind == "arrow") off(table_->GetComponentsInChildren<ArrowAI>());
+    if (kind == "slower") off(table_->GetComponentsInChildren<SlowerAI>());
+    if (kind == "pad") off(table_->GetComponentsInChildren<SpinAI>());
+    if (kind == "blackhole") off(table_->GetComponentsInChildren<BlackHoleAI>());
+  }
   Frame();  // the table starts: stock, holes, elements
   // The in-game screen's main camera: 40 degrees for episodes 1 and 2, 50 for the later ones
   // (MenuController::SetupLevelPost); a swipe's tilt of the aiming plane depends on it.
@@ -221,9 +244,20 @@ Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
 int TableSim::Settle(int holes_before) {
   int resting = 0;
   TableController* table = Table();
+  GameObject* shot_ball = nullptr;
+  if (paths_) {
+    paths_->emplace_back();
+    const auto list = balls_->BallsList();
+    if (!list.empty()) shot_ball = &list.back()->gameObject();
+  }
   for (int i = 0; i < kMaxShotSteps; ++i) {
     AutoBall();
     Frame();
+    if (paths_ && i % 3 == 0) {
+      bool alive = false;
+      for (BallAI* b : balls_->BallsList()) alive = alive || &b->gameObject() == shot_ball;
+      if (alive) paths_->back().push_back({shot_ball->transform().position().x, shot_ball->transform().position().z});
+    }
     if (OpenHoles() != holes_before || table->WrongBalls() > 0) break;
     if (SwitchesOn() > switches_before_) break;  // the wall is open: the next shot has 10 s
     bool moving = false;

@@ -62,6 +62,11 @@ class TableSim {
   /// Sets up table N afresh (the movers' start points from `seed`, or the clock); false when the
   /// table resource cannot be made.
   bool Start(int level, std::optional<std::uint32_t> seed);
+  /// Static element kinds ("arrow", "slower", "pad", "blackhole") taken off every table Start
+  /// makes from now on: what a level is without them.
+  void SetWithout(std::vector<std::string> kinds) { without_ = std::move(kinds); }
+  /// The static element kinds the current table has.
+  std::vector<std::string> StaticKinds() const;
   /// Plays a shot at its step (running the table until then), a swipe's release moved by the
   /// hand; the earliest step a shot may use is EarliestStep().
   Outcome Play(const Shot& shot, const Hand& hand = {});
@@ -86,6 +91,9 @@ class TableSim {
   /// The switch whose closed wall stands between the launch spot and hole `hole` (AllHoles
   /// order), or -1.
   int SwitchGuarding(int hole) const;
+  /// While set, every shot's ball leaves its path here (table x, z every few steps, from the
+  /// release until the table comes to rest); the level tools draw it.
+  void RecordPaths(std::vector<std::vector<std::pair<float, float>>>* paths) { paths_ = paths; }
   /// Shots simulated since the simulator was made.
   long ShotsSimulated() const { return shots_; }
 
@@ -103,6 +111,8 @@ class TableSim {
   int next_ball_ = 0;
   int switches_before_ = 0;
   int decimals_ = 4;
+  std::vector<std::string> without_;
+  std::vector<std::vector<std::pair<float, float>>>* paths_ = nullptr;
   long shots_ = 0;
 };
 
