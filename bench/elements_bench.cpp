@@ -19,8 +19,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "play/ball_ai.h"
-#include "play/mover_path.h"
+#include "play/elements/element_components.h"
+#include "play/elements/mover_path.h"
 #include "play/play_components.h"
+#include "play/table_seed.h"
 
 namespace vx {
 namespace {
@@ -38,8 +40,9 @@ class ElementsTable {
     RegisterMotionComponents(engine_.registry());
     RegisterAudioComponents(engine_.registry());
     RegisterPlayComponents(engine_.registry());
+    RegisterElementComponents(engine_.registry());
     engine_.System<Input>().FeedScreen(768, 1024);
-    MoverPath::SetSeed(1);
+    TableSeed::SetFixed(1);
     GameObject* ground = engine_.CreateObject("Ground");
     ground->SetTag("Ground");
     ground->transform().SetPosition({0, -0.5f, -7});

@@ -28,12 +28,27 @@ function(vendrix_pch_target name libs)
   endif()
 endfunction()
 
-# vendrix_library(NAME DIR [DEPS ...]): a static library of every .cpp directly in DIR.
-function(vendrix_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+# vendrix_library(NAME PREFIX [DEPS ...] [EXCLUDE files...]): one room of the game's code, the folder of this
+# CMakeLists.txt built as the static library NAME from every .cpp directly in it. Its headers are
+# reached as "PREFIX/x.h" through an include root of its own that holds links to this folder's
+# headers only (not to rooms below it, such as play/elements under play): a target sees the
+# headers of the rooms it links and no others, so an include that points up does not compile.
+function(vendrix_library name prefix)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/module-include/${name})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root}/${prefix})
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header ${headers})
+    get_filename_component(file ${header} NAME)
+    file(CREATE_LINK ${header} ${root}/${prefix}/${file} SYMBOLIC)
+  endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vendrix_settings(${name})
   vendrix_pch_target(vendrix_pch_library "" ${VENDRIX_PCH_HEADERS})
@@ -60,10 +75,15 @@ function(vendrix_module name)
   target_precompile_headers(vendrix_${name} REUSE_FROM vendrix_pch_library)
 endfunction()
 
-# vendrix_test(NAME [DEPS ...]): one GoogleTest program of every .cpp directly in this folder.
+# vendrix_test(NAME [RECURSE] [DEPS ...]): one GoogleTest program of every .cpp in this folder
+# (RECURSE: and in its subfolders, which mirror the rooms of a source folder).
 function(vendrix_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     return()  # a folder whose tests are not written yet
   endif()

@@ -1,15 +1,15 @@
 // The level definitions of an episode ("Files/Levels_W1_E1"): every level's definition is read
 // or refused, never a crash.
+#include "catalogue/data_controller.h"
 #include "catalogue/data_manager.h"
 #include "catalogue/episode_item.h"
+#include "catalogue/level_info.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
 #include "catalogue/worlds_list.h"
 #include "fuzz_support.h"
 #include "platform/core/file_system.h"
 #include "platform/core/resources.h"
-#include "play/data_controller.h"
-#include "play/level_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::fuzz::QuietLog();

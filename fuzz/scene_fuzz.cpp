@@ -13,6 +13,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "play/elements/element_components.h"
 #include "play/hud_components.h"
 #include "play/play_components.h"
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::RegisterMotionComponents(e->registry());
     vx::RegisterAudioComponents(e->registry());
     vx::RegisterPlayComponents(e->registry());
+    vx::RegisterElementComponents(e->registry());
     vx::RegisterHudComponents(e->registry());
     vx::RegisterLevelMenuComponents(e->registry());
     return e;

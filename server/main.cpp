@@ -7,10 +7,9 @@
 
 #include <pthread.h>
 
-#include "server/game_server.h"
-#include "server/social_admin.h"
-#include "server/server_settings.h"
-#include "server/store.h"
+#include "server/http/game_server.h"
+#include "server/social/social_admin.h"
+#include "server/settings/server_settings.h"
 
 int main(int argc, char** argv) {
   vxs::ServerSettings settings;

@@ -58,15 +58,24 @@ def materials():
 
 # --- element objects (the prefabs below, and the tables' elements written by level_tables.py) --------
 
+def relay_trigger(relay, field, element, collider):
+    """The element's sensitive area as a child of its own: a trigger whose entries the relay hands
+    to the element. It sits where the element does and only feels (a trigger never pushes a ball).
+    First among the children, so the physics world meets its collider where it met the element's."""
+    return {"name": "Trigger", "components": [{"type": relay, field: {"ref": element}}, collider]}
+
+
 def arrow(name="Arrow", color="NoColor", switchable=False, force=6.5):
-    """A trigger over the felt; its pattern scrolls along its forward (+z)."""
+    """A trigger over the felt (its Trigger child); its pattern scrolls along its forward (+z)."""
     return {"name": name, "tag": "Arrow",
             "components": [
                 {"type": "ArrowAI", "Color": color, "arrowRenderer": {"ref": name + "/Pattern"},
                  "CanBeSwitched": switchable, "Force": force, "ArrowAudioClip": "Sounds/Arrow"},
-                {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 0.5, 1.3], "center": [0, 0.25, 0]},
                 SFX],
             "children": [
+                relay_trigger("ArrowColliderAI", "arrowAI", name,
+                              {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 0.5, 1.3],
+                               "center": [0, 0.25, 0]}),
                 {"name": "Pattern", "position": [0, 0.006, 0], "rotation": [0, -90, 0], "scale": [1.3, 1, 0.9],
                  "components": [renderer("Plane", "Materials/Arrow%s" % color)]},
                 badge(color, 0.008)]}
@@ -98,18 +107,19 @@ def spin_pad(name="SpinPad", color="NoColor"):
 
 
 def switch(name="Switch", color="NoColor", wall=None):
-    """A trigger plate; the wall it opens is another object of the table (its Wall)."""
+    """A plate with a trigger over it (its Trigger child); the wall it opens is another object of
+    the table (its Wall)."""
     ai = {"type": "SwitchAI", "Color": color, "SwitchFx": "Prefabs/Effects/SwitchFx",
           "Countdown": {"ref": name + "/Countdown"}, "Arc": {"ref": name + "/Plate"},
           "SwitchAudioClipOff": "Sounds/SwitchOff", "SwitchAudioClipOn": "Sounds/SwitchOn"}
     if wall:
         ai["Wall"] = {"ref": wall}
     return {"name": name,
-            "components": [ai,
-                           {"type": "CylinderCollider", "isTrigger": True, "radius": 0.45, "height": 0.5,
-                            "center": [0, 0.25, 0]},
-                           SFX],
+            "components": [ai, SFX],
             "children": [
+                relay_trigger("SwitchColliderAI", "switchAI", name,
+                              {"type": "CylinderCollider", "isTrigger": True, "radius": 0.45, "height": 0.5,
+                               "center": [0, 0.25, 0]}),
                 {"name": "Plate", "position": [0, 0.004, 0], "scale": [1.0, 0.008, 1.0],
                  "components": [renderer("Cylinder", "Materials/Switch-%s" % color)]},
                 badge(color, 0.01),

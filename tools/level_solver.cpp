@@ -30,7 +30,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "play/mover_path.h"
+#include "play/elements/mover_path.h"
 #include "play/table_controller.h"
 #include "solver/level_definition.h"
 #include "solver/level_list.h"

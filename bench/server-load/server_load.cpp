@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/request_signature.h"
+#include "server/api/request_signature.h"
 
 namespace {
 

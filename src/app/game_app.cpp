@@ -24,9 +24,9 @@
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
-#include "play/replay.h"
-#include "play/replay_file.h"
-#include "play/replay_player.h"
+#include "play/replay/replay.h"
+#include "play/replay/replay_file.h"
+#include "play/replay/replay_player.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"

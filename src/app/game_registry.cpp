@@ -18,23 +18,25 @@
 #include "platform/console/ui_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
+#include "platform/motion/motion_components.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
 #include "platform/ui/critical_screen.h"
-#include "platform/motion/motion_components.h"
-#include "platform/physics/physics_components.h"
-#include "platform/render/render_components.h"
-#include "platform/ui/ui_components.h"
 #include "platform/ui/focus_navigator.h"
+#include "platform/ui/ui_components.h"
 #include "play/button_play.h"
-#include "play/feel_components.h"
+#include "play/elements/element_commands.h"
+#include "play/elements/element_components.h"
+#include "play/feedback/feel_components.h"
 #include "play/hud_components.h"
-#include "play/mover_path.h"
 #include "play/play_commands.h"
 #include "play/play_components.h"
-#include "play/replay_recorder.h"
-#include "play/replay_watch.h"
+#include "play/replay/replay_recorder.h"
+#include "play/replay/replay_watch.h"
+#include "play/table_seed.h"
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/render_commands.h"
 #endif
@@ -77,7 +79,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
     Settings::Load(std::filesystem::path(*options.settings));
   else
     Settings::Load();
-  MoverPath::SetSeed(options.seed ? std::optional<std::uint32_t>(*options.seed) : std::nullopt);
+  TableSeed::SetFixed(options.seed ? std::optional<std::uint32_t>(*options.seed) : std::nullopt);
   RegisterRenderComponents(engine.registry());
   RegisterUiComponents(engine.registry());
   RegisterFlowComponents(engine.registry());
@@ -87,6 +89,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterMotionComponents(engine.registry());
   RegisterAudioComponents(engine.registry());
   RegisterPlayComponents(engine.registry());
+  RegisterElementComponents(engine.registry());
   RegisterHudComponents(engine.registry());
   RegisterFeelComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
@@ -96,6 +99,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   OnlineCommands::Register(console);
   InputCommands::Register(console);
   PlayCommands::Register(console);
+  ElementCommands::Register(console);
 #ifdef VENDRIX_HAS_SDL
   RenderCommands::Register(console);
 #endif

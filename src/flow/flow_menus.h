@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/event_list.h"
+
 namespace vx {
 
 class LevelItem;
@@ -20,6 +22,11 @@ enum class SaveNotice {
 class FlowMenus {
  public:
   virtual ~FlowMenus() = default;
+
+  /// On every report of a panel shown (the menu manager raises it).
+  static inline EventList<> OnPanelWasActivatedEvent;
+  /// When no panel is open any more after a hide report, and after hiding all panels.
+  static inline EventList<> OnPanelWasDeactivatedEvent;
 
   static FlowMenus* Get() { return current_; }
   static void Set(FlowMenus* menus) { current_ = menus; }

@@ -7,13 +7,13 @@
 
 #include "catalogue/data_manager.h"
 #include "catalogue/episode_item.h"
+#include "catalogue/level_info.h"
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
 #include "flow/flow_menus.h"
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "flow/user_session.h"
-#include "menus/menu_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -23,7 +23,6 @@
 #include "platform/services/network_reachability.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
-#include "play/level_info.h"
 
 namespace vx {
 namespace {
@@ -63,8 +62,8 @@ FlowMenus* GameManager::Menus() const { return FlowMenus::Get(); }
 void GameManager::Awake() {
   if (!ClaimManagerInstance(this)) return;
   subscriptions_.emplace_back(engine().scenes().OnSceneLoaded, [this](const std::string& scene) { OnSceneLoaded(scene); });
-  subscriptions_.emplace_back(MenuManager::OnPanelWasActivatedEvent, [] { OnGamePausedEvent.Raise(); });
-  subscriptions_.emplace_back(MenuManager::OnPanelWasDeactivatedEvent, [this] {
+  subscriptions_.emplace_back(FlowMenus::OnPanelWasActivatedEvent, [] { OnGamePausedEvent.Raise(); });
+  subscriptions_.emplace_back(FlowMenus::OnPanelWasDeactivatedEvent, [this] {
     if (game_initialized_) OnGameResumedEvent.Raise();
   });
 }

@@ -1,5 +1,6 @@
 #include "menus/display_toggles.h"
 
+#include "menus/color_marks.h"
 #include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_binder.h"
@@ -7,7 +8,6 @@
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/ui/toggle.h"
-#include "play/color_marks.h"
 
 namespace vx {
 

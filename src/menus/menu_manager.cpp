@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/data_controller.h"
 #include "catalogue/level_item.h"
 #include "flow/game_manager.h"
 #include "flow/settings.h"
@@ -21,12 +22,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/input/input.h"
+#include "platform/render/texture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
-#include "platform/input/input.h"
-#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/panel.h"
@@ -36,7 +37,6 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "play/data_controller.h"
 
 namespace vx {
 namespace {

@@ -49,10 +49,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   static inline EventList<> OnScreenChangedEvent;
   /// After the sign-in display was updated.
   static inline EventList<> OnLoginInformationUpdateEvent;
-  /// On every report of a panel shown.
-  static inline EventList<> OnPanelWasActivatedEvent;
-  /// When no panel is open any more after a hide report, and after hiding all panels.
-  static inline EventList<> OnPanelWasDeactivatedEvent;
+  // OnPanelWasActivatedEvent and OnPanelWasDeactivatedEvent come from FlowMenus: the game flow
+  // pauses and resumes levels on them without knowing the menus.
   /// Back to one no-op callback in every list above (tests).
   static void ClearEventsForTesting();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/data_controller.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "play/ball_ai.h"
-#include "play/data_controller.h"
 #include "play/game_controller.h"
 #include "play/input_helper.h"
 #include "play/table_controller.h"

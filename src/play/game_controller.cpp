@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "catalogue/data_controller.h"
 #include "catalogue/level_item.h"
 #include "flow/flow_menus.h"
 #include "flow/game_manager.h"
@@ -16,11 +17,10 @@
 #include "platform/core/log.h"
 #include "platform/core/prefab_library.h"
 #include "play/ball_controller.h"
-#include "play/data_controller.h"
 #include "play/menu_controller.h"
-#include "play/mover_path.h"
-#include "play/table_controller.h"
 #include "play/play_signals.h"
+#include "play/table_controller.h"
+#include "play/table_seed.h"
 
 namespace vx {
 
@@ -111,7 +111,7 @@ void GameController::SetupFirstHalf() {
   table_object_ = nullptr;
   table_controller_ = nullptr;
   const std::string path = TableResourcePath(*current_level_);
-  MoverPath::NewTableSeed();  // the movers' start points of this play (a replay keeps the seed)
+  TableSeed::NewTable();  // the movers' start points of this play (a replay keeps the seed)
   GameObject* table = engine().System<PrefabLibrary>().Instantiate(path);
   const std::string problem = table ? TableController::CheckTable(*table, path)
                                     : "the table " + path + " could not be created";

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/level_info.h"
 #include "platform/core/component.h"
 #include "platform/core/event_list.h"
 #include "platform/core/object.h"
 #include "platform/core/single_instance.h"
 #include "play/color_enum.h"
-#include "play/level_info.h"
 #include "play/retry_reason.h"
 #include "play/states.h"
 

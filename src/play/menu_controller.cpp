@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "catalogue/level_info.h"
 #include "catalogue/level_item.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
@@ -36,10 +37,7 @@
 #include "platform/ui/ui_text.h"
 #include "play/ball_controller.h"
 #include "play/game_controller.h"
-#include "play/level_info.h"
-#include "play/replay.h"
-#include "play/replay_recorder.h"
-#include "play/replay_watch.h"
+#include "play/level_watch.h"
 #include "play/table_controller.h"
 
 namespace vx {
@@ -594,7 +592,7 @@ void MenuController::ShowLevelCompletedMsgPanel(const LevelItem* level, bool hit
   bool next_active = gm != nullptr && gm->IsNextLevelActive();
   SetActive(level_completed_next_button_, next_active);
   SetActive(level_completed_ok_button_, !next_active);
-  SetActive(level_completed_watch_button_, LastPlayOfThisLevel() != nullptr);
+  SetActive(level_completed_watch_button_, CanWatchLastPlay());
   engine().scheduler().After(this, kResultButtonsDelay, [this, next_active] {
     SetActive(next_level_button_on_playing_, next_active);
     SetActive(play_again_button_on_playing_, true);
@@ -651,20 +649,19 @@ void MenuController::LevelCompletedMsgSharePressed() {
   LevelCompletedMsgClosePressed();
 }
 
-const Replay* MenuController::LastPlayOfThisLevel() {
+bool MenuController::CanWatchLastPlay() {
   const LevelItem* level = CurrentLevelItem();
-  const std::optional<Replay>& kept = engine().System<ReplayRecorder>().lastPlay();
-  return level != nullptr && kept && kept->level == level->UniqueNum() ? &*kept : nullptr;
+  const LevelWatch* watch = LevelWatch::Get();
+  return level != nullptr && watch != nullptr && watch->HasLastPlayOf(level->UniqueNum());
 }
 
 void MenuController::LevelCompletedWatchPressed() {
-  const Replay* play = LastPlayOfThisLevel();
-  if (play == nullptr) {
+  if (!CanWatchLastPlay()) {
     Log::Warning("MenuController: no play of this level is kept to watch");
     return;
   }
   HideLevelCompletedMsgPanel();
-  engine().System<ReplayWatch>().Start(*play);
+  LevelWatch::Get()->WatchLastPlay();
 }
 
 void MenuController::CaptureAndShare(std::string title, std::string text) {

@@ -26,7 +26,6 @@
 namespace vx {
 
 class LevelInfo;
-struct Replay;
 class LevelItem;
 class TableController;
 class BallController;
@@ -153,7 +152,7 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void LevelCompletedPlayAgainPressed();
   /// Shares the completed level (screenshot, share sheet, analytics), then closes the message.
   void LevelCompletedMsgSharePressed();
-  /// Closes the message and plays the last play of the level again (ReplayWatch); the message
+  /// Closes the message and plays the last play of the level again (LevelWatch); the message
   /// comes back at its end, the player's progress as it was. Shown only when that play was kept.
   void LevelCompletedWatchPressed();
   /// The buy-balls offer: `coins` for `numBalls` balls of `color`; freezes the game.
@@ -208,8 +207,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void AdjustCameras();
   void UpdateColorButtons(const TableController& table);
   void CaptureAndShare(std::string title, std::string text);
-  /// The recorder's last play when it is a play of the current level, else null.
-  const Replay* LastPlayOfThisLevel();
+  /// Whether the last play kept (LevelWatch) is a play of the current level.
+  bool CanWatchLastPlay();
   void ShowStarLater(int index, double seconds);
   void PlayTimerBeep();
   void PlaySound(const std::string& resource_path);

@@ -13,7 +13,6 @@
 #include "platform/core/game_object.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
-#include "play/element_commands.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
 #include "play/menu_controller.h"
@@ -93,7 +92,6 @@ void PlayCommands::Register(ConsoleContext& context) {
     return std::string(ToString(game->CurState()));
   });
 
-  ElementCommands::Register(context);
 
   context.console.Register("level", "UNIQUE", [](const Console::Args& args) {
     int unique = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogue/data_controller.h"
 #include "catalogue/data_manager.h"
 #include "flow/game_manager.h"
 #include "flow/store_manager.h"
@@ -9,7 +10,6 @@
 #include "platform/core/resources.h"
 #include "platform/services/app_folders.h"
 #include "platform/services/services.h"
-#include "play/data_controller.h"
 
 namespace vx::test {
 

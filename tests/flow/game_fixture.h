@@ -10,6 +10,7 @@
 
 #include "app/app_options.h"
 #include "app/game_registry.h"
+#include "catalogue/data_controller.h"
 #include "catalogue/data_manager.h"
 #include "catalogue/worlds_list.h"
 #include "flow/flow_components.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "play/data_controller.h"
 #include "support/engine_fixture.h"
 
 namespace vx::test {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "flow/game_fixture.h"
+#include "menus/color_marks.h"
 #include "platform/render/material.h"
 #include "platform/services/preferences.h"
 #include "platform/services/services.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
-#include "play/color_marks.h"
 
 namespace vx::test {
 namespace {

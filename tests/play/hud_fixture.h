@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "catalogue/level_info.h"
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
 #include "platform/audio/audio_components.h"
@@ -29,9 +30,8 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
-#include "play/feel_components.h"
+#include "play/feedback/feel_components.h"
 #include "play/hud_components.h"
-#include "play/level_info.h"
 #include "play/menu_controller.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"

@@ -16,13 +16,13 @@
 #include "platform/core/file_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
-#include "play/game_program.h"
-#include "play/mover_path.h"
-#include "play/play_fixture.h"
-#include "play/replay_file.h"
-#include "play/replay_recorder.h"
-#include "play/replay_watch.h"
 #include "platform/services/app_folders.h"
+#include "play/game_program.h"
+#include "play/play_fixture.h"
+#include "play/replay/replay_file.h"
+#include "play/replay/replay_recorder.h"
+#include "play/replay/replay_watch.h"
+#include "play/table_seed.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -498,7 +498,7 @@ TEST_F(MoverWinTest, WatchingTheLastPlayWinsItAgainAndLeavesTheProgressAsItWas) 
   EXPECT_EQ(StoreManager::Instance()->GetCoinsBalance(), coins);
   EXPECT_TRUE(DataFiles() == files) << "the data folder changed";
   EXPECT_TRUE(LastPlay() == last);
-  EXPECT_FALSE(MoverPath::Seed().has_value()) << "the seed setting is given back";
+  EXPECT_FALSE(TableSeed::Fixed().has_value()) << "the seed setting is given back";
   EXPECT_FALSE(engine.System<Input>().muted());
   EXPECT_FALSE(game().IsWatchingReplay());
 }

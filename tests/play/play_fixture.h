@@ -13,6 +13,7 @@
 
 #include "app/app_options.h"
 #include "app/game_registry.h"
+#include "catalogue/data_controller.h"
 #include "catalogue/data_manager.h"
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
@@ -37,7 +38,6 @@
 #include "platform/ui/ui_text.h"
 #include "play/ball_ai.h"
 #include "play/ball_controller.h"
-#include "play/data_controller.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
 #include "play/input_helper.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine_fixture.h"
-#include "server/store.h"
+#include "server/store/store.h"
 
 namespace vxs::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "server/store.h"
+#include "server/store/store.h"
 #include "server_test_support.h"
 
 namespace vxs::test {

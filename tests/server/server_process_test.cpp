@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "server/sqlite_store.h"
-#include "server/store.h"
+#include "server/store/sqlite_store.h"
+#include "server/store/store.h"
 #include "server_test_support.h"
 
 namespace vxs::test {

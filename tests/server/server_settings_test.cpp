@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
 
 namespace vxs {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "server/game_server.h"
-#include "server/request_signature.h"
-#include "server/store.h"
+#include "server/api/request_signature.h"
+#include "server/http/game_server.h"
+#include "server/store/store.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/server_settings.h"
+#include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
 
 namespace vxs {

@@ -8,10 +8,10 @@
 
 #include "platform/codec/url_text.h"
 #include "platform/codec/image.h"
-#include "server/server_settings.h"
-#include "server/social_admin.h"
-#include "server/social_provider.h"
-#include "server/social_store.h"
+#include "server/settings/server_settings.h"
+#include "server/social/social_admin.h"
+#include "server/social/social_provider.h"
+#include "server/social/social_store.h"
 #include "support/temp_dir.h"
 
 namespace vxs::test {

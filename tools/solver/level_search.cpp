@@ -6,15 +6,15 @@
 #include <tuple>
 
 #include "platform/core/game_object.h"
-#include "play/arrow_ai.h"
-#include "play/barrier_hole_ai.h"
+#include "play/elements/arrow_ai.h"
+#include "play/elements/barrier_hole_ai.h"
 #include "play/hole_ai.h"
-#include "play/mov_circular_ai.h"
-#include "play/mover_path.h"
-#include "play/slower_ai.h"
-#include "play/spin_ai.h"
-#include "play/spinner_ai.h"
-#include "play/switch_ai.h"
+#include "play/elements/mov_circular_ai.h"
+#include "play/elements/mover_path.h"
+#include "play/elements/slower_ai.h"
+#include "play/elements/spin_ai.h"
+#include "play/elements/spinner_ai.h"
+#include "play/elements/switch_ai.h"
 #include "play/table_controller.h"
 
 namespace vx::solver {

@@ -16,18 +16,20 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_components.h"
-#include "play/arrow_ai.h"
 #include "play/ball_ai.h"
-#include "play/black_hole_ai.h"
 #include "play/ball_controller.h"
+#include "play/elements/arrow_ai.h"
+#include "play/elements/black_hole_ai.h"
+#include "play/elements/element_components.h"
+#include "play/elements/mover_path.h"
+#include "play/elements/slower_ai.h"
+#include "play/elements/spin_ai.h"
+#include "play/elements/switch_ai.h"
 #include "play/hole_ai.h"
 #include "play/input_helper.h"
-#include "play/mover_path.h"
 #include "play/play_components.h"
-#include "play/slower_ai.h"
-#include "play/spin_ai.h"
-#include "play/switch_ai.h"
 #include "play/table_controller.h"
+#include "play/table_seed.h"
 
 namespace vx::solver {
 
@@ -62,6 +64,7 @@ TableSim::TableSim() {
   RegisterMotionComponents(engine_->registry());
   RegisterAudioComponents(engine_->registry());
   RegisterPlayComponents(engine_->registry());
+  RegisterElementComponents(engine_->registry());
   engine_->System<Input>().FeedScreen(768, 1024);
   SceneLoader loader(*engine_);
   auto built = loader.Build(kScene, "solver scene");
@@ -137,7 +140,7 @@ std::vector<std::string> TableSim::StaticKinds() const {
 bool TableSim::HasSwitch() const { return table_ && table_->GetComponentInChildren<SwitchAI>() != nullptr; }
 
 bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
-  MoverPath::SetSeed(seed);
+  TableSeed::SetFixed(seed);
   if (balls_) balls_->DestroyBalls();
   if (table_) engine_->Destroy(table_);
   table_ = nullptr;

@@ -1,0 +1,296 @@
+#include "server/api/game_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+#include "server/api/request_signature.h"
+#include "server/store/store.h"
+
+namespace vxs {
+namespace {
+
+using nlohmann::json;
+
+// Field bounds. Ids are the social network's user ids (digits in practice); the level bounds
+// follow the unique number world * 10000 + episode * 100 + level with 20 levels an episode.
+constexpr size_t kMaxIdBytes = 64;
+constexpr size_t kMaxDeviceIdBytes = 128;
+constexpr size_t kMaxNameBytes = 256;
+constexpr size_t kMaxEmailBytes = 254;
+constexpr int kMaxWorld = 99;
+constexpr int kMaxEpisode = 99;
+constexpr int kMaxLevel = 20;
+constexpr int64_t kMaxScore = 1'000'000'000;
+constexpr int64_t kMaxStars = 3;
+constexpr int64_t kMaxCount = 1'000'000;  // tries, hits
+constexpr int64_t kMaxBalance = INT32_MAX;
+constexpr int64_t kMaxUnlocked = 999'999;
+constexpr int64_t kMaxOffset = 1'000'000;
+constexpr int kMaxDepth = 8;
+
+struct BadRequest : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct Unauthorized : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string ErrorBody(std::string_view message) { return json{{"error", message}}.dump(); }
+
+// Nesting deeper than any request has is refused before the parser sees it.
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+json ParseObject(std::string_view text, std::string_view what) {
+  if (NestsTooDeep(text)) throw BadRequest(std::string(what) + " nests too deep");
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) throw BadRequest(std::string(what) + " is not valid JSON");
+  return doc;
+}
+
+bool HasControl(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+// Reads the fields of one body and says precisely which one is wrong.
+class Fields {
+ public:
+  explicit Fields(const json& body) : body_(body) {
+    if (!body_.is_object()) throw BadRequest("the body must be a JSON object");
+  }
+
+  int64_t Int(const char* key, int64_t low, int64_t high) const {
+    const json& v = Get(key);
+    if (!v.is_number_integer())
+      throw BadRequest(std::string("\"") + key + "\" must be an integer");
+    int64_t value = 0;
+    if (v.is_number_unsigned()) {
+      uint64_t u = v.get<uint64_t>();
+      if (u > static_cast<uint64_t>(INT64_MAX)) throw OutOfRange(key, low, high);
+      value = static_cast<int64_t>(u);
+    } else {
+      value = v.get<int64_t>();
+    }
+    if (value < low || value > high) throw OutOfRange(key, low, high);
+    return value;
+  }
+
+  std::string Text(const char* key, size_t min_bytes, size_t max_bytes, bool allow_control = false) const {
+    const json& v = Get(key);
+    if (!v.is_string()) throw BadRequest(std::string("\"") + key + "\" must be a text");
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.size() < min_bytes || s.size() > max_bytes)
+      throw BadRequest(std::string("\"") + key + "\" must be " + std::to_string(min_bytes) + " to " +
+                       std::to_string(max_bytes) + " bytes long");
+    if (!allow_control && HasControl(s))
+      throw BadRequest(std::string("\"") + key + "\" must not hold control characters");
+    if (s.find('\0') != std::string::npos) throw BadRequest(std::string("\"") + key + "\" must not hold NUL");
+    return s;
+  }
+
+  // Ids (social-network user ids, device identifiers) are digits and letters in practice; anything
+  // else is refused rather than stored.
+  std::string Identifier(const char* key, size_t min_bytes, size_t max_bytes) const {
+    std::string s = Text(key, min_bytes, max_bytes);
+    for (char c : s)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+        throw BadRequest(std::string("\"") + key + "\" may hold only letters, digits, '.', '_' and '-'");
+    return s;
+  }
+  std::string Id(const char* key = "id") const { return Identifier(key, 1, kMaxIdBytes); }
+
+  LevelKey Level(bool totals_allowed) const {
+    LevelKey k;
+    k.world = static_cast<int>(Int("world", 1, kMaxWorld));
+    k.episode = static_cast<int>(Int("episode", totals_allowed ? 0 : 1, kMaxEpisode));
+    k.level = static_cast<int>(Int("level", totals_allowed ? 0 : 1, kMaxLevel));
+    if (k.episode == 0 && k.level != 0) throw BadRequest("\"level\" must be 0 when \"episode\" is 0");
+    return k;
+  }
+
+  // The signature comes last: a body that is wrong in itself answers 400 whatever its hash says.
+  void CheckSignature(const std::string& key, const std::string& signed_text) const {
+    auto it = body_.find("hash");
+    if (it == body_.end() || !it->is_string()) throw Unauthorized("the request is not signed");
+    if (!RequestSignature::Matches(key, signed_text, it->get_ref<const std::string&>()))
+      throw Unauthorized("the signature does not match");
+  }
+
+ private:
+  const json& Get(const char* key) const {
+    auto it = body_.find(key);
+    if (it == body_.end() || it->is_null()) throw BadRequest(std::string("\"") + key + "\" is missing");
+    return *it;
+  }
+  static BadRequest OutOfRange(const char* key, int64_t low, int64_t high) {
+    return BadRequest(std::string("\"") + key + "\" must be from " + std::to_string(low) + " to " +
+                      std::to_string(high));
+  }
+  const json& body_;
+};
+
+// The protocol reads 32-bit integers; sums beyond that are answered at the largest one.
+int64_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v; }
+
+std::vector<FriendEntry> ParseFriends(const std::string& text, int max_friends) {
+  json list = ParseObject(text, "\"friends\"");
+  if (!list.is_array()) throw BadRequest("\"friends\" must be a JSON array of {\"id\", \"name\"} objects");
+  if (list.size() > static_cast<size_t>(max_friends))
+    throw BadRequest("\"friends\" holds more than " + std::to_string(max_friends) + " friends");
+  std::vector<FriendEntry> friends;
+  friends.reserve(list.size());
+  for (const json& item : list) {
+    if (!item.is_object()) throw BadRequest("every friend must be a {\"id\", \"name\"} object");
+    Fields f(item);
+    friends.push_back({f.Id(), f.Text("name", 0, kMaxNameBytes, true)});
+  }
+  return friends;
+}
+
+std::string Ok() { return R"({"status":"ok"})"; }
+
+}  // namespace
+
+GameApi::GameApi(Store& store, std::string key, Limits limits)
+    : store_(store), key_(std::move(key)), limits_(limits) {}
+
+const std::vector<std::string_view>& GameApi::Endpoints() {
+  static const std::vector<std::string_view> names = {
+      "saveuserinfo", "savefriendsinfo", "savelevelscoreinfo", "savehighestlevel", "querymyscore",
+      "queryfriendsscores", "querymyhl", "queryfriendshl", "savebalance", "querybalance"};
+  return names;
+}
+
+bool GameApi::IsSigned(std::string_view endpoint) {
+  return endpoint == "saveuserinfo" || endpoint == "savefriendsinfo" || endpoint == "savelevelscoreinfo" ||
+         endpoint == "savehighestlevel" || endpoint == "savebalance";
+}
+
+ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text) {
+  try {
+    json body = ParseObject(body_text, "the body");
+    Fields f(body);
+    if (endpoint == "saveuserinfo") {
+      std::string id = f.Id();
+      std::string name = f.Text("name", 0, kMaxNameBytes, true);
+      std::string email = f.Text("email", 0, kMaxEmailBytes);
+      f.CheckSignature(key_, id + name + email);
+      store_.SaveUser(id, name, email);
+      return {200, Ok()};
+    }
+    if (endpoint == "savefriendsinfo") {
+      std::string id = f.Id();
+      std::string text = f.Text("friends", 2, SIZE_MAX, true);
+      std::vector<FriendEntry> friends = ParseFriends(text, limits_.max_friends);
+      f.CheckSignature(key_, text);
+      store_.SaveFriends(id, friends);
+      return {200, Ok()};
+    }
+    if (endpoint == "savelevelscoreinfo") {
+      std::string id = f.Id();
+      LevelKey k = f.Level(false);
+      LevelResult r{f.Int("score", 0, kMaxScore), f.Int("stars", 0, kMaxStars), f.Int("tries", 0, kMaxCount),
+                    f.Int("hits", 0, kMaxCount)};
+      f.CheckSignature(key_, id + std::to_string(k.world) + std::to_string(k.episode) + std::to_string(k.level) +
+                                 std::to_string(r.score) + std::to_string(r.stars) + std::to_string(r.tries) +
+                                 std::to_string(r.hits));
+      store_.SaveLevelScore(id, k, r);
+      return {200, Ok()};
+    }
+    if (endpoint == "savehighestlevel") {
+      std::string id = f.Id();
+      LevelKey k = f.Level(false);
+      f.CheckSignature(key_, id + std::to_string(k.world) + std::to_string(k.episode) + std::to_string(k.level));
+      store_.SaveHighestLevel(id, k);
+      return {200, Ok()};
+    }
+    if (endpoint == "querymyscore") {
+      std::string id = f.Id();
+      LevelKey k = f.Level(true);
+      LevelResult r = store_.QueryMyScore(id, k);
+      return {200, json{{"score", Clamp32(r.score)}, {"stars", r.stars}, {"tries", Clamp32(r.tries)},
+                        {"hits", Clamp32(r.hits)}}.dump()};
+    }
+    if (endpoint == "queryfriendsscores") {
+      std::string id = f.Id();
+      LevelKey k = f.Level(true);
+      int limit = static_cast<int>(std::min<int64_t>(f.Int("limit", 1, INT32_MAX), limits_.max_page));
+      int64_t offset = f.Int("offset", 0, kMaxOffset);
+      bool more = false;
+      std::vector<FriendScore> rows = store_.QueryFriendsScores(id, k, limit, offset, more);
+      json items = json::array();
+      for (const FriendScore& s : rows)
+        items.push_back({{"friendId", s.friend_id}, {"score", Clamp32(s.result.score)}, {"stars", s.result.stars},
+                         {"tries", Clamp32(s.result.tries)}, {"hits", Clamp32(s.result.hits)}});
+      int64_t next = more ? offset + static_cast<int64_t>(rows.size()) : 0;
+      return {200, json{{"nextpage", next}, {"items", std::move(items)}}.dump()};
+    }
+    if (endpoint == "querymyhl") {
+      LevelKey k = store_.QueryMyHighestLevel(f.Id());
+      return {200, json{{"world", k.world}, {"episode", k.episode}, {"level", k.level}}.dump()};
+    }
+    if (endpoint == "queryfriendshl") {
+      std::string id = f.Id();
+      int limit = static_cast<int>(std::min<int64_t>(f.Int("limit", 1, INT32_MAX), limits_.max_page));
+      int64_t offset = f.Int("offset", 0, kMaxOffset);
+      bool more = false;
+      std::vector<FriendHighestLevel> rows = store_.QueryFriendsHighestLevels(id, limit, offset, more);
+      json items = json::array();
+      for (const FriendHighestLevel& h : rows)
+        items.push_back({{"friendId", h.friend_id}, {"world", h.level.world}, {"episode", h.level.episode},
+                         {"level", h.level.level}});
+      int64_t next = more ? offset + static_cast<int64_t>(rows.size()) : 0;
+      return {200, json{{"nextpage", next}, {"items", std::move(items)}}.dump()};
+    }
+    if (endpoint == "savebalance") {
+      std::string device = f.Identifier("id", 1, kMaxDeviceIdBytes);
+      std::string user = f.Identifier("userId", 0, kMaxIdBytes);
+      Balance b{f.Int("balance", 0, kMaxBalance), f.Int("unlocked", 0, kMaxUnlocked)};
+      f.CheckSignature(key_, device + user + std::to_string(b.balance) + std::to_string(b.unlocked));
+      store_.SaveBalance(device, user, b);
+      return {200, Ok()};
+    }
+    if (endpoint == "querybalance") {
+      std::string device = f.Identifier("id", 1, kMaxDeviceIdBytes);
+      f.Identifier("userId", 0, kMaxIdBytes);
+      Balance b = store_.QueryBalance(device);
+      return {200, json{{"balance", b.balance}, {"unlocked", b.unlocked}}.dump()};
+    }
+    return {404, ErrorBody("no such endpoint")};
+  } catch (const BadRequest& e) {
+    return {400, ErrorBody(e.what())};
+  } catch (const Unauthorized& e) {
+    return {401, ErrorBody(e.what())};
+  } catch (const StoreError& e) {
+    std::fprintf(stderr, "vendrix-server: storage error on %.*s: %s\n", static_cast<int>(endpoint.size()),
+                 endpoint.data(), e.what());
+    return {503, ErrorBody("the storage is unavailable; try again later")};
+  }
+}
+
+}  // namespace vxs
