@@ -35,6 +35,9 @@ def main():
         lines += ["screenshot %s" % os.path.join(out, "Level%d.png" % n)]
     lines.append("quit")
     with tempfile.TemporaryDirectory() as data:
+        # Every kind met already: no element card over the pictures.
+        with open(os.path.join(data, "preferences.json"), "w") as f:
+            f.write('{"SeenElements": "Arrow,Slower,SpinPad,BlackHole,Switch,Spinner,Barrier,CircularMover,Movers"}')
         run = subprocess.run([args.game, "--headless", "--render", "--data-dir", data, "--script", "-"],
                              input="\n".join(lines) + "\n", text=True, capture_output=True)
     failed = [l for l in run.stdout.splitlines() if '"ok":false' in l]

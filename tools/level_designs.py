@@ -91,13 +91,14 @@ def movers(points, cars=2, speed=3.0):
             "speed": speed}
 
 
-def level(mode, time, stock, holes, walls=(), elements=(), idea=""):
+def level(mode, time, stock, holes, walls=(), elements=(), idea="", hint=None):
+    """`hint`: a table point the tutorial hand's swipe aims at until the first shot."""
     return {"mode": mode, "time": time, "stock": dict(stock), "holes": list(holes), "walls": list(walls),
-            "elements": list(elements), "idea": idea}
+            "elements": list(elements), "idea": idea, "hint": hint}
 
 
-def arcade(stock, holes, walls=(), elements=(), time=0, idea=""):
-    return level("Arcade", time, stock, holes, walls, elements, idea)
+def arcade(stock, holes, walls=(), elements=(), time=0, idea="", hint=None):
+    return level("Arcade", time, stock, holes, walls, elements, idea, hint)
 
 
 def max_hits(time, stock, holes, walls=(), elements=(), idea=""):
@@ -162,7 +163,8 @@ LEVELS[4] = max_hits(60, {"Blue": 12}, [hole("Blue", -2.5, -5.0), hole("Blue", 2
                                          hole("Blue", -2.5, -11.0), hole("Blue", 2.5, -11.0), hole("Blue", -1.0, -12.0)],
                      idea="hits against the clock")
 LEVELS[5] = arcade({"Blue": 6}, [hole("Blue", 2.5, -12.0)], [wall(2.5, -8.0, 3.0, 0.3, "Barrier")],
-                   idea="the bank: a barrier hides the hole, the way in is off the left rail (the hand shows it)")
+                   idea="the bank: a barrier hides the hole, the way in is off the left rail (the hand shows it)",
+                   hint=(-12.8064, -11.1576))
 
 # Arrows: a ball that enters one is stopped and pushed along it, whatever its speed, on the line on
 # which it came in (a ball from below meets an arrow that points across at about 0.65 in front of

@@ -140,7 +140,11 @@ def table(design, camera):
         controller[field] = 0
     for color, count in design["stock"].items():
         controller[STOCK_FIELD[color]] = count
-    root = obj("Table", components=[controller, {"type": "AudioSource", "output": "SfxVol"}], children=[
+    components = [controller, {"type": "AudioSource", "output": "SfxVol"}]
+    if design.get("hint"):
+        # The tutorial hand draws the swipe toward this point (level 5's bank).
+        components.append({"type": "HandHint", "aimX": design["hint"][0], "aimZ": design["hint"][1]})
+    root = obj("Table", components=components, children=[
         obj("BallPosition", [0, TOP_Y + 0.25, 0], rotation=[0, 180, 0]),
         obj("CameraPosition", camera["position"], rotation=camera["rotation"]),
         top, rails, obj("Holes", children=hole_objects),

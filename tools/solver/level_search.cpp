@@ -23,7 +23,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBankX = 3.75f;    // the ball's centre against a side rail
 constexpr float kBankKeep = 0.6f;  // the share of its speed across a rail a ball keeps
-constexpr int kExactTestsPerShot = 2500;
+constexpr int kExactTestsPerShot = 1500;
 
 /// Aims turned (degrees) and lengthened around a first guess (gx, gz), nearest first.
 std::vector<Shot> Around(Shot base, float gx, float gz, float turn, float step, std::initializer_list<float> lengths) {
@@ -267,7 +267,8 @@ std::vector<LevelSearch::Option> LevelSearch::Options(const std::vector<FoundSho
   for (const Candidate& c : Candidates(open, base, true)) {
     const auto key = std::make_tuple(c.hole, c.kind, c.shot.direct ? 0 : static_cast<int>(c.shot.force * 10));
     if (seen.count(key)) continue;
-    if (--budget < 0 || OutOfTrials() || static_cast<int>(working.size()) >= settings_.options) break;
+    // Tables that move are searched at every wait: fewer kinds refined there.
+    if (--budget < 0 || OutOfTrials() || static_cast<int>(working.size()) >= (moving_ ? 4 : settings_.options)) break;
     refiner_.SetTargets(Targets(c.shot.color, open));
     if (!refiner_.Works(before, c.shot, c.job)) continue;
     seen[key] = true;

@@ -25,6 +25,7 @@
 #include "play/elements/slower_ai.h"
 #include "play/elements/spin_ai.h"
 #include "play/elements/switch_ai.h"
+#include "play/feedback/feel_components.h"
 #include "play/hole_ai.h"
 #include "play/input_helper.h"
 #include "play/play_components.h"
@@ -65,6 +66,7 @@ TableSim::TableSim() {
   RegisterAudioComponents(engine_->registry());
   RegisterPlayComponents(engine_->registry());
   RegisterElementComponents(engine_->registry());
+  RegisterFeelComponents(engine_->registry());  // a table may carry a hint for the hand
   engine_->System<Input>().FeedScreen(768, 1024);
   SceneLoader loader(*engine_);
   auto built = loader.Build(kScene, "solver scene");
