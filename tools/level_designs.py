@@ -110,7 +110,7 @@ def max_hits(time, stock, holes, walls=(), elements=(), idea=""):
 def arrow_screen(side, color="Blue", z=-11.0, r=0.6, arrow_color="NoColor", switchable=False, force=6.5):
     """A hole by the side rail behind a screen; an arrow from the other half carries the ball across
     to it (level 6)."""
-    return ([hole(color, side * 2.8, z, r)], [wall(side * 2.4, z + 1.0, 3.2, 0.3, "Screen")],
+    return ([hole(color, side * 2.8, z, r)], [wall(side * 2.7, z + 1.0, 2.6, 0.3, "Screen")],
             [arrow(-side * 1.6, z - 0.7, (side * 4.0, z - 0.7), arrow_color, force, switchable)])
 
 
@@ -259,14 +259,14 @@ LEVELS[21] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     [],
                     [circular(0.0, -9.6, left=True, time=5.0)],
                     idea="circular mover in the middle: its block crosses both long ways; time the shots")
-LEVELS[22] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
+LEVELS[22] = arcade({"Blue": 4, "Yellow": 4, "Green": 3},
                     [hole("Blue", -1.6, -12.8, 0.55), hole("Yellow", 1.8, -13.4, 0.55), hole("Green", -2.8, -5.4, 0.55)],
                     [],
                     [movers([(-2.8, -7.6), (2.8, -7.6), (2.8, -9.4), (-2.8, -9.4)], cars=1, speed=2.5)],
                     idea="movers: one car drives round a loop across the table; shoot behind it")
 LEVELS[23] = arcade({"Blue": 3, "Yellow": 3},
-                    *merge(arrow_screen(-1, "Blue", z=-10.6, arrow_color="Blue"),
-                           arrow_screen(1, "Yellow", z=-13.6, arrow_color="Yellow")),
+                    *merge(arrow_screen(-1, "Blue", z=-9.0, arrow_color="Blue"),
+                           corner_arrow(1, "Yellow", arrow_color="Yellow")),
                     idea="coloured arrows: each pushes its own colour and white, and lets the others roll through")
 LEVELS[24] = arcade({"Blue": 3, "Red": 3},
                     *merge(arrow_screen(-1, "Red", z=-8.8, arrow_color="Red", switchable=True),
@@ -285,7 +285,7 @@ LEVELS[26] = arcade({"Blue": 3, "Yellow": 3},
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
                     [pad(1.4, -11.0, (-1.0, -12.0), "Blue"), slower(-0.45, -12.55, "Blue", 0.5)],
                     idea="a blue pad kicks the ball behind the screen, a blue slower lets it drop at the lip")
-LEVELS[27] = max_hits(45, {"Blue": 8},
+LEVELS[27] = max_hits(60, {"Blue": 8},
                       [hole("Blue", -1.8, -12.6, 0.55), hole("Blue", 1.8, -12.6, 0.55), hole("Blue", -2.6, -6.5, 0.55),
                        hole("Blue", 2.6, -6.5, 0.55)],
                       [wall(-1.8, -13.5, 1.8, 0.3, "BackL"), wall(1.8, -13.5, 1.8, 0.3, "BackR")],
@@ -298,17 +298,17 @@ LEVELS[28] = arcade({"Yellow": 3, "Green": 3},
 LEVELS[28]["elements"][0] = arrow(-1.6, -9.7, (4.0, -9.7), "Yellow", switchable=True)
 LEVELS[28]["elements"][0]["yaw"] = 270.0
 LEVELS[28]["elements"].append(switch(2.6, -4.6, "Yellow"))
-LEVELS[29] = max_hits(60, {"Blue": 7, "Yellow": 5},
+LEVELS[29] = max_hits(75, {"Blue": 6, "Yellow": 5},
                       [hole("Blue", -2.4, -12.8, 0.55), hole("Blue", 0.0, -13.6, 0.55), hole("Yellow", 2.4, -12.8, 0.55),
-                       hole("Blue", -2.8, -5.2, 0.55), hole("Yellow", 2.8, -5.2, 0.55), hole("Yellow", 0.6, -10.6, 0.5)],
+                       hole("Blue", -2.8, -5.2, 0.55), hole("Yellow", 2.8, -5.2, 0.55)],
                       [],
                       [movers([(-3.0, -7.2), (3.0, -7.2), (3.0, -9.0), (-3.0, -9.0)], cars=3, speed=3.5)],
                       idea="three movers round the middle, against the clock")
 LEVELS[30] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
-                    [hole("Blue", 0.9, -13.9, 0.55), hole("Yellow", -2.6, -7.0, 0.55), hole("Red", 2.8, -8.5, 0.55)],
+                    [hole("Blue", 3.3, -13.5, 0.55), hole("Yellow", -2.6, -7.0, 0.55), hole("Red", 2.8, -8.2, 0.55)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
-                    [spinner(0.9, -10.6), arrow(-2.6, -9.8, (0.9, -12.9))],
-                    idea="a spinner guards the gap: the arrow sends the ball through it from the side")
+                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4))],
+                    idea="a spinner guards the gap: the arrow sends the ball past it from the side")
 LEVELS[31] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     *merge(arrow_screen(-1, "Blue", z=-9.0), corner_arrow(1, "Yellow")),
                     idea="a breather: two arrows, two holes behind screens")
@@ -347,7 +347,7 @@ LEVELS[37] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[38] = arcade({"Blue": 4, "Yellow": 3},
                     *merge(arrow_screen(1, "Blue", z=-11.0)),
                     time=45, idea="arrow and barrier against the clock")
-LEVELS[38]["holes"].append(hole("Yellow", -1.8, -13.6, 0.55))
+LEVELS[38]["holes"].append(hole("Yellow", -1.8, -13.6, 0.6))
 LEVELS[38]["walls"] += [wall(-1.8, -14.5, 1.8, 0.3, "Back")]
 LEVELS[38]["elements"].append(barrier(-1.8, -12.5, 0.9, 2.8))
 LEVELS[39] = max_hits(50, {"Blue": 6, "Yellow": 5},
@@ -357,12 +357,10 @@ LEVELS[39] = max_hits(50, {"Blue": 6, "Yellow": 5},
                       [movers([(-3.0, -7.4), (3.0, -7.4), (3.0, -9.2), (-3.0, -9.2)], cars=2, speed=4.0)],
                       idea="two fast movers, against the clock")
 LEVELS[40] = arcade({"Green": 3, "Red": 3},
-                    *merge(corner_arrow(1, "Green", arrow_color="Green", switchable=True)),
-                    idea="a red switch turns the red arrow; the green one and the spinner stay as they are")
-LEVELS[40]["holes"].append(hole("Red", -2.8, -9.0, 0.55))
-LEVELS[40]["walls"].append(wall(-2.4, -8.0, 3.2, 0.3, "ScreenL"))
-LEVELS[40]["elements"] += [arrow(1.6, -9.7, (4.0, -9.7), "Red", switchable=True), switch(2.6, -4.6, "Red"),
-                           spinner(-1.6, -12.4)]
+                    *merge(side_pocket(-1, -9.0, "Red", arrow_color="Red", switchable=True, away=True),
+                           corner_arrow(1, "Green", arrow_color="Green", switchable=True),
+                           ([], [], [switch(2.6, -5.0, "Red"), spinner(2.5, -8.6)])),
+                    idea="a red switch turns the red arrow to its pocket; the green one stays; a spinner beside")
 
 
 # --- episode 3: colours and guards together, narrower ways ----------------------------------------
@@ -374,9 +372,9 @@ LEVELS[42] = arcade({"Blue": 3, "Yellow": 2},
                     *merge(arrow_brake(1, "Blue"), ([hole("Yellow", -2.7, -14.2, 0.5)], [], [black_hole(-1.35, -7.1)])),
                     idea="the strong arrow and its slower; a black hole on the yellow way: bank round it")
 LEVELS[43] = arcade({"Blue": 3, "Yellow": 2, "Green": 2},
-                    [hole("Blue", 1.0, -10.2, 0.55), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -1.9, -13.6, 0.5)],
+                    [hole("Blue", 1.0, -10.2, 0.55), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -1.9, -12.6, 0.5)],
                     [wall(1.35, -9.0, 2.1, 0.3, "Ledge")],
-                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), slower(-1.7, -12.7, "Green", 0.6)],
+                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), slower(-1.72, -11.76, "Green", 0.6)],
                     idea="arrow then pad across; a green slower at the green lip")
 LEVELS[44] = arcade({"Blue": 3, "Green": 3},
                     *merge(side_pocket(1, -9.0, "Green", arrow_color="Green", switchable=True, away=True),
@@ -384,22 +382,22 @@ LEVELS[44] = arcade({"Blue": 3, "Green": 3},
                             [barrier(-1.8, -12.5, 1.0, 2.4), switch(-2.6, -4.8, "Green"),
                              arrow(-0.5, -12.0, (-0.5, -16.0), "Blue", switchable=True)])),
                     idea="a green switch turns the green arrow to its pocket; the blue arrow is not green and stays")
-LEVELS[45] = max_hits(60, {"Blue": 6, "Yellow": 6},
+LEVELS[45] = max_hits(75, {"Blue": 6, "Yellow": 6},
                       [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Blue", 0.0, -14.4, 0.5),
-                       hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5), hole("Yellow", -0.4, -11.4, 0.5)],
+                       hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5)],
                       [],
                       [movers([(-3.0, -7.0), (3.0, -7.0), (3.0, -9.2), (-3.0, -9.2)], cars=3, speed=3.0)],
                       idea="three movers against the clock, smaller holes")
 LEVELS[46] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
-                    [hole("Blue", 0.9, -13.9, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.6, 0.5)],
+                    [hole("Blue", 3.3, -13.5, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.0, 0.5)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
-                    [spinner(0.9, -10.6), black_hole(1.5, -4.8)],
-                    idea="the spinner at the gap; a black hole in front of the red hole's way")
+                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4)), black_hole(-1.2, -11.0)],
+                    idea="the spinner at the gap, the arrow past it; a black hole behind the arrow")
 LEVELS[47] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -11.0, "Blue"), ([hole("Yellow", 2.2, -13.8, 0.5)], [], [circular(1.6, -8.4, time=6.0)])),
                     idea="a pocket; a circular mover sweeping the way to the far yellow hole")
 LEVELS[48] = arcade({"Blue": 3, "Yellow": 3},
-                    [hole("Blue", 2.6, -12.4, 0.5), hole("Yellow", -2.6, -12.4, 0.5)],
+                    [hole("Blue", 2.6, -12.4, 0.6), hole("Yellow", -2.6, -12.4, 0.6)],
                     [wall(2.6, -8.6, 2.8, 0.3, "ScreenR"), wall(-2.6, -8.6, 2.8, 0.3, "ScreenL"), wall(0.0, -10.8, 0.3, 3.2, "Divider")],
                     [],
                     idea="banks only: each screened hole from the other rail")
@@ -443,8 +441,8 @@ LEVELS[56] = arcade({"NoColor": 4, "Yellow": 2, "Red": 2},
                     idea="white pockets first: no button brings the white balls back")
 LEVELS[57] = arcade({"Blue": 3, "Red": 3},
                     *merge(side_pocket(1, -9.0, "Red", arrow_color="Red", switchable=True, away=True),
-                           ([hole("Blue", -1.2, -13.6, 0.5)], [], [black_hole(-0.6, -6.8), switch(-2.6, -4.8, "Red")])),
-                    idea="a red switch and its pocket; a black hole on the blue way")
+                           ([hole("Blue", -2.0, -13.4, 0.55)], [], [black_hole(-0.2, -6.0), switch(-2.6, -4.8, "Red")])),
+                    idea="a red switch and its pocket; a black hole beside the blue way")
 LEVELS[58] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.6, -12.6, 0.5), hole("Yellow", 1.6, -8.4, 0.5)],
                     [],
@@ -457,10 +455,10 @@ LEVELS[59] = max_hits(60, {"Blue": 6, "Yellow": 6},
                       [movers([(-3.2, -6.8), (3.2, -6.8), (3.2, -9.4), (-3.2, -9.4)], cars=4, speed=2.5)],
                       idea="four movers against the clock")
 LEVELS[60] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
-                    [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 2.8, -9.6, 0.5)],
+                    [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 3.0, -9.6, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
-                    [switch(2.4, -5.6, wall="SwitchWall"), black_hole(2.7, -7.6), spinner(-1.6, -9.0),
-                     arrow(0.0, -8.4, (0.6, -13.4))],
+                    [switch(2.5, -6.0, wall="SwitchWall"), black_hole(2.9, -7.7), spinner(-1.8, -9.0),
+                     arrow(0.0, -8.6, (0.6, -13.4))],
                     idea="switch, its ball caught by the black hole; the arrow through the open wall; the spinner beside")
 
 
@@ -578,3 +576,13 @@ LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
                     [switch(2.6, -4.8, wall="SwitchWall"), barrier(1.8, -12.5, 1.0, 2.4), arrow(-1.2, -9.8, (1.8, -13.6)),
                      movers([(-3.0, -6.2), (3.0, -6.2), (3.0, -7.8), (-3.0, -7.8)], cars=2, speed=3.0)],
                     time=50, idea="the finale: movers, a switch, the arrow through its wall past a barrier, against the clock")
+
+
+# --- the stock that puts each level on its place on the curve -----------------------------------
+# Found with `vendrix_player_model --tune` (docs/level-format.md): from the balls each stored win
+# uses, a ball more at a time of the colour that helps most while the model's win rate is under the
+# curve. More balls change no shot of a stored win, so the stock is set last.
+TUNED_STOCK = {
+}
+for _n, _stock in TUNED_STOCK.items():
+    LEVELS[_n]["stock"] = dict(_stock)

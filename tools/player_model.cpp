@@ -1,6 +1,6 @@
 // The full run of the player model over the stored wins, with its own report:
 //   vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE]
-//                        [--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5]
+//                        [--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5] [--check]
 // For every level it plays the stored win as a person would (tools/solver/player_model.h): each
 // swipe's release point off by 3% of its length in a random direction, each release up to 0.1 s
 // early or late, a missed shot tried again while balls of its colour are left. Levels with movers
@@ -9,6 +9,7 @@
 // the trials earned, par and what exact inputs earn; per episode the lowest, average and highest
 // win rates; and the speed in trials per second of CPU time on one core. --jobs runs the levels in
 // that many processes side by side. The trials are seeded: the same files give the same report.
+// --check fails unless every level is won with exact inputs and reaches its episode's lowest goal.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,8 @@ struct Options {
   std::string report, markdown;
   int jobs = 1;
   bool part = false;
+  bool check = false;  // fail unless every level is won exactly and meets its episode's lowest goal
+  bool tune = false;   // the stock that puts each level on the curve
   ModelHands hands;
 };
 
@@ -83,6 +86,59 @@ nlohmann::json RunLevel(TableSim& sim, const SolutionsFile& solutions, int n, co
   return ModelReport::LevelEntry(entry, def, plans, exact, trials);
 }
 
+/// The stock that brings a level nearest its place on the curve (ModelReport::Target): from the
+/// balls its stored win uses, a ball more at a time of the colour that helps most, while the
+/// model's win rate stays under the target. The stored win stays a win: more balls change no shot.
+nlohmann::json TuneLevel(TableSim& sim, const SolutionsFile& solutions, int n, const Options& o, long& trials_run) {
+  const LevelDefinition def = LevelDefinition::Read(VENDRIX_ASSETS_DIR, n);
+  std::vector<std::optional<std::uint32_t>> seeds;
+  for (std::uint32_t s : solutions.Seeds(n)) seeds.push_back(s);
+  if (seeds.empty()) seeds.push_back(std::nullopt);
+  std::map<vx::ColorEnum, int> stock;
+  std::vector<std::vector<PlannedShot>> plans;
+  PlayerModel model(sim, n, def, o.hands);
+  for (auto seed : seeds) {
+    const auto shots = solutions.Shots(n, seed);
+    std::string why = "no stored shots";
+    auto plan = shots ? model.Plan(*shots, seed, why) : std::nullopt;
+    if (!plan) return {{"error", why}};
+    std::map<vx::ColorEnum, int> used;
+    for (const Shot& s : *shots) ++used[s.color];
+    for (auto [c, k] : used) stock[c] = std::max(stock[c], k);
+    plans.push_back(*plan);
+  }
+  auto measure = [&](const std::map<vx::ColorEnum, int>& with) {
+    sim.SetStock(with);
+    int won = 0;
+    for (int t = 0; t < o.trials; ++t) {
+      const size_t k = static_cast<size_t>(t) % seeds.size();
+      std::mt19937 rng(static_cast<std::uint32_t>(n * 100003 + t * 7919 + 17));
+      won += model.Trial(plans[k], seeds[k], &rng).cleared ? 1 : 0;
+      ++trials_run;
+    }
+    sim.SetStock({});
+    return static_cast<double>(won) / o.trials;
+  };
+  const double target = ModelReport::Target(n);
+  double rate = measure(stock);
+  for (int added = 0; rate < target && added < 8; ++added) {
+    vx::ColorEnum best = stock.begin()->first;
+    double best_rate = -1;
+    for (auto [c, k] : stock) {
+      std::map<vx::ColorEnum, int> more = stock;
+      ++more[c];
+      const double r = measure(more);
+      if (r > best_rate) best = c, best_rate = r;
+    }
+    ++stock[best];
+    rate = best_rate;
+  }
+  nlohmann::json out = {{"target", target}, {"win_rate", rate}, {"stock", nlohmann::json::object()}};
+  for (auto [c, k] : stock) out["stock"][std::string(vx::ToString(c))] = k;
+  out["verdict"] = rate > target + 0.12 ? "too easy with the fewest balls" : rate < target - 0.12 ? "too hard" : "on the curve";
+  return out;
+}
+
 int Spawn(const std::vector<std::string>& args) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -109,12 +165,14 @@ int main(int argc, char** argv) {
     else if (a == "--markdown") o.markdown = next();
     else if (a == "--jobs") o.jobs = std::max(1, std::atoi(next().c_str()));
     else if (a == "--part") o.part = true;
+    else if (a == "--check") o.check = true;
+    else if (a == "--tune") o.tune = true;
     else if (a == "--spread") o.hands.spread = std::strtof(next().c_str(), nullptr);
     else if (a == "--timing") o.hands.timing = std::atoi(next().c_str());
     else {
       std::fprintf(stderr,
                    "usage: vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE] "
-                   "[--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5]\n");
+                   "[--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5] [--check]\n");
       return 2;
     }
   }
@@ -130,10 +188,11 @@ int main(int argc, char** argv) {
       std::string share;
       for (size_t k = j; k < levels.size(); k += o.jobs) share += (share.empty() ? "" : ",") + std::to_string(levels[k]);
       const fs::path part = dir / ("part" + std::to_string(j) + ".json");
-      children.push_back({Spawn({argv[0], "--part", "--levels", share, "--trials", std::to_string(o.trials), "--solutions",
-                                 o.solutions, "--report", part.string(), "--spread", std::to_string(o.hands.spread),
-                                 "--timing", std::to_string(o.hands.timing)}),
-                          part});
+      std::vector<std::string> args{argv[0], "--part", "--levels", share, "--trials", std::to_string(o.trials), "--solutions",
+                                    o.solutions, "--report", part.string(), "--spread", std::to_string(o.hands.spread),
+                                    "--timing", std::to_string(o.hands.timing)};
+      if (o.tune) args.push_back("--tune");
+      children.push_back({Spawn(args), part});
     }
     int failed = 0;
     for (auto& [pid, part] : children) {
@@ -163,6 +222,13 @@ int main(int argc, char** argv) {
     long trials_run = 0;
     const std::clock_t started = std::clock();
     for (int n : levels) {
+      if (o.tune) {
+        nlohmann::json t = TuneLevel(sim, solutions, n, o, trials_run);
+        std::printf("level %d: %s\n", n, t.dump().c_str());
+        std::fflush(stdout);
+        report["levels"][std::to_string(n)] = t;
+        continue;
+      }
       nlohmann::json entry = RunLevel(sim, solutions, n, o, trials_run);
       if (entry.contains("error"))
         std::printf("level %d: %s\n", n, entry["error"].get<std::string>().c_str());
@@ -174,6 +240,14 @@ int main(int argc, char** argv) {
     }
     report["trials_run"] = trials_run;
     report["cpu_seconds"] = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
+  }
+  if (o.tune) {
+    if (!o.report.empty()) std::ofstream(o.report) << report.dump(1) << "\n";
+    if (!o.part)
+      for (int n : levels)
+        if (report["levels"].contains(std::to_string(n)))
+          std::printf("TUNED %d %s\n", n, report["levels"][std::to_string(n)].dump().c_str());
+    return 0;
   }
   ModelReport::Summarise(report);
   if (!o.report.empty()) {
@@ -187,6 +261,22 @@ int main(int argc, char** argv) {
   std::printf("%ld trials in %.1f s of CPU: %.1f trials per second on one core\n", report["trials_run"].get<long>(),
               report["cpu_seconds"].get<double>(), report["trials_per_second_per_core"].get<double>());
   int errors = 0;
-  for (auto& [k, v] : report["levels"].items()) errors += v.contains("error") ? 1 : 0;
+  for (auto& [k, v] : report["levels"].items()) {
+    if (v.contains("error")) {
+      ++errors;
+      continue;
+    }
+    if (!o.check) continue;
+    const int episode = (std::atoi(k.c_str()) - 1) / 20;
+    const double goal = ModelReport::kGoals[std::clamp(episode, 0, 3)].lowest;
+    if (!v["won"].get<bool>()) {
+      std::printf("level %s: the stored win does not win with exact inputs\n", k.c_str());
+      ++errors;
+    } else if (v["win_rate"].get<double>() < goal) {
+      std::printf("level %s: human win rate %.0f%%, under its episode's lowest goal of %.0f%%\n", k.c_str(),
+                  100 * v["win_rate"].get<double>(), 100 * goal);
+      ++errors;
+    }
+  }
   return errors ? 1 : 0;
 }

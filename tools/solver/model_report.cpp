@@ -20,6 +20,12 @@ std::string Fixed1(double v) {
 }
 }  // namespace
 
+double ModelReport::Target(int level) {
+  static constexpr double kFirst[4] = {0.98, 0.86, 0.72, 0.58}, kLast[4] = {0.85, 0.61, 0.47, 0.31};
+  const int e = std::clamp((level - 1) / 20, 0, 3), k = (level - 1) % 20;
+  return kFirst[e] + (kLast[e] - kFirst[e]) * k / 19.0;
+}
+
 nlohmann::json ModelReport::LevelEntry(nlohmann::json entry, const LevelDefinition& def,
                                        const std::vector<std::vector<PlannedShot>>& plans,
                                        const std::vector<TrialResult>& exact, const std::vector<TrialResult>& trials) {

@@ -17,6 +17,10 @@ struct ModelReport {
     double lowest, average;
   };
   static constexpr Goal kGoals[4] = {{0.80, 0.90}, {0.55, 0.70}, {0.40, 0.55}, {0.25, 0.40}};
+  /// The curve the levels are tuned to: in each episode the win rate falls evenly from its first
+  /// level to its last (a saw-tooth over the episodes), a little above the goals so that the
+  /// measured rates keep to them.
+  static double Target(int level);
 
   /// Fills `entry` (mode, time, seeds already in it) from the plans of the stored wins (one per
   /// seed), their exact plays and the trials: par, stars and score at par, the human win rate,

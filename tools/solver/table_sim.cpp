@@ -149,6 +149,15 @@ bool TableSim::Start(int level, std::optional<std::uint32_t> seed) {
   Frame();
   table_ = engine_->System<PrefabLibrary>().Instantiate("Prefabs/Levels/Level" + std::to_string(level));
   if (table_ == nullptr) return false;
+  if (TableController* tc = table_->GetComponent<TableController>())
+    for (const auto& [color, count] : stock_) {
+      int* field = color == ColorEnum::NoColor ? &tc->MaxNeutralBalls
+                   : color == ColorEnum::Blue  ? &tc->MaxBlueBalls
+                   : color == ColorEnum::Yellow ? &tc->MaxYellowBalls
+                   : color == ColorEnum::Green  ? &tc->MaxGreenBalls
+                                                : &tc->MaxRedBalls;
+      *field = count;
+    }
   for (const std::string& kind : without_) {
     auto off = [](auto list) {
       for (auto* c : list) c->gameObject().SetActive(false);
@@ -193,6 +202,11 @@ void TableSim::AutoBall() {
   balls_->CreateBallCurrentColor();
 }
 
+Vec2 TableSim::Release(Vec2 from, Vec2 to, const Hand& hand) {
+  if (hand.spread == 0) return to;
+  return to + Vec2{std::cos(hand.angle), std::sin(hand.angle)} * (hand.spread * (to - from).Length());
+}
+
 Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
   Outcome out;
   TableController* table = Table();
@@ -218,11 +232,7 @@ Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
   } else {
     auto swipe = balls_->SwipeToward(shot.x, shot.z);
     if (!swipe) return out;
-    Vec2 release = swipe->second;
-    if (hand.spread != 0) {
-      const float length = (swipe->second - swipe->first).Length();
-      release = release + Vec2{std::cos(hand.angle), std::sin(hand.angle)} * (hand.spread * length);
-    }
+    const Vec2 release = Release(swipe->first, swipe->second, hand);
     // The finger goes down on the ball one frame before the shot's and leaves the screen in it,
     // at screen points written as the console's touches take them.
     Input& input = engine_->System<Input>();

@@ -5,6 +5,7 @@
 // waiting ball that the ball controller accepts, or the direct-shot button, at a force the HUD's
 // slider can be set to.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class TableSim {
   /// Static element kinds ("arrow", "slower", "pad", "blackhole") taken off every table Start
   /// makes from now on: what a level is without them.
   void SetWithout(std::vector<std::string> kinds) { without_ = std::move(kinds); }
+  /// Stock of balls per colour set on every table Start makes from now on, instead of the
+  /// table's own (the colours not named keep theirs): how a level plays with other stock.
+  void SetStock(std::map<ColorEnum, int> stock) { stock_ = std::move(stock); }
   /// The static element kinds the current table has.
   std::vector<std::string> StaticKinds() const;
   /// Plays a shot at its step (running the table until then), a swipe's release moved by the
@@ -94,6 +98,8 @@ class TableSim {
   /// While set, every shot's ball leaves its path here (table x, z every few steps, from the
   /// release until the table comes to rest); the level tools draw it.
   void RecordPaths(std::vector<std::vector<std::pair<float, float>>>* paths) { paths_ = paths; }
+  /// Where a hand releases a swipe meant to end at `to` from `from`.
+  static Vec2 Release(Vec2 from, Vec2 to, const Hand& hand);
   /// Shots simulated since the simulator was made.
   long ShotsSimulated() const { return shots_; }
 
@@ -112,6 +118,7 @@ class TableSim {
   int switches_before_ = 0;
   int decimals_ = 4;
   std::vector<std::string> without_;
+  std::map<ColorEnum, int> stock_;
   std::vector<std::vector<std::pair<float, float>>>* paths_ = nullptr;
   long shots_ = 0;
 };
