@@ -198,10 +198,10 @@ LEVELS[10] = arcade({"Blue": 4, "Yellow": 3},
                     [pad(1.4, -11.0, (-1.0, -12.0))],
                     idea="spin pad: rolled onto it, the ball is kicked behind the screen")
 LEVELS[11] = arcade({"Blue": 4, "Yellow": 3, "Green": 3},
-                    [hole("Blue", 1.0, -10.2, 0.6), hole("Yellow", 2.8, -6.0, 0.55), hole("Green", 2.6, -13.2, 0.55)],
-                    [wall(1.35, -9.0, 2.1, 0.3, "Ledge")],
-                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6))],
-                    idea="an arrow up the side, then a pad kicks the ball across behind the ledge")
+                    [hole("Blue", 1.2, -13.3, 0.6), hole("Yellow", -2.5, -6.5, 0.55), hole("Green", 2.6, -6.0, 0.55)],
+                    [wall(2.3, -10.0, 3.4, 0.3, "Screen"), wall(2.0, -14.2, 4.0, 0.3, "Back")],
+                    [pad(-1.4, -11.0, (1.0, -12.0))],
+                    idea="the spin pad again, the other way: behind the right screen, between two plain holes")
 # Black holes swallow any ball that touches them: they guard a hole.
 LEVELS[12] = arcade({"Blue": 5, "Yellow": 3},
                     [hole("Blue", 1.4, -12.8, 0.6), hole("Yellow", -2.5, -6.5, 0.6)],
@@ -246,7 +246,7 @@ LEVELS[19] = max_hits(50, {"Blue": 9}, [hole("Blue", -2.5, -6.0, 0.6), hole("Blu
                       [slower(0.0, -8.2)],
                       idea="hits against the clock, a slower to make the middle hole easy")
 LEVELS[20] = arcade({"Blue": 5, "Yellow": 3},
-                    [hole("Blue", 1.5, -12.5, 0.6), hole("Yellow", -2.5, -6.5, 0.6)],
+                    [hole("Blue", 1.5, -12.5, 0.5), hole("Yellow", -2.5, -6.5, 0.6)],
                     [],
                     [circular(1.5, -12.5, time=6.0)],
                     idea="circular mover: its block sweeps round the blue hole")
@@ -285,11 +285,11 @@ LEVELS[26] = arcade({"Blue": 3, "Yellow": 3},
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
                     [pad(1.4, -11.0, (-1.0, -12.0), "Blue"), slower(-0.45, -12.55, "Blue", 0.5)],
                     idea="a blue pad kicks the ball behind the screen, a blue slower lets it drop at the lip")
-LEVELS[27] = max_hits(60, {"Blue": 8},
-                      [hole("Blue", -1.8, -12.6, 0.55), hole("Blue", 1.8, -12.6, 0.55), hole("Blue", -2.6, -6.5, 0.55),
-                       hole("Blue", 2.6, -6.5, 0.55)],
+LEVELS[27] = max_hits(59, {"Blue": 8},
+                      [hole("Blue", -1.8, -12.6, 0.6), hole("Blue", 1.8, -12.6, 0.6), hole("Blue", -2.6, -6.5, 0.6),
+                       hole("Blue", 2.6, -6.5, 0.6), hole("Blue", 0.0, -9.4, 0.6)],
                       [wall(-1.8, -13.5, 1.8, 0.3, "BackL"), wall(1.8, -13.5, 1.8, 0.3, "BackR")],
-                      [barrier(-1.8, -11.5, 1.1, 2.0), barrier(1.8, -11.5, 1.1, 2.4)],
+                      [barrier(-1.8, -11.5, 0.7, 2.8), barrier(1.8, -11.5, 0.7, 3.2)],
                       idea="two barriers at different paces in front of the far holes, against the clock")
 LEVELS[28] = arcade({"Yellow": 3, "Green": 3},
                     *merge(arrow_screen(1, "Yellow", z=-9.0, arrow_color="Yellow", switchable=True),
@@ -298,17 +298,17 @@ LEVELS[28] = arcade({"Yellow": 3, "Green": 3},
 LEVELS[28]["elements"][0] = arrow(-1.6, -9.7, (4.0, -9.7), "Yellow", switchable=True)
 LEVELS[28]["elements"][0]["yaw"] = 270.0
 LEVELS[28]["elements"].append(switch(2.6, -4.6, "Yellow"))
-LEVELS[29] = max_hits(75, {"Blue": 6, "Yellow": 5},
-                      [hole("Blue", -2.4, -12.8, 0.55), hole("Blue", 0.0, -13.6, 0.55), hole("Yellow", 2.4, -12.8, 0.55),
-                       hole("Blue", -2.8, -5.2, 0.55), hole("Yellow", 2.8, -5.2, 0.55)],
+LEVELS[29] = max_hits(59, {"Blue": 6, "Yellow": 5},
+                      [hole("Blue", -2.4, -12.8, 0.6), hole("Blue", 0.0, -13.6, 0.6), hole("Yellow", 2.4, -12.8, 0.6),
+                       hole("Blue", -2.8, -5.2, 0.6), hole("Yellow", 2.8, -5.2, 0.6)],
                       [],
-                      [movers([(-3.0, -7.2), (3.0, -7.2), (3.0, -9.0), (-3.0, -9.0)], cars=3, speed=3.5)],
+                      [movers([(-3.0, -7.2), (3.0, -7.2), (3.0, -9.0), (-3.0, -9.0)], cars=3, speed=2.5)],
                       idea="three movers round the middle, against the clock")
 LEVELS[30] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     [hole("Blue", 3.3, -13.5, 0.55), hole("Yellow", -2.6, -7.0, 0.55), hole("Red", 2.8, -8.2, 0.55)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
-                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4))],
-                    idea="a spinner guards the gap: the arrow sends the ball past it from the side")
+                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4), force=8.5)],
+                    idea="a spinner guards the gap: a strong arrow sends the ball past it from the side")
 LEVELS[31] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     *merge(arrow_screen(-1, "Blue", z=-9.0), corner_arrow(1, "Yellow")),
                     idea="a breather: two arrows, two holes behind screens")
@@ -338,7 +338,7 @@ LEVELS[36] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
                     [hole("Blue", -2.2, -13.2, 0.55), hole("Yellow", 2.2, -13.2, 0.55), hole("Green", 0.0, -14.2, 0.5)],
                     [],
                     [movers([(-3.2, -7.0), (3.2, -7.0), (3.2, -9.6), (-3.2, -9.6)], cars=4, speed=2.0)],
-                    time=60, idea="four slow movers make a fence; through a gap before the clock runs out")
+                    idea="four slow movers make a fence; shoot through a gap")
 LEVELS[37] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.55), hole("Yellow", 2.6, -13.0, 0.55)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
@@ -346,13 +346,13 @@ LEVELS[37] = arcade({"Blue": 3, "Yellow": 3},
                     idea="the pad again, a black hole on the straight way to the yellow hole")
 LEVELS[38] = arcade({"Blue": 4, "Yellow": 3},
                     *merge(arrow_screen(1, "Blue", z=-11.0)),
-                    time=45, idea="arrow and barrier against the clock")
+                    idea="arrow and barrier")
 LEVELS[38]["holes"].append(hole("Yellow", -1.8, -13.6, 0.6))
 LEVELS[38]["walls"] += [wall(-1.8, -14.5, 1.8, 0.3, "Back")]
 LEVELS[38]["elements"].append(barrier(-1.8, -12.5, 0.9, 2.8))
 LEVELS[39] = max_hits(50, {"Blue": 6, "Yellow": 5},
-                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Blue", 0.0, -11.6, 0.5),
-                       hole("Yellow", 2.8, -5.2, 0.55), hole("Blue", -2.8, -5.2, 0.55)],
+                      [hole("Blue", -2.4, -13.0, 0.6), hole("Yellow", 2.4, -13.0, 0.6), hole("Blue", 0.0, -11.6, 0.5),
+                       hole("Yellow", 2.8, -5.2, 0.6), hole("Blue", -2.8, -5.2, 0.6)],
                       [],
                       [movers([(-3.0, -7.4), (3.0, -7.4), (3.0, -9.2), (-3.0, -9.2)], cars=2, speed=4.0)],
                       idea="two fast movers, against the clock")
@@ -372,9 +372,9 @@ LEVELS[42] = arcade({"Blue": 3, "Yellow": 2},
                     *merge(arrow_brake(1, "Blue"), ([hole("Yellow", -2.7, -14.2, 0.5)], [], [black_hole(-1.35, -7.1)])),
                     idea="the strong arrow and its slower; a black hole on the yellow way: bank round it")
 LEVELS[43] = arcade({"Blue": 3, "Yellow": 2, "Green": 2},
-                    [hole("Blue", 1.0, -10.2, 0.55), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -1.9, -12.6, 0.5)],
+                    [hole("Blue", 1.0, -10.2, 0.55), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -0.9, -12.6, 0.5)],
                     [wall(1.35, -9.0, 2.1, 0.3, "Ledge")],
-                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), slower(-1.72, -11.76, "Green", 0.6)],
+                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), slower(-0.82, -11.8, "Green", 0.6)],
                     idea="arrow then pad across; a green slower at the green lip")
 LEVELS[44] = arcade({"Blue": 3, "Green": 3},
                     *merge(side_pocket(1, -9.0, "Green", arrow_color="Green", switchable=True, away=True),
@@ -382,28 +382,28 @@ LEVELS[44] = arcade({"Blue": 3, "Green": 3},
                             [barrier(-1.8, -12.5, 1.0, 2.4), switch(-2.6, -4.8, "Green"),
                              arrow(-0.5, -12.0, (-0.5, -16.0), "Blue", switchable=True)])),
                     idea="a green switch turns the green arrow to its pocket; the blue arrow is not green and stays")
-LEVELS[45] = max_hits(75, {"Blue": 6, "Yellow": 6},
-                      [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Blue", 0.0, -14.4, 0.5),
-                       hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5)],
+LEVELS[45] = max_hits(59, {"Blue": 6, "Yellow": 6},
+                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Blue", 0.0, -14.4, 0.55),
+                       hole("Yellow", 2.8, -5.0, 0.55), hole("Blue", -2.8, -5.0, 0.55)],
                       [],
-                      [movers([(-3.0, -7.0), (3.0, -7.0), (3.0, -9.2), (-3.0, -9.2)], cars=3, speed=3.0)],
+                      [movers([(-3.0, -7.0), (3.0, -7.0), (3.0, -9.2), (-3.0, -9.2)], cars=3, speed=2.5)],
                       idea="three movers against the clock, smaller holes")
 LEVELS[46] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
                     [hole("Blue", 3.3, -13.5, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.0, 0.5)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
-                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4)), black_hole(-1.2, -11.0)],
-                    idea="the spinner at the gap, the arrow past it; a black hole behind the arrow")
+                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4), force=8.5), black_hole(-1.2, -11.0)],
+                    idea="the spinner at the gap, the strong arrow past it; a black hole behind the arrow")
 LEVELS[47] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -11.0, "Blue"), ([hole("Yellow", 2.2, -13.8, 0.5)], [], [circular(1.6, -8.4, time=6.0)])),
                     idea="a pocket; a circular mover sweeping the way to the far yellow hole")
 LEVELS[48] = arcade({"Blue": 3, "Yellow": 3},
-                    [hole("Blue", 2.6, -12.4, 0.6), hole("Yellow", -2.6, -12.4, 0.6)],
+                    [hole("Blue", 2.6, -12.4, 0.65), hole("Yellow", -2.6, -12.4, 0.65)],
                     [wall(2.6, -8.6, 2.8, 0.3, "ScreenR"), wall(-2.6, -8.6, 2.8, 0.3, "ScreenL"), wall(0.0, -10.8, 0.3, 3.2, "Divider")],
                     [],
                     idea="banks only: each screened hole from the other rail")
 LEVELS[49] = max_hits(50, {"Blue": 8},
-                      [hole("Blue", 1.5, -12.5, 0.5), hole("Blue", -2.6, -13.2, 0.5), hole("Blue", -2.6, -6.0, 0.5),
-                       hole("Blue", 2.6, -6.0, 0.5), hole("Blue", 0.0, -9.0, 0.5)],
+                      [hole("Blue", 1.5, -12.5, 0.55), hole("Blue", -2.6, -13.2, 0.55), hole("Blue", -2.6, -6.0, 0.55),
+                       hole("Blue", 2.6, -6.0, 0.55), hole("Blue", 0.0, -9.0, 0.55)],
                       [],
                       [circular(1.5, -12.5, time=5.0)],
                       idea="against the clock, a circular mover round one hole")
@@ -441,18 +441,18 @@ LEVELS[56] = arcade({"NoColor": 4, "Yellow": 2, "Red": 2},
                     idea="white pockets first: no button brings the white balls back")
 LEVELS[57] = arcade({"Blue": 3, "Red": 3},
                     *merge(side_pocket(1, -9.0, "Red", arrow_color="Red", switchable=True, away=True),
-                           ([hole("Blue", -2.0, -13.4, 0.55)], [], [black_hole(-0.2, -6.0), switch(-2.6, -4.8, "Red")])),
-                    idea="a red switch and its pocket; a black hole beside the blue way")
+                           ([hole("Blue", -2.0, -13.4, 0.55)], [], [black_hole(0.4, -6.0), switch(-2.6, -4.8, "Red")])),
+                    idea="a red switch and its pocket; a black hole between the two ways")
 LEVELS[58] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.6, -12.6, 0.5), hole("Yellow", 1.6, -8.4, 0.5)],
                     [],
                     [circular(-1.6, -12.6, time=6.0), circular(1.6, -8.4, left=True, time=4.5)],
                     idea="two circular movers, each round its hole, at their own paces")
-LEVELS[59] = max_hits(60, {"Blue": 6, "Yellow": 6},
-                      [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Blue", 0.0, -14.4, 0.5),
-                       hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5), hole("Yellow", 0.5, -11.4, 0.5)],
+LEVELS[59] = max_hits(69, {"Blue": 6, "Yellow": 6},
+                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Blue", 0.0, -14.4, 0.55),
+                       hole("Yellow", 2.8, -5.0, 0.55), hole("Blue", -2.8, -5.0, 0.55), hole("Yellow", 0.5, -11.4, 0.55)],
                       [],
-                      [movers([(-3.2, -6.8), (3.2, -6.8), (3.2, -9.4), (-3.2, -9.4)], cars=4, speed=2.5)],
+                      [movers([(-3.2, -6.8), (3.2, -6.8), (3.2, -9.4), (-3.2, -9.4)], cars=4, speed=2.0)],
                       idea="four movers against the clock")
 LEVELS[60] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                     [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 3.0, -9.6, 0.5)],
@@ -483,13 +483,14 @@ LEVELS[63] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[64] = arcade({"Blue": 3, "Yellow": 2, "Green": 2},
                     [hole("Blue", 1.0, -10.2, 0.5), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -1.6, -14.0, 0.5)],
                     [wall(1.35, -9.0, 2.1, 0.3, "Ledge")],
-                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), circular(-1.6, -12.2, time=5.0)],
-                    idea="arrow, pad and a circular mover on the green way")
+                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), black_hole(-0.4, -9.2)],
+                    idea="arrow and pad; a black hole narrows the green way")
 LEVELS[65] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
-                    [hole("Blue", 0.9, -13.9, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.6, 0.5)],
+                    [hole("Blue", 3.3, -13.5, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.0, 0.5)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
-                    [spinner(0.9, -10.6), black_hole(1.5, -4.8), black_hole(-1.3, -3.6)],
-                    idea="the spinner at the gap; two black holes near the launch spot")
+                    [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4), force=8.5), black_hole(-2.0, -3.8),
+                     black_hole(1.1, -4.2)],
+                    idea="the spinner at the gap, the strong arrow past it; two black holes narrow the near ways")
 LEVELS[66] = max_hits(50, {"Blue": 7, "Yellow": 4},
                       [hole("Blue", 0.6, -13.6, 0.5), hole("Blue", -2.6, -12.6, 0.5), hole("Yellow", 2.8, -5.0, 0.5),
                        hole("Blue", -2.8, -5.0, 0.5), hole("Yellow", 2.6, -12.6, 0.5)],
@@ -499,8 +500,8 @@ LEVELS[66] = max_hits(50, {"Blue": 7, "Yellow": 4},
                       idea="movers before the switch; the far holes only while its wall is open")
 LEVELS[67] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(arrow_brake(1, "Blue"),
-                           ([hole("Yellow", -1.8, -13.8, 0.5)], [wall(-1.8, -14.7, 1.8, 0.3, "Back")], [barrier(-1.8, -12.7, 1.0, 2.4)])),
-                    time=40, idea="the strong arrow and its slower; a barrier; against the clock")
+                           ([hole("Yellow", -3.0, -14.4, 0.5)], [], [barrier(-3.0, -13.2, 0.8, 2.4)])),
+                    time=40, idea="the strong arrow and its slower; a barrier at the far corner; against the clock")
 LEVELS[68] = arcade({"Blue": 4, "Yellow": 2},
                     [hole("Blue", 0.6, -13.4, 0.45), hole("Yellow", -2.6, -6.8, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
@@ -542,8 +543,8 @@ LEVELS[74] = arcade({"Blue": 4, "Yellow": 2},
 LEVELS[75] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.5), hole("Yellow", 0.9, -13.9, 0.5)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back"), wall(3.0, -12.4, 2.0, 0.3, "Right")],
-                    [pad(1.4, -11.0, (-1.0, -12.0)), spinner(1.2, -8.2), slower(0.9, -12.95, "Yellow", 0.5)],
-                    idea="pad behind the screen, a spinner on the way, a yellow slower at the yellow lip")
+                    [pad(1.4, -11.0, (-1.0, -12.0)), spinner(-0.6, -8.0), slower(0.9, -12.95, "Yellow", 0.5)],
+                    idea="pad behind the screen; a spinner on the yellow way, a yellow slower at the yellow lip")
 LEVELS[76] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(corner_arrow(-1, "Blue"),
                            ([hole("Yellow", 2.6, -6.2, 0.5)], [],
@@ -551,17 +552,17 @@ LEVELS[76] = arcade({"Blue": 3, "Yellow": 3},
                              circular(2.2, -9.0, time=6.0)])),
                     idea="movers and a circular mover on the way to the corner arrow")
 LEVELS[77] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
-                    [hole("Blue", 0.6, -13.4, 0.45), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 2.8, -9.6, 0.5)],
+                    [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 2.8, -9.6, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
                     [switch(2.4, -5.6, wall="SwitchWall"), black_hole(2.7, -7.6), spinner(-1.6, -9.0),
                      arrow(0.0, -8.4, (0.6, -13.4))],
-                    time=40, idea="switch, black hole, spinner, against the clock")
-LEVELS[78] = max_hits(50, {"Blue": 6, "Yellow": 5},
+                    idea="switch, black hole, spinner, a small hole")
+LEVELS[78] = max_hits(59, {"Blue": 6, "Yellow": 5},
                       [hole("Blue", -1.8, -13.6, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Blue", 0.4, -14.6, 0.45),
                        hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5)],
                       [wall(-1.8, -14.5, 1.8, 0.3, "Back")],
                       [barrier(-1.8, -12.5, 1.0, 2.4),
-                       movers([(-3.0, -7.2), (3.0, -7.2), (3.0, -9.0), (-3.0, -9.0)], cars=3, speed=3.0),
+                       movers([(-3.0, -7.2), (3.0, -7.2), (3.0, -9.0), (-3.0, -9.0)], cars=3, speed=2.5),
                        arrow(2.2, -10.6, (0.4, -14.6))],
                       idea="a barrier, three movers, an arrow, against the clock")
 LEVELS[79] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
@@ -575,14 +576,19 @@ LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
                     [switch_wall(0.0, -11.0, 8.0, 0.3), wall(1.8, -14.5, 1.8, 0.3, "Back")],
                     [switch(2.6, -4.8, wall="SwitchWall"), barrier(1.8, -12.5, 1.0, 2.4), arrow(-1.2, -9.8, (1.8, -13.6)),
                      movers([(-3.0, -6.2), (3.0, -6.2), (3.0, -7.8), (-3.0, -7.8)], cars=2, speed=3.0)],
-                    time=50, idea="the finale: movers, a switch, the arrow through its wall past a barrier, against the clock")
+                    idea="the finale: movers, a switch, the arrow through its wall past a barrier")
 
 
-# --- the stock that puts each level on its place on the curve -----------------------------------
+# --- the stock and clocks that put each level on its place on the curve ---------------------------
 # Found with `vendrix_player_model --tune` (docs/level-format.md): from the balls each stored win
 # uses, a ball more at a time of the colour that helps most while the model's win rate is under the
-# curve. More balls change no shot of a stored win, so the stock is set last.
-TUNED_STOCK = {
+# curve; for a timed level first its clock, a little over the model's median time (1.3 times it on
+# the levels where the time is to matter, twice it on the others). More balls change no shot of a
+# stored win, so the stock is set last. Levels 1 to 5 keep their hand-made stock.
+TIGHT = [4, 19, 34, 39, 49, 53, 55, 62, 66, 67, 68, 72]  # timed levels where the time matters
+TUNED = {
 }
-for _n, _stock in TUNED_STOCK.items():
-    LEVELS[_n]["stock"] = dict(_stock)
+for _n, _tuned in TUNED.items():
+    LEVELS[_n]["stock"] = dict(_tuned["stock"])
+    if "time" in _tuned:
+        LEVELS[_n]["time"] = _tuned["time"]

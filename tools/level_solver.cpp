@@ -192,7 +192,7 @@ nlohmann::json TraceLevel(TableSim& sim, const SolutionsFile& solutions, int n) 
     nlohmann::json entry = {{"shot", SolutionsFile::ToJson((*shots)[i])}, {"noisy", nlohmann::json::array()}};
     for (int j = -1; j < 8; ++j) {
       sim.Start(n, seed);
-      for (size_t k = 0; k < i; ++k) sim.Play((*shots)[k]);
+      sim.PlayAll(std::vector<Shot>(shots->begin(), shots->begin() + i), (*shots)[i].step - 1);
       paths.clear();
       sim.RecordPaths(&paths);
       Hand hand;

@@ -235,6 +235,8 @@ def problems(n, d):
         for w in d["walls"]:
             if not w.get("switch") and point_box((e["x"], e["z"]), w) < REACH[e["kind"]] * 0.5:
                 out.append(f"the {e['kind']} at ({e['x']}, {e['z']}) is inside the wall {w['name']}")
+    if d["mode"] == "MaxHits" and len(holes) < d["time"] // 10:
+        out.append(f"{len(holes)} holes against {d['time']} s: clearing the table would not earn 3 stars")
     if "NoColor" in d["stock"] and "Blue" in d["stock"]:
         out.append("white and blue balls together: no button brings the white ones back")
     return [f"Level{n}: {p}" for p in out]

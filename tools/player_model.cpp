@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -51,6 +52,7 @@ struct Options {
   bool part = false;
   bool check = false;  // fail unless every level is won exactly and meets its episode's lowest goal
   bool tune = false;   // the stock that puts each level on the curve
+  std::vector<int> tight;  // timed levels whose clock is set so that the time matters
   ModelHands hands;
 };
 
@@ -97,6 +99,11 @@ nlohmann::json TuneLevel(TableSim& sim, const SolutionsFile& solutions, int n, c
   std::map<vx::ColorEnum, int> stock;
   std::vector<std::vector<PlannedShot>> plans;
   PlayerModel model(sim, n, def, o.hands);
+  // Every colour the table has keeps a ball at least (its holes need their colour; the colours
+  // in play weigh the score and the stars), and episode 1 a spare ball of each colour.
+  sim.Start(n, seeds.front());
+  for (vx::ColorEnum c : vx::kAllColors)
+    if (sim.Table() && sim.Table()->MaxBalls(c) > 0) stock[c] = n <= 20 ? 1 : 0;
   for (auto seed : seeds) {
     const auto shots = solutions.Shots(n, seed);
     std::string why = "no stored shots";
@@ -104,36 +111,80 @@ nlohmann::json TuneLevel(TableSim& sim, const SolutionsFile& solutions, int n, c
     if (!plan) return {{"error", why}};
     std::map<vx::ColorEnum, int> used;
     for (const Shot& s : *shots) ++used[s.color];
-    for (auto [c, k] : used) stock[c] = std::max(stock[c], k);
+    for (auto [c, k] : used) stock[c] = std::max(stock[c], k + (n <= 20 ? 1 : 0));
+    for (auto& [c, k] : stock) k = std::max(k, 1);
     plans.push_back(*plan);
   }
+  LevelDefinition used = def;  // with the time limit found below
   auto measure = [&](const std::map<vx::ColorEnum, int>& with) {
     sim.SetStock(with);
+    PlayerModel timed(sim, n, used, o.hands);
     int won = 0;
     for (int t = 0; t < o.trials; ++t) {
       const size_t k = static_cast<size_t>(t) % seeds.size();
       std::mt19937 rng(static_cast<std::uint32_t>(n * 100003 + t * 7919 + 17));
-      won += model.Trial(plans[k], seeds[k], &rng).cleared ? 1 : 0;
+      won += timed.Trial(plans[k], seeds[k], &rng).cleared ? 1 : 0;
       ++trials_run;
     }
     sim.SetStock({});
     return static_cast<double>(won) / o.trials;
   };
+  nlohmann::json out = nlohmann::json::object();
   const double target = ModelReport::Target(n);
-  double rate = measure(stock);
-  for (int added = 0; rate < target && added < 8; ++added) {
-    vx::ColorEnum best = stock.begin()->first;
-    double best_rate = -1;
-    for (auto [c, k] : stock) {
-      std::map<vx::ColorEnum, int> more = stock;
-      ++more[c];
-      const double r = measure(more);
-      if (r > best_rate) best = c, best_rate = r;
+  auto tune_stock = [&]() {
+    double rate = measure(stock);
+    for (int added = 0; rate < target && added < 8; ++added) {
+      vx::ColorEnum best = stock.begin()->first;
+      double best_rate = -1;
+      for (auto [c, k] : stock) {
+        std::map<vx::ColorEnum, int> more = stock;
+        ++more[c];
+        const double r = measure(more);
+        if (r > best_rate) best = c, best_rate = r;
+      }
+      ++stock[best];
+      rate = best_rate;
     }
-    ++stock[best];
-    rate = best_rate;
+    return rate;
+  };
+  if (def.IsTimed()) {
+    // The clock after the balls: with the stock that puts the level on the curve without a
+    // clock, a little over the median trial's time (on the levels where the time is to matter,
+    // 1.4 times it: the median trial then has under a third of the time left; twice it on the
+    // others), never under what the exact win needs, for MaxHits no more than its holes earn 3
+    // stars for. Then the stock again, with the clock.
+    used.time = 0;
+    tune_stock();
+    sim.SetStock(stock);
+    PlayerModel free_model(sim, n, used, o.hands);
+    std::vector<int> ends;
+    int exact_end = 0;
+    for (size_t k = 0; k < plans.size(); ++k)
+      exact_end = std::max(exact_end, free_model.Trial(plans[k], seeds[k], nullptr).end_step);
+    for (int t = 0; t < o.trials; ++t) {
+      const size_t k = static_cast<size_t>(t) % seeds.size();
+      std::mt19937 rng(static_cast<std::uint32_t>(n * 100003 + t * 7919 + 17));
+      const TrialResult r = free_model.Trial(plans[k], seeds[k], &rng);
+      ends.push_back(r.cleared ? r.end_step : 1 << 30);
+      ++trials_run;
+    }
+    sim.SetStock({});
+    std::sort(ends.begin(), ends.end());
+    const int median = ends[(ends.size() - 1) / 2];
+    const int holes = sim.Table() ? static_cast<int>(sim.Table()->AllHoles().size()) : 0;
+    const bool tight = std::find(o.tight.begin(), o.tight.end(), n) != o.tight.end();
+    const double factor = tight ? 1.4 : 2.0;
+    int time = median < (1 << 29) ? static_cast<int>(std::ceil(factor * median / PlayerModel::kStepsPerSecond)) : def.time;
+    time = std::max(time, exact_end / PlayerModel::kStepsPerSecond + 5);
+    if (def.IsMaxHits()) time = std::min(time, holes * 10 + 9);
+    out["time"] = time;
+    out["median_seconds_untimed"] = median < (1 << 29) ? median / static_cast<double>(PlayerModel::kStepsPerSecond) : -1.0;
+    used.time = time;
   }
-  nlohmann::json out = {{"target", target}, {"win_rate", rate}, {"stock", nlohmann::json::object()}};
+  const double rate = tune_stock();
+  out["target"] = target;
+  out["win_rate"] = rate;
+  out["stock"] = nlohmann::json::object();
   for (auto [c, k] : stock) out["stock"][std::string(vx::ToString(c))] = k;
   out["verdict"] = rate > target + 0.12 ? "too easy with the fewest balls" : rate < target - 0.12 ? "too hard" : "on the curve";
   return out;
@@ -167,6 +218,7 @@ int main(int argc, char** argv) {
     else if (a == "--part") o.part = true;
     else if (a == "--check") o.check = true;
     else if (a == "--tune") o.tune = true;
+    else if (a == "--tight") o.tight = LevelList::Parse(next());
     else if (a == "--spread") o.hands.spread = std::strtof(next().c_str(), nullptr);
     else if (a == "--timing") o.hands.timing = std::atoi(next().c_str());
     else {
@@ -192,6 +244,11 @@ int main(int argc, char** argv) {
                                     o.solutions, "--report", part.string(), "--spread", std::to_string(o.hands.spread),
                                     "--timing", std::to_string(o.hands.timing)};
       if (o.tune) args.push_back("--tune");
+      if (!o.tight.empty()) {
+        std::string list;
+        for (int t : o.tight) list += (list.empty() ? "" : ",") + std::to_string(t);
+        args.insert(args.end(), {"--tight", list});
+      }
       children.push_back({Spawn(args), part});
     }
     int failed = 0;

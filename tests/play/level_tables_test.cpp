@@ -395,6 +395,7 @@ class LevelWinTest : public PlayFixture {
       if (std::string e = Fire(shots[i]); !e.empty()) return "shot " + std::to_string(i + 1) + ": " + e;
     }
     if (!Won(n)) return "not won after " + std::to_string(shots.size()) + " shots: " + Run("play").dump();
+    if (Level(UniqueOf(n))->Stars() != 3) return "won with " + std::to_string(Level(UniqueOf(n))->Stars()) + " stars at par";
     return "";
   }
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "play/table_controller.h"
 #include "solver/level_definition.h"
 #include "solver/player_model.h"
 #include "solver/solutions_file.h"

@@ -78,12 +78,7 @@ std::vector<Shot> LevelSearch::Plain(const std::vector<FoundShot>& shots) const 
   return out;
 }
 
-bool LevelSearch::Replay(const std::vector<Shot>& shots) {
-  if (!sim_.Start(level_, seed_)) return false;
-  for (const Shot& s : shots)
-    if (!sim_.Play(s).played) return false;
-  return true;
-}
+bool LevelSearch::Replay(const std::vector<Shot>& shots) { return sim_.Start(level_, seed_) && sim_.PlayAll(shots); }
 
 std::vector<ColorEnum> LevelSearch::Colours(const std::vector<bool>& open) const {
   // White first while white holes are open (a white ball waits first on a table that has white
@@ -249,9 +244,21 @@ std::optional<FoundShot> LevelSearch::FollowUp(const std::vector<Shot>& before) 
   for (const Candidate& c : working) {
     refiner_.SetTargets(Targets(c.shot.color, open));
     auto [shot, window] = refiner_.Centre(before, c.shot, ShotJob::TakeHole);
+    if (!HoldsToTheLastBit(before, shot, ShotJob::TakeHole)) continue;
     if (!best || window.Merit() > best->window.Merit()) best = FoundShot{shot, ShotJob::TakeHole, window};
   }
   return best;
+}
+
+bool LevelSearch::HoldsToTheLastBit(const std::vector<Shot>& before, const Shot& shot, ShotJob job) {
+  // The game takes touches at full precision, the console and the tests to a tenth of a pixel.
+  bool holds = true;
+  for (int decimals : {-1, 1}) {
+    sim_.SetTouchDecimals(decimals);
+    holds = holds && refiner_.Works(before, shot, job);
+  }
+  sim_.SetTouchDecimals(4);
+  return holds;
 }
 
 std::vector<LevelSearch::Option> LevelSearch::Options(const std::vector<FoundShot>& done) {
@@ -278,6 +285,7 @@ std::vector<LevelSearch::Option> LevelSearch::Options(const std::vector<FoundSho
     if (OutOfTrials()) break;
     refiner_.SetTargets(Targets(c.shot.color, open));
     auto [shot, window] = refiner_.Centre(before, c.shot, c.job);
+    if (!HoldsToTheLastBit(before, shot, c.job)) continue;
     Option o;
     o.shots.push_back({shot, c.job, window});
     o.merit = window.Merit();

@@ -71,6 +71,8 @@ class LevelSearch {
   bool Replay(const std::vector<Shot>& shots);
   std::vector<Option> Options(const std::vector<FoundShot>& done);
   std::optional<FoundShot> FollowUp(const std::vector<Shot>& before);
+  /// The shot does its job with the touches at full precision and to a tenth of a pixel too.
+  bool HoldsToTheLastBit(const std::vector<Shot>& before, const Shot& shot, ShotJob job);
   std::vector<Candidate> Candidates(const std::vector<bool>& open, int base, bool with_switches) const;
   std::vector<ColorEnum> Colours(const std::vector<bool>& open) const;
   std::vector<bool> Targets(ColorEnum color, const std::vector<bool>& open) const;

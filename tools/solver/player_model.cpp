@@ -17,15 +17,24 @@ std::optional<std::vector<PlannedShot>> PlayerModel::Plan(const std::vector<Shot
   std::vector<PlannedShot> plan;
   if (!sim_.Start(level_, seed)) return why = "the table cannot be made", std::nullopt;
   int last_switch = -1;
-  for (const Shot& shot : shots) {
+  for (size_t i = 0; i < shots.size(); ++i) {
+    const Shot& shot = shots[i];
     PlannedShot p;
     p.shot = shot;
     p.wait = shot.step - sim_.EarliestStep();
     const std::vector<bool> before = sim_.SwitchMask();
-    const Outcome o = sim_.Play(shot);
+    // The table runs on only until the next shot, as in the game.
+    const Outcome o = sim_.Play(shot, {}, i + 1 < shots.size() ? shots[i + 1].step - 1 : TableSim::kNoLimit);
     const std::string which = "shot " + std::to_string(plan.size() + 1);
     if (!o.played) return why = which + " could not be played", std::nullopt;
-    if (o.wrong) return why = which + " is a wrong ball", std::nullopt;
+    if (sim_.Table()->WrongBalls() > 0) return why = which + " comes with a wrong ball", std::nullopt;
+    // A ball of an earlier shot that was still rolling took its hole while the table ran up to this one.
+    for (int h : sim_.LateHits())
+      for (auto it = plan.rbegin(); it != plan.rend(); ++it)
+        if (it->target < 0 && it->opens < 0) {
+          it->target = h;
+          break;
+        }
     if (!o.hit.empty()) {
       p.target = o.hit.front();
       const int guard = sim_.SwitchGuarding(p.target);
@@ -53,6 +62,8 @@ bool PlayerModel::Attempt(const PlannedShot& p, int step, std::mt19937* rng, Tri
     hand.angle = std::uniform_real_distribution<float>(0.0f, kTwoPi)(*rng);
   }
   const Outcome o = sim_.Play(shot, hand);
+  for (int h : sim_.LateHits())  // a ball of an earlier shot, still rolling
+    if (h >= 0 && h < static_cast<int>(hit.size()) && !hit[h] && sim_.Step() <= Limit()) hit[h] = true, ++r.hits;
   if (!o.played) return false;
   ++r.tries;
   for (int h : o.hit) {

@@ -21,9 +21,7 @@ bool ShotRefiner::Works(const std::vector<Shot>& before, const Shot& shot, ShotJ
                         bool* wrong) {
   ++trials_;
   if (wrong) *wrong = false;
-  if (!sim_.Start(level_, seed_)) return false;
-  for (const Shot& s : before)
-    if (!sim_.Play(s).played) return false;
+  if (!sim_.Start(level_, seed_) || !sim_.PlayAll(before, shot.step - 1)) return false;
   Shot s = shot;
   s.step = std::max(s.step, sim_.EarliestStep());
   const Outcome o = sim_.Play(s, hand);

@@ -202,23 +202,36 @@ void TableSim::AutoBall() {
   balls_->CreateBallCurrentColor();
 }
 
+bool TableSim::PlayAll(const std::vector<Shot>& shots, int until) {
+  for (size_t i = 0; i < shots.size(); ++i)
+    if (!Play(shots[i], {}, i + 1 < shots.size() ? shots[i + 1].step - 1 : until).played) return false;
+  return true;
+}
+
 Vec2 TableSim::Release(Vec2 from, Vec2 to, const Hand& hand) {
   if (hand.spread == 0) return to;
   return to + Vec2{std::cos(hand.angle), std::sin(hand.angle)} * (hand.spread * (to - from).Length());
 }
 
-Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
+Outcome TableSim::Play(const Shot& shot, const Hand& hand, int until) {
   Outcome out;
+  late_hits_.clear();
   TableController* table = Table();
   // The finger goes down one frame before the shot's: the table must not have passed that frame.
   if (table == nullptr || shot.step < earliest_ || Step() > shot.step - 1) return out;
   if (shot.force < kSliderMin - 1e-4f || shot.force > kSliderMax + 1e-4f) return out;  // no slider position
   // Run the table until the frame before the shot's; the next ball comes 1 s after the last shot.
+  const std::vector<bool> open_at_entry = OpenMask();
   while (Step() < shot.step - 1) {
     AutoBall();
     Frame();
   }
   AutoBall();
+  {
+    const std::vector<bool> now = OpenMask();
+    for (size_t i = 0; i < now.size() && i < open_at_entry.size(); ++i)
+      if (open_at_entry[i] && !now[i]) late_hits_.push_back(static_cast<int>(i));
+  }
   if (!EnsureBall(shot.color)) return out;
   balls_->Force = shot.force;  // the slider
   const int holes_before = OpenHoles();
@@ -245,7 +258,7 @@ Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
   ++shots_;
   out.played = true;
   next_ball_ = shot.step + kNextBallSteps;
-  out.settled_step = Settle(holes_before);
+  out.settled_step = Settle(holes_before, until);
   out.holes = holes_before - OpenHoles();
   const std::vector<bool> open_after = OpenMask();
   for (size_t i = 0; i < open_after.size() && i < open_before.size(); ++i)
@@ -256,7 +269,7 @@ Outcome TableSim::Play(const Shot& shot, const Hand& hand) {
   return out;
 }
 
-int TableSim::Settle(int holes_before) {
+int TableSim::Settle(int holes_before, int until) {
   int resting = 0;
   TableController* table = Table();
   GameObject* shot_ball = nullptr;
@@ -265,7 +278,7 @@ int TableSim::Settle(int holes_before) {
     const auto list = balls_->BallsList();
     if (!list.empty()) shot_ball = &list.back()->gameObject();
   }
-  for (int i = 0; i < kMaxShotSteps; ++i) {
+  for (int i = 0; i < kMaxShotSteps && Step() < until; ++i) {
     AutoBall();
     Frame();
     if (paths_ && i % 3 == 0) {

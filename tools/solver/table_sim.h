@@ -71,9 +71,18 @@ class TableSim {
   void SetStock(std::map<ColorEnum, int> stock) { stock_ = std::move(stock); }
   /// The static element kinds the current table has.
   std::vector<std::string> StaticKinds() const;
+  static constexpr int kNoLimit = 1 << 30;
   /// Plays a shot at its step (running the table until then), a swipe's release moved by the
-  /// hand; the earliest step a shot may use is EarliestStep().
-  Outcome Play(const Shot& shot, const Hand& hand = {});
+  /// hand, and runs the table until it comes to rest, a hole takes a ball or 9 s pass, but not
+  /// beyond `until` (the step before the next stored shot, when there is one: the game does not
+  /// wait for the table to rest either). The earliest step a shot may use is EarliestStep().
+  Outcome Play(const Shot& shot, const Hand& hand = {}, int until = kNoLimit);
+  /// Plays stored shots one after another, each running the table no further than the step
+  /// before the next one (the last no further than `until`); false when one of them is not played.
+  bool PlayAll(const std::vector<Shot>& shots, int until = kNoLimit);
+  /// Holes the last Play saw taken while it ran the table up to its shot: balls of earlier shots
+  /// still rolling (AllHoles order).
+  const std::vector<int>& LateHits() const { return late_hits_; }
   /// Decimals the touches are written with (as the console takes them): 4 unless told; -1 sends
   /// them at full float precision.
   void SetTouchDecimals(int decimals) { decimals_ = decimals; }
@@ -107,7 +116,7 @@ class TableSim {
   void Frame();
   bool EnsureBall(ColorEnum color);
   void AutoBall();
-  int Settle(int holes_before);
+  int Settle(int holes_before, int until);
 
   HeadlessDevice device_;
   std::unique_ptr<Engine> engine_;
@@ -117,6 +126,7 @@ class TableSim {
   int next_ball_ = 0;
   int switches_before_ = 0;
   int decimals_ = 4;
+  std::vector<int> late_hits_;
   std::vector<std::string> without_;
   std::map<ColorEnum, int> stock_;
   std::vector<std::vector<std::pair<float, float>>>* paths_ = nullptr;
