@@ -24,7 +24,7 @@ ICONS = {
     "ElementSpinner": (16, "Table/Elements/Spinner1", 130),
     "ElementBarrier": (18, "Table/Elements/BarrierHole1", 110),
     "ElementCircularMover": (20, "Table/Elements/CircularMover1", 150),
-    "ElementMovers": (22, "Table/Elements/Movers1", 200),
+    "ElementMovers": (22, "Table/Elements/Movers1/Mover", 160),
     # The page's own picture: a table of episode 4 with a switch, its wall, a barrier, movers, an arrow.
     "Help4": (80, "Table/Elements/BarrierHole1", (450, 300)),
 }

@@ -11,7 +11,8 @@
 // It writes each level's shots into the solutions file (one level a line; movers: per seed) and a
 // report: won, par (the shots of the win), stars and score at par, the width of each shot's window
 // sideways, in strength and in time, the human win rate by the player model, trials, and the speed.
-// --replay measures the stored shots instead of searching. --jobs runs the levels in that many
+// --replay measures the stored shots instead of searching; --refine moves each stored shot to the
+// middle of its window (for wins found by hand or by an earlier search) and stores them. --jobs runs the levels in that many
 // processes side by side (the solutions file is written once, by the parent).
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +54,7 @@ struct Options {
   int model_trials = 40;
   std::string solutions = std::string(VENDRIX_SOURCE_DIR) + "/tests/play/level_solutions.json";
   std::string report;
-  bool replay = false, part = false, removal = false;
+  bool replay = false, part = false, removal = false, refine = false;
   std::string trace;
   std::string try_shots;  // a design aid: these shots (a JSON list) traced instead of the stored ones
   int jobs = 1;
@@ -103,7 +104,44 @@ nlohmann::json SolveLevel(TableSim& sim, SolutionsFile& solutions, int n, const 
     const std::string seed_key = seed ? std::to_string(*seed) : "all";
     std::vector<Shot> shots;
     nlohmann::json shot_windows = nlohmann::json::array();
-    if (o.replay) {
+    if (o.refine) {
+      // The stored shots (found by hand, or by an earlier search), each moved to the middle of
+      // its window after the ones before it; a shot whose middle does not hold stays as it was.
+      const auto stored = solutions.Shots(n, seed);
+      if (!stored) {
+        all_won = false, why = seed_key + ": no stored shots";
+        continue;
+      }
+      PlayerModel model(sim, n, def);
+      std::string plan_why;
+      const auto plan = model.Plan(*stored, seed, plan_why);
+      if (!plan) {
+        all_won = false, why = seed_key + ": " + plan_why;
+        continue;
+      }
+      sim.Start(n, seed);
+      ShotRefiner refiner(sim, n, def, seed, LevelSearch::IsMoving(sim));
+      for (size_t i = 0; i < stored->size(); ++i) {
+        const ShotJob job = (*plan)[i].target < 0 && (*plan)[i].opens >= 0 ? ShotJob::OpenSwitch : ShotJob::TakeHole;
+        Shot shot = (*stored)[i];
+        if (refiner.Works(shots, shot, job)) {
+          auto [middle, window] = refiner.Centre(shots, shot, job);
+          bool holds = true;
+          for (int decimals : {-1, 1}) {
+            sim.SetTouchDecimals(decimals);
+            holds = holds && refiner.Works(shots, middle, job);
+          }
+          sim.SetTouchDecimals(4);
+          if (holds) shot = middle;
+          shot_windows.push_back(WindowJson(holds ? window : refiner.Measure(shots, shot, job)));
+        } else {
+          shot_windows.push_back(WindowJson({}));
+        }
+        shots.push_back(shot);
+      }
+      if (!CheckRoundings(sim, n, seed, def, shots).empty()) shots = *stored;  // as stored, then
+      trials += refiner.Trials();
+    } else if (o.replay) {
       const auto stored = solutions.Shots(n, seed);
       if (!stored) {
         all_won = false, why = seed_key + ": no stored shots";
@@ -289,6 +327,7 @@ int main(int argc, char** argv) {
     else if (a == "--report") o.report = next();
     else if (a == "--replay") o.replay = true;
     else if (a == "--removal") o.removal = true;
+    else if (a == "--refine") o.refine = true;
     else if (a == "--jobs") o.jobs = std::max(1, std::atoi(next().c_str()));
     else if (a == "--part") o.part = true;
     else if (a == "--trace") o.trace = next();
@@ -339,6 +378,7 @@ int main(int argc, char** argv) {
                                     "--solutions", copy.string(), "--report", part.string()};
       if (o.replay) args.push_back("--replay");
       if (o.removal) args.push_back("--removal");
+      if (o.refine) args.push_back("--refine");
       children.push_back({Spawn(args), part, copy});
     }
     for (auto& [pid, part, copy] : children) {

@@ -1,6 +1,7 @@
 // The full run of the player model over the stored wins, with its own report:
 //   vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE]
 //                        [--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5] [--check]
+//                        [--tune [--tight LEVELS]] [--removal SOLVER_REMOVAL_REPORT]
 // For every level it plays the stored win as a person would (tools/solver/player_model.h): each
 // swipe's release point off by 3% of its length in a random direction, each release up to 0.1 s
 // early or late, a missed shot tried again while balls of its colour are left. Levels with movers
@@ -10,6 +11,9 @@
 // win rates; and the speed in trials per second of CPU time on one core. --jobs runs the levels in
 // that many processes side by side. The trials are seeded: the same files give the same report.
 // --check fails unless every level is won with exact inputs and reaches its episode's lowest goal.
+// --tune prints for each level the stock (and the clock of a timed level; --tight: the levels where
+// the time is to matter) that puts it on the curve. --removal adds the solver's removal check to
+// the Markdown.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +57,7 @@ struct Options {
   bool check = false;  // fail unless every level is won exactly and meets its episode's lowest goal
   bool tune = false;   // the stock that puts each level on the curve
   std::vector<int> tight;  // timed levels whose clock is set so that the time matters
+  std::string removal;     // the solver's removal report, for the Markdown
   ModelHands hands;
 };
 
@@ -219,12 +224,14 @@ int main(int argc, char** argv) {
     else if (a == "--check") o.check = true;
     else if (a == "--tune") o.tune = true;
     else if (a == "--tight") o.tight = LevelList::Parse(next());
+    else if (a == "--removal") o.removal = next();
     else if (a == "--spread") o.hands.spread = std::strtof(next().c_str(), nullptr);
     else if (a == "--timing") o.hands.timing = std::atoi(next().c_str());
     else {
       std::fprintf(stderr,
                    "usage: vendrix_player_model [--levels 1-80] [--trials 40] [--solutions FILE] [--report FILE] "
-                   "[--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5] [--check]\n");
+                   "[--markdown FILE] [--jobs N] [--spread 0.03] [--timing 5] [--check] [--tune [--tight LEVELS]] "
+                   "[--removal FILE]\n");
       return 2;
     }
   }
@@ -307,6 +314,29 @@ int main(int argc, char** argv) {
     return 0;
   }
   ModelReport::Summarise(report);
+  if (!o.removal.empty()) {
+    // The solver's removal report, summed up for the Markdown (vendrix_level_solver --removal).
+    std::ifstream in(o.removal);
+    const nlohmann::json removal = nlohmann::json::parse(in, nullptr, false);
+    if (removal.is_object() && removal.contains("levels")) {
+      nlohmann::json r = {{"pairs", 0}, {"changed", 0}, {"kinds", nlohmann::json::object()}};
+      std::string unchanged;
+      for (auto& [level, v] : removal["levels"].items())
+        for (auto& [kind, how] : v["removal"].items()) {
+          const bool changed = how["changed"].get<bool>();
+          r["pairs"] = r["pairs"].get<int>() + 1;
+          r["changed"] = r["changed"].get<int>() + (changed ? 1 : 0);
+          nlohmann::json& k = r["kinds"][kind];
+          k["pairs"] = k.value("pairs", 0) + 1;
+          k["changed"] = k.value("changed", 0) + (changed ? 1 : 0);
+          if (!changed) unchanged += (unchanged.empty() ? "" : ", ") + std::string("level ") + level + " " + kind;
+        }
+      r["unchanged"] = unchanged.empty() ? "none" : unchanged;
+      report["removal"] = r;
+    } else {
+      std::fprintf(stderr, "vendrix_player_model: %s is no removal report\n", o.removal.c_str());
+    }
+  }
   if (!o.report.empty()) {
     const std::string tmp = o.report + ".tmp";
     std::ofstream(tmp) << report.dump(1) << "\n";

@@ -72,7 +72,7 @@ void ModelReport::Summarise(nlohmann::json& report) {
   nlohmann::json episodes = nlohmann::json::array();
   int time_matters = 0;
   for (int e = 1; e <= 4; ++e) {
-    double low = 1, high = 0, sum = 0;
+    double low = 1, high = 0, sum = 0, three = 0, two_plus = 0;
     int count = 0;
     for (int n = (e - 1) * 20 + 1; n <= e * 20; ++n) {
       const std::string key = std::to_string(n);
@@ -80,12 +80,15 @@ void ModelReport::Summarise(nlohmann::json& report) {
       const nlohmann::json& l = report["levels"][key];
       const double w = l["win_rate"].get<double>();
       low = std::min(low, w), high = std::max(high, w), sum += w, ++count;
+      three += l["stars"][3].get<double>();
+      two_plus += l["stars"][2].get<double>() + l["stars"][3].get<double>();
       time_matters += l["time_matters"].get<bool>() ? 1 : 0;
     }
     const Goal g = kGoals[e - 1];
     episodes.push_back({{"episode", e}, {"levels", count}, {"lowest", count ? low : 0.0}, {"average", count ? sum / count : 0.0},
                         {"highest", count ? high : 0.0}, {"goal_lowest", g.lowest}, {"goal_average", g.average},
-                        {"meets_goal", count > 0 && low >= g.lowest && sum / count >= g.average}});
+                        {"meets_goal", count > 0 && low >= g.lowest && sum / count >= g.average},
+                        {"three_stars", count ? three / count : 0.0}, {"two_stars_or_more", count ? two_plus / count : 0.0}});
   }
   report["episodes"] = episodes;
   report["time_matters_levels"] = time_matters;
@@ -94,12 +97,14 @@ void ModelReport::Summarise(nlohmann::json& report) {
 }
 
 std::string ModelReport::EpisodeTable(const nlohmann::json& report) {
-  std::string out = "| Episode | Levels | Lowest | Average | Highest | Goal (lowest / average) |\n|---|---|---|---|---|---|\n";
+  std::string out =
+      "| Episode | Levels | Lowest | Average | Highest | Goal (lowest / average) | Trials with 3 stars | With 2 or 3 |\n"
+      "|---|---|---|---|---|---|---|---|\n";
   for (const nlohmann::json& e : report["episodes"])
     out += "| " + std::to_string(e["episode"].get<int>()) + " | " + std::to_string(e["levels"].get<int>()) + " | " +
            Percent(e["lowest"]) + " | " + Percent(e["average"]) + " | " + Percent(e["highest"]) + " | " +
            Percent(e["goal_lowest"]) + " / " + Percent(e["goal_average"]) + (e["meets_goal"].get<bool>() ? " met" : " not met") +
-           " |\n";
+           " | " + Percent(e.value("three_stars", 0.0)) + " | " + Percent(e.value("two_stars_or_more", 0.0)) + " |\n";
   return out;
 }
 
@@ -132,6 +137,18 @@ bool ModelReport::WriteMarkdown(const nlohmann::json& report, const std::string&
           (l["won"].get<bool>() ? "yes" : "no") + " | " + std::to_string(l["par"].get<int>()) + " | " +
           std::to_string(l["stars_at_par"].get<int>()) + " | " + Percent(l["win_rate"]) + " | " + left + " | " +
           Percent(s[3]) + " / " + Percent(s[2]) + " / " + Percent(s[1]) + " |\n";
+  }
+  if (report.contains("removal")) {
+    const nlohmann::json& r = report["removal"];
+    md += "\n## Taking a static kind off a table\n\nEach (table, kind) pair with an arrow, slower, spin pad or black hole "
+          "on the table, the kind taken off (`vendrix_level_solver --removal`): it changes the level when the stored win is "
+          "lost or a win found again without it takes another number of shots. Changed: " +
+          std::to_string(r.value("changed", 0)) + " of " + std::to_string(r.value("pairs", 0)) + " pairs (" +
+          Percent(r.value("pairs", 0) ? static_cast<double>(r.value("changed", 0)) / r.value("pairs", 1) : 0.0) + ").\n\n"
+          "| Kind | Pairs | Changed |\n|---|---|---|\n";
+    for (const auto& [kind, k] : r["kinds"].items())
+      md += "| " + kind + " | " + std::to_string(k.value("pairs", 0)) + " | " + std::to_string(k.value("changed", 0)) + " |\n";
+    md += "\nThe pairs that do not change: " + r.value("unchanged", std::string("none")) + ".\n";
   }
   md += "\nSpeed: " + Fixed1(report.value("trials_per_second_per_core", 0.0)) + " trials per second of CPU time on one core.\n";
   const std::string tmp = path + ".tmp";

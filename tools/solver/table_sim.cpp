@@ -265,7 +265,10 @@ Outcome TableSim::Play(const Shot& shot, const Hand& hand, int until) {
     if (open_before[i] && !open_after[i]) out.hit.push_back(static_cast<int>(i));
   out.wrong = table->WrongBalls() > wrong_before;
   out.switched = SwitchesOn() > switches_before_;
-  earliest_ = std::max(out.settled_step + 3, shot.step + kNextBallSteps + 5);
+  // The next shot waits for the table to rest (the search's habit), but a table run only up to the
+  // next stored shot has not rested: that shot comes when its ball is back.
+  earliest_ = out.settled_step >= until ? shot.step + kNextBallSteps + 5
+                                        : std::max(out.settled_step + 3, shot.step + kNextBallSteps + 5);
   return out;
 }
 
