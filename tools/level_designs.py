@@ -263,7 +263,7 @@ LEVELS[22] = arcade({"Blue": 4, "Yellow": 4, "Green": 3},
                     [hole("Blue", -1.6, -12.8, 0.55), hole("Yellow", 1.8, -13.4, 0.55), hole("Green", -2.8, -5.4, 0.55)],
                     [],
                     [movers([(-2.8, -7.6), (2.8, -7.6), (2.8, -9.4), (-2.8, -9.4)], cars=1, speed=2.5)],
-                    idea="movers: one car drives round a loop across the table; shoot behind it")
+                    time=60, idea="movers: one car drives round a loop across the table; shoot behind it")
 LEVELS[23] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(arrow_screen(-1, "Blue", z=-9.0, arrow_color="Blue"),
                            corner_arrow(1, "Yellow", arrow_color="Yellow")),
@@ -284,13 +284,13 @@ LEVELS[26] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.55), hole("Yellow", 2.4, -6.5, 0.55)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
                     [pad(1.4, -11.0, (-1.0, -12.0), "Blue"), slower(-0.45, -12.55, "Blue", 0.5)],
-                    idea="a blue pad kicks the ball behind the screen, a blue slower lets it drop at the lip")
-LEVELS[27] = max_hits(59, {"Blue": 8},
-                      [hole("Blue", -1.8, -12.6, 0.6), hole("Blue", 1.8, -12.6, 0.6), hole("Blue", -2.6, -6.5, 0.6),
-                       hole("Blue", 2.6, -6.5, 0.6), hole("Blue", 0.0, -9.4, 0.6)],
+                    time=60, idea="a blue pad kicks the ball behind the screen, a blue slower lets it drop at the lip")
+LEVELS[27] = arcade({"Blue": 4, "Yellow": 3, "Red": 2},
+                      [hole("Blue", -1.8, -12.6, 0.6), hole("Blue", 1.8, -12.6, 0.6), hole("Yellow", -2.6, -6.5, 0.6),
+                       hole("Yellow", 2.6, -6.5, 0.6), hole("Red", 0.0, -9.4, 0.6)],
                       [wall(-1.8, -13.5, 1.8, 0.3, "BackL"), wall(1.8, -13.5, 1.8, 0.3, "BackR")],
                       [barrier(-1.8, -11.5, 0.7, 2.8), barrier(1.8, -11.5, 0.7, 3.2)],
-                      idea="two barriers at different paces in front of the far holes, against the clock")
+                      idea="two barriers at different paces in front of the far blue holes")
 LEVELS[28] = arcade({"Yellow": 3, "Green": 3},
                     *merge(arrow_screen(1, "Yellow", z=-9.0, arrow_color="Yellow", switchable=True),
                            corner_arrow(-1, "Green", arrow_color="Green", switchable=True)),
@@ -322,7 +322,7 @@ LEVELS[33] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.9, -11.6, 0.5), hole("Yellow", 1.6, -12.6, 0.55)],
                     [],
                     [slower(-1.72, -10.76, size=0.6), circular(1.6, -12.6, time=7.0)],
-                    idea="a slower at the blue lip; a circular mover sweeping the yellow hole")
+                    time=60, idea="a slower at the blue lip; a circular mover sweeping the yellow hole")
 LEVELS[34] = max_hits(40, {"Blue": 8},
                       *merge(arrow_screen(-1, "Blue", z=-9.0), corner_arrow(1, "Blue")),
                       idea="hits against the clock: two arrows, two plain holes")
@@ -335,7 +335,7 @@ LEVELS[35]["elements"][0] = arrow(-1.6, -9.5, (4.0, -9.5), "Blue", switchable=Tr
 LEVELS[35]["elements"][0]["yaw"] = 270.0
 LEVELS[35]["elements"].append(switch(-2.6, -4.6, "Blue"))
 LEVELS[36] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
-                    [hole("Blue", -2.2, -13.2, 0.55), hole("Yellow", 2.2, -13.2, 0.55), hole("Green", 0.0, -14.2, 0.5)],
+                    [hole("Blue", -2.2, -13.2, 0.6), hole("Yellow", 2.2, -13.2, 0.6), hole("Green", 0.0, -14.2, 0.55)],
                     [],
                     [movers([(-3.2, -7.0), (3.2, -7.0), (3.2, -9.6), (-3.2, -9.6)], cars=4, speed=2.0)],
                     idea="four slow movers make a fence; shoot through a gap")
@@ -343,19 +343,19 @@ LEVELS[37] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.55), hole("Yellow", 2.6, -13.0, 0.55)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
                     [pad(1.4, -11.0, (-1.0, -12.0)), black_hole(1.9, -8.0)],
-                    idea="the pad again, a black hole on the straight way to the yellow hole")
+                    time=60, idea="the pad again, a black hole on the straight way to the yellow hole")
 LEVELS[38] = arcade({"Blue": 4, "Yellow": 3},
                     *merge(arrow_screen(1, "Blue", z=-11.0)),
                     idea="arrow and barrier")
-LEVELS[38]["holes"].append(hole("Yellow", -1.8, -13.6, 0.6))
+LEVELS[38]["holes"].append(hole("Yellow", -1.8, -13.6, 0.65))
 LEVELS[38]["walls"] += [wall(-1.8, -14.5, 1.8, 0.3, "Back")]
-LEVELS[38]["elements"].append(barrier(-1.8, -12.5, 0.9, 2.8))
-LEVELS[39] = max_hits(50, {"Blue": 6, "Yellow": 5},
-                      [hole("Blue", -2.4, -13.0, 0.6), hole("Yellow", 2.4, -13.0, 0.6), hole("Blue", 0.0, -11.6, 0.5),
+LEVELS[38]["elements"].append(barrier(-1.8, -12.5, 0.7, 3.2))
+LEVELS[39] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
+                      [hole("Blue", -2.4, -13.0, 0.6), hole("Yellow", 2.4, -13.0, 0.6), hole("Green", 0.0, -11.6, 0.5),
                        hole("Yellow", 2.8, -5.2, 0.6), hole("Blue", -2.8, -5.2, 0.6)],
                       [],
                       [movers([(-3.0, -7.4), (3.0, -7.4), (3.0, -9.2), (-3.0, -9.2)], cars=2, speed=4.0)],
-                      idea="two fast movers, against the clock")
+                      idea="two fast movers across the middle")
 LEVELS[40] = arcade({"Green": 3, "Red": 3},
                     *merge(side_pocket(-1, -9.0, "Red", arrow_color="Red", switchable=True, away=True),
                            corner_arrow(1, "Green", arrow_color="Green", switchable=True),
@@ -370,24 +370,24 @@ LEVELS[41] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     idea="a breather: a pocket, a corner, a plain hole")
 LEVELS[42] = arcade({"Blue": 3, "Yellow": 2},
                     *merge(arrow_brake(1, "Blue"), ([hole("Yellow", -2.7, -14.2, 0.5)], [], [black_hole(-1.35, -7.1)])),
-                    idea="the strong arrow and its slower; a black hole on the yellow way: bank round it")
+                    time=60, idea="the strong arrow and its slower; a black hole on the yellow way: bank round it")
 LEVELS[43] = arcade({"Blue": 3, "Yellow": 2, "Green": 2},
                     *merge(arrow_brake(-1, "Blue"),
                            ([hole("Yellow", -2.6, -6.5, 0.5), hole("Green", 2.6, -11.0, 0.5)], [],
                             [slower(2.42, -10.22, "Green", 0.6)])),
-                    idea="the strong arrow and its slower, the other way; a green slower at the green lip")
+                    time=60, idea="the strong arrow and its slower, the other way; a green slower at the green lip")
 LEVELS[44] = arcade({"Blue": 3, "Green": 3},
                     *merge(side_pocket(1, -9.0, "Green", arrow_color="Green", switchable=True, away=True),
                            ([hole("Blue", -1.8, -13.6, 0.5)], [wall(-1.8, -14.5, 1.8, 0.3, "Back")],
                             [barrier(-1.8, -12.5, 1.0, 2.4), switch(-2.6, -4.8, "Green"),
                              arrow(-0.5, -12.0, (-0.5, -16.0), "Blue", switchable=True)])),
                     idea="a green switch turns the green arrow to its pocket; the blue arrow is not green and stays")
-LEVELS[45] = max_hits(59, {"Blue": 6, "Yellow": 6},
-                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Blue", 0.0, -14.4, 0.55),
+LEVELS[45] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
+                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Green", 0.0, -14.4, 0.55),
                        hole("Yellow", 2.8, -5.0, 0.55), hole("Blue", -2.8, -5.0, 0.55)],
                       [],
                       [movers([(-3.0, -7.0), (3.0, -7.0), (3.0, -9.2), (-3.0, -9.2)], cars=3, speed=2.5)],
-                      idea="three movers against the clock, smaller holes")
+                      idea="three movers across the middle, smaller holes")
 LEVELS[46] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
                     [hole("Blue", 3.3, -13.5, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.0, 0.5)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
@@ -395,7 +395,7 @@ LEVELS[46] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
                     idea="the spinner at the gap, the strong arrow past it; a black hole behind the arrow")
 LEVELS[47] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -11.0, "Blue"), ([hole("Yellow", 2.2, -13.8, 0.5)], [], [circular(1.6, -8.4, time=6.0)])),
-                    idea="a pocket; a circular mover sweeping the way to the far yellow hole")
+                    time=60, idea="a pocket; a circular mover sweeping the way to the far yellow hole")
 LEVELS[48] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", 2.6, -12.4, 0.65), hole("Yellow", -2.6, -12.4, 0.65)],
                     [wall(2.6, -8.6, 2.8, 0.3, "ScreenR"), wall(-2.6, -8.6, 2.8, 0.3, "ScreenL"), wall(0.0, -10.8, 0.3, 3.2, "Divider")],
@@ -448,12 +448,12 @@ LEVELS[58] = arcade({"Blue": 3, "Yellow": 3},
                     [],
                     [circular(-1.6, -12.6, time=6.0), circular(1.6, -8.4, left=True, time=4.5)],
                     idea="two circular movers, each round its hole, at their own paces")
-LEVELS[59] = max_hits(69, {"Blue": 6, "Yellow": 6},
-                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Blue", 0.0, -14.4, 0.55),
-                       hole("Yellow", 2.8, -5.0, 0.55), hole("Blue", -2.8, -5.0, 0.55), hole("Yellow", 0.5, -11.4, 0.55)],
+LEVELS[59] = arcade({"Blue": 3, "Yellow": 3, "Green": 2, "Red": 2},
+                      [hole("Blue", -2.4, -13.0, 0.55), hole("Yellow", 2.4, -13.0, 0.55), hole("Green", 0.0, -14.4, 0.55),
+                       hole("Yellow", 2.8, -5.0, 0.55), hole("Blue", -2.8, -5.0, 0.55), hole("Red", 0.5, -11.4, 0.55)],
                       [],
                       [movers([(-3.2, -6.8), (3.2, -6.8), (3.2, -9.4), (-3.2, -9.4)], cars=4, speed=2.0)],
-                      idea="four movers against the clock")
+                      idea="four movers, four colours")
 LEVELS[60] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                     [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 3.0, -9.6, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
@@ -467,13 +467,13 @@ LEVELS[60] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
 LEVELS[61] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     *merge(side_pocket(-1, -8.6, "Blue"), corner_arrow(1, "Yellow"), ([hole("Red", 2.8, -6.0, 0.5)], [], [])),
                     idea="a breather after episode 3")
-LEVELS[62] = max_hits(45, {"Blue": 6, "Yellow": 5},
-                      [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Blue", 0.0, -14.4, 0.45),
+LEVELS[62] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
+                      [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Green", 0.0, -14.4, 0.45),
                        hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -2.8, -5.0, 0.5)],
                       [],
                       [movers([(-3.0, -7.0), (3.0, -7.0), (3.0, -9.2), (-3.0, -9.2)], cars=2, speed=3.5),
                        arrow(-2.2, -10.8, (0.0, -14.4))],
-                      idea="movers and an arrow, against the clock")
+                      idea="movers, and an arrow that takes a ball past them")
 LEVELS[63] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -9.0, "Yellow", arrow_color="Yellow", switchable=True, away=True),
                            ([hole("Blue", 1.8, -13.6, 0.5)], [wall(1.8, -14.5, 1.8, 0.3, "Back")],
@@ -491,9 +491,9 @@ LEVELS[65] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
                     [spinner(1.65, -10.4), arrow(-2.6, -9.6, (1.65, -12.4), force=8.5), black_hole(-2.2, -3.8),
                      black_hole(0.9, -4.2)],
                     idea="the spinner at the gap, the strong arrow past it; two black holes narrow the near ways")
-LEVELS[66] = max_hits(50, {"Blue": 7, "Yellow": 4},
-                      [hole("Blue", 0.6, -13.6, 0.55), hole("Blue", -2.6, -12.6, 0.55), hole("Yellow", 2.8, -5.0, 0.55),
-                       hole("Blue", -2.8, -5.0, 0.55), hole("Yellow", 2.6, -12.6, 0.55)],
+LEVELS[66] = arcade({"Blue": 3, "Yellow": 3, "Green": 2, "Red": 2},
+                      [hole("Blue", 0.6, -13.6, 0.55), hole("Green", -2.6, -12.6, 0.55), hole("Yellow", 2.8, -5.0, 0.55),
+                       hole("Red", -2.8, -5.0, 0.55), hole("Yellow", 2.6, -12.6, 0.55)],
                       [switch_wall(0.0, -11.2, 8.0, 0.3)],
                       [switch(0.0, -6.0, wall="SwitchWall"),
                        movers([(-3.0, -7.6), (3.0, -7.6), (3.0, -9.4), (-3.0, -9.4)], cars=1, speed=2.5)],
@@ -516,7 +516,7 @@ LEVELS[69] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[70] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.5), hole("Yellow", 1.8, -13.6, 0.5)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back"), wall(1.8, -14.5, 1.8, 0.3, "BackR")],
-                    [pad(1.4, -11.0, (-1.0, -12.0)), barrier(1.8, -12.5, 1.0, 2.6), black_hole(0.6, -7.0)],
+                    [pad(1.4, -11.0, (-1.0, -12.0)), barrier(1.8, -12.5, 0.8, 3.0), black_hole(0.6, -7.0)],
                     idea="pad, barrier and a black hole")
 LEVELS[71] = arcade({"Blue": 3, "Green": 3, "Red": 2},
                     *merge(side_pocket(-1, -9.0, "Green", arrow_color="Green", switchable=True, away=True),
@@ -557,12 +557,12 @@ LEVELS[77] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                     [switch(2.5, -6.0, wall="SwitchWall"), black_hole(2.9, -7.7), spinner(-1.8, -9.0),
                      arrow(0.0, -8.6, (0.6, -13.4)), black_hole(-0.9, -4.0)],
                     idea="switch, its ball caught by the black hole, the arrow through the wall, a second black hole by the yellow way")
-LEVELS[78] = max_hits(59, {"Blue": 8},
-                      [hole("Blue", 1.5, -12.5, 0.5), hole("Blue", -2.6, -13.4, 0.5), hole("Blue", -2.6, -6.0, 0.5),
-                       hole("Blue", 2.6, -6.0, 0.5), hole("Blue", -0.6, -9.2, 0.5)],
+LEVELS[78] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
+                      [hole("Blue", 1.5, -12.5, 0.5), hole("Yellow", -2.6, -13.4, 0.5), hole("Green", -2.6, -6.0, 0.5),
+                       hole("Yellow", 2.6, -6.0, 0.5), hole("Blue", -0.6, -9.2, 0.5)],
                       [wall(-2.6, -14.5, 1.8, 0.3, "Back")],
                       [circular(1.5, -12.5, time=4.5), barrier(-2.6, -12.3, 0.8, 2.6), slower(-0.45, -8.4, size=0.5)],
-                      idea="a circular mover, a barrier and a slower, against the clock")
+                      idea="a circular mover, a barrier and a slower")
 LEVELS[79] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                     [hole("Blue", -0.6, -13.4, 0.5), hole("Yellow", 2.6, -6.8, 0.5), hole("Red", -3.0, -9.6, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
@@ -570,10 +570,10 @@ LEVELS[79] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                      arrow(0.0, -8.6, (-0.6, -13.4))],
                     idea="the switch, its black hole and the arrow through the wall, the other way round")
 LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
-                    [hole("Blue", 1.8, -13.6, 0.5), hole("Yellow", -2.6, -13.0, 0.5)],
+                    [hole("Blue", 1.8, -13.6, 0.55), hole("Yellow", -2.6, -13.0, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3), wall(1.8, -14.5, 1.8, 0.3, "Back")],
                     [switch(2.6, -4.8, wall="SwitchWall"), barrier(1.8, -12.5, 0.8, 3.0), arrow(-1.2, -9.8, (1.8, -13.6)),
-                     movers([(-3.0, -6.2), (3.0, -6.2), (3.0, -7.8), (-3.0, -7.8)], cars=2, speed=3.0)],
+                     movers([(-3.0, -6.2), (3.0, -6.2), (3.0, -7.8), (-3.0, -7.8)], cars=2, speed=2.5)],
                     idea="the finale: movers, a switch, the arrow through its wall past a barrier")
 
 
@@ -583,8 +583,64 @@ LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
 # curve; for a timed level first its clock, a little over the model's median time (1.3 times it on
 # the levels where the time is to matter, twice it on the others). More balls change no shot of a
 # stored win, so the stock is set last. Levels 1 to 5 keep their hand-made stock.
-TIGHT = [4, 19, 34, 39, 49, 53, 55, 62, 66, 67, 68, 72]  # timed levels where the time matters
+TIGHT = [22, 26, 33, 34, 37, 42, 43, 47, 49, 53, 55, 67, 68, 72]  # timed levels where the time matters
 TUNED = {
+    6: {"stock": {"Blue": 2, "Yellow": 2}},
+    7: {"stock": {"Blue": 2, "Red": 2, "Yellow": 2}},
+    8: {"stock": {"Blue": 7, "Yellow": 2}},
+    9: {"stock": {"Blue": 2, "Yellow": 2}},
+    10: {"stock": {"Blue": 2, "Yellow": 2}},
+    11: {"stock": {"Blue": 2, "Green": 2, "Yellow": 2}},
+    12: {"stock": {"Blue": 3, "Yellow": 2}},
+    13: {"stock": {"Blue": 3, "Red": 2, "Yellow": 4}},
+    14: {"stock": {"Blue": 5, "Yellow": 2}},
+    15: {"stock": {"Blue": 3, "Yellow": 2}},
+    16: {"stock": {"Blue": 4, "Yellow": 2}},
+    17: {"stock": {"Blue": 4, "Red": 2, "Yellow": 3}},
+    18: {"stock": {"Blue": 8, "Yellow": 2}},
+    20: {"stock": {"Blue": 2, "Yellow": 2}},
+    21: {"stock": {"Blue": 3, "Red": 1, "Yellow": 4}},
+    23: {"stock": {"Blue": 1, "Yellow": 1}},
+    24: {"stock": {"Blue": 1, "Red": 2}},
+    25: {"stock": {"Blue": 1, "Red": 1, "Yellow": 4}},
+    28: {"stock": {"Green": 1, "Yellow": 2}},
+    29: {"stock": {"Blue": 4, "Yellow": 4}, "time": 46},
+    30: {"stock": {"Blue": 6, "Red": 1, "Yellow": 1}},
+    31: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
+    32: {"stock": {"Blue": 6, "Red": 5}},
+    34: {"stock": {"Blue": 4}, "time": 25},
+    35: {"stock": {"Blue": 2, "Red": 1}},
+    40: {"stock": {"Green": 1, "Red": 2}},
+    41: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
+    44: {"stock": {"Blue": 8, "Green": 2}},
+    46: {"stock": {"Blue": 9, "Red": 1, "Yellow": 1}},
+    48: {"stock": {"Blue": 5, "Yellow": 5}},
+    49: {"stock": {"Blue": 7}, "time": 41},
+    50: {"stock": {"Blue": 1, "Green": 2}},
+    51: {"stock": {"Blue": 1, "Yellow": 1}},
+    52: {"stock": {"Blue": 1, "Yellow": 1}},
+    53: {"stock": {"Blue": 2, "Yellow": 1}, "time": 21},
+    54: {"stock": {"Blue": 4, "Yellow": 6}},
+    55: {"stock": {"Blue": 9}, "time": 59},
+    56: {"stock": {"NoColor": 6, "Red": 1, "Yellow": 1}},
+    57: {"stock": {"Blue": 2, "Red": 2}},
+    58: {"stock": {"Blue": 2, "Yellow": 1}},
+    60: {"stock": {"Blue": 3, "Red": 3, "Yellow": 1}},
+    61: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
+    63: {"stock": {"Blue": 9, "Yellow": 2}},
+    64: {"stock": {"Blue": 2, "Green": 1, "Yellow": 1}},
+    65: {"stock": {"Blue": 6, "Red": 1, "Yellow": 1}},
+    67: {"stock": {"Blue": 2, "Yellow": 4}, "time": 54},
+    68: {"stock": {"Blue": 2, "Yellow": 1}, "time": 21},
+    69: {"stock": {"Blue": 7, "Yellow": 2}},
+    71: {"stock": {"Blue": 1, "Green": 2, "Red": 1}},
+    72: {"stock": {"Blue": 8}, "time": 50},
+    73: {"stock": {"Blue": 2, "Yellow": 2}},
+    74: {"stock": {"Blue": 2, "Yellow": 1}},
+    75: {"stock": {"Blue": 4, "Yellow": 5}},
+    76: {"stock": {"Blue": 1, "Yellow": 1}},
+    77: {"stock": {"Blue": 4, "Red": 2, "Yellow": 3}},
+    79: {"stock": {"Blue": 3, "Red": 5, "Yellow": 1}},
 }
 for _n, _tuned in TUNED.items():
     LEVELS[_n]["stock"] = dict(_tuned["stock"])
