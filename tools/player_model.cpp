@@ -138,7 +138,7 @@ nlohmann::json TuneLevel(TableSim& sim, const SolutionsFile& solutions, int n, c
   const double target = ModelReport::Target(n);
   auto tune_stock = [&]() {
     double rate = measure(stock);
-    for (int added = 0; rate < target && added < 8; ++added) {
+    for (int added = 0; rate < target && added < 12; ++added) {
       vx::ColorEnum best = stock.begin()->first;
       double best_rate = -1;
       for (auto [c, k] : stock) {

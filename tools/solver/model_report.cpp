@@ -45,12 +45,14 @@ nlohmann::json ModelReport::LevelEntry(nlohmann::json entry, const LevelDefiniti
   entry["score_at_par"] = exact.empty() ? 0 : score;
   entry["seconds_left_exact"] = def.IsTimed() && !exact.empty() ? exact_left : 0.0f;
   const double n = std::max<size_t>(1, trials.size());
-  int cleared = 0, won = 0, tries = 0;
+  int cleared = 0, won = 0, tries = 0, wrong = 0, late = 0;
   int star_counts[4] = {0, 0, 0, 0};
   std::vector<float> left;
   for (const TrialResult& t : trials) {
     cleared += t.cleared;
     won += t.won;
+    wrong += t.wrong_ball;
+    late += !t.cleared && t.clock;
     tries += t.tries;
     ++star_counts[std::clamp(t.stars, 0, 3)];
     left.push_back(t.cleared ? t.seconds_left : -1.0f);
@@ -61,6 +63,10 @@ nlohmann::json ModelReport::LevelEntry(nlohmann::json entry, const LevelDefiniti
   entry["win_rate"] = cleared / n;
   entry["game_win_rate"] = won / n;
   entry["mean_tries"] = tries / n;
+  // Why the others were lost: a wrong ball, the clock, or no ball of a colour left.
+  entry["lost_wrong_ball"] = wrong / n;
+  entry["lost_clock"] = late / n;
+  entry["lost_balls"] = (trials.size() - cleared - wrong - late) / n;
   entry["stars"] = {star_counts[0] / n, star_counts[1] / n, star_counts[2] / n, star_counts[3] / n};
   entry["median_won"] = median >= 0;
   entry["median_seconds_left"] = def.IsTimed() ? median : 0.0f;

@@ -41,8 +41,8 @@ std::optional<std::vector<PlannedShot>> PlayerModel::Plan(const std::vector<Shot
       if (guard >= 0 && last_switch >= 0 && plan[last_switch].opens == guard) p.needs = last_switch;
     } else {
       const std::vector<bool> after = sim_.SwitchMask();
-      for (size_t i = 0; i < after.size() && i < before.size(); ++i)
-        if (after[i] && !before[i]) p.opens = static_cast<int>(i);
+      for (size_t k = 0; k < after.size() && k < before.size(); ++k)
+        if (after[k] && !before[k]) p.opens = static_cast<int>(k);
       // A shot that takes no hole and opens no switch (it clears the way, say) is played once.
       if (p.opens >= 0) last_switch = static_cast<int>(plan.size());
     }
@@ -122,6 +122,9 @@ TrialResult PlayerModel::Trial(const std::vector<PlannedShot>& plan, std::option
     if (planned >= 0) delay = planned - p.shot.step;
   }
   const bool wrong = table->WrongBalls() > 0;
+  r.wrong_ball = wrong;
+  r.clock = !wrong && def_.IsTimed() && table->RemainingBalls() > 0 &&
+            std::max(sim_.EarliestStep(), sim_.Step()) > Limit() - PlayerModel::kStepsPerSecond;
   r.cleared = !wrong && std::all_of(hit.begin(), hit.end(), [](bool b) { return b; });
   r.won = r.cleared || (!wrong && def_.IsMaxHits() && r.hits > 0);
   if (r.cleared && def_.IsTimed())

@@ -41,6 +41,8 @@ struct TrialResult {
   int score = 0;
   float seconds_left = 0;   ///< on the clock at the last hole (timed levels that were cleared)
   int end_step = 0;         ///< the physics step of the last hole, or where the play stopped
+  bool wrong_ball = false;  ///< lost to a ball in a hole of another colour
+  bool clock = false;       ///< the clock ran out with holes open and balls left
 };
 
 class PlayerModel {
