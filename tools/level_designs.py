@@ -212,8 +212,8 @@ LEVELS[12] = arcade({"Blue": 5, "Yellow": 3},
 LEVELS[13] = arcade({"Blue": 3, "Yellow": 3, "Red": 3},
                     [hole("Blue", -2.6, -12.0, 0.55), hole("Yellow", 2.6, -12.0, 0.55), hole("Red", 0.0, -6.2, 0.55)],
                     [wall(0.0, -13.2, 3.0, 0.3, "Shelf")],
-                    [black_hole(0.0, -10.2), arrow(-2.6, -7.0, (-2.6, -10.0)), arrow(2.6, -7.0, (2.6, -10.0))],
-                    idea="a black hole in the middle: the arrows take the side ways up")
+                    [black_hole(0.0, -10.2)],
+                    idea="a black hole in the middle guards the straight ways; the far holes from the sides")
 # Switches: a ball of its colour opens the switch's wall for 10 s.
 LEVELS[14] = arcade({"Blue": 5, "Yellow": 3},
                     [hole("Blue", 0.8, -12.8, 0.6), hole("Yellow", -2.5, -6.5, 0.6)],
@@ -234,8 +234,8 @@ LEVELS[16] = arcade({"Blue": 5, "Yellow": 3},
 LEVELS[17] = arcade({"Blue": 4, "Yellow": 3, "Red": 3},
                     [hole("Blue", -2.7, -12.8, 0.55), hole("Yellow", 2.7, -12.8, 0.55), hole("Red", 0.0, -8.0, 0.55)],
                     [wall(0.0, -11.0, 2.4, 0.3, "Middle")],
-                    [black_hole(-1.3, -8.6), arrow(1.2, -10.0, (3.0, -12.8))],
-                    idea="arrow and black hole together")
+                    [black_hole(-1.3, -8.6)],
+                    idea="a black hole on the red way, a wall between the far holes")
 LEVELS[18] = arcade({"Blue": 5, "Yellow": 3},
                     [hole("Blue", -1.8, -12.6, 0.6), hole("Yellow", 2.4, -7.0, 0.6)],
                     [wall(-1.8, -13.5, 1.8, 0.3, "Back"), wall(-3.0, -12.5, 0.3, 2.0, "SideL"), wall(-0.6, -12.5, 0.3, 2.0, "SideR")],
@@ -482,8 +482,8 @@ LEVELS[63] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[64] = arcade({"Blue": 3, "Yellow": 2, "Green": 2},
                     [hole("Blue", 1.0, -10.2, 0.5), hole("Yellow", 2.8, -6.0, 0.5), hole("Green", -1.2, -14.2, 0.5)],
                     [wall(1.35, -9.0, 2.1, 0.3, "Ledge")],
-                    [arrow(-2.5, -5.2, (-2.5, -9.0)), pad(-2.2, -8.6, (1.0, -8.6)), black_hole(0.1, -7.0)],
-                    idea="arrow and pad; a black hole narrows the green way")
+                    [pad(-2.2, -8.6, (1.0, -8.6)), black_hole(0.1, -7.0)],
+                    idea="the pad kicks the blue ball behind the ledge; a black hole narrows the green way")
 LEVELS[65] = arcade({"Blue": 3, "Yellow": 2, "Red": 2},
                     [hole("Blue", 3.3, -13.5, 0.5), hole("Yellow", -2.6, -7.0, 0.5), hole("Red", 2.8, -7.0, 0.5)],
                     [wall(-1.5, -12.4, 4.4, 0.3, "Left"), wall(3.3, -12.4, 1.4, 0.3, "Right")],
@@ -537,8 +537,8 @@ LEVELS[73] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[74] = arcade({"Blue": 4, "Yellow": 2},
                     [hole("Blue", 1.8, -13.6, 0.5), hole("Yellow", -2.6, -6.8, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3), wall(1.8, -14.5, 1.8, 0.3, "Back")],
-                    [switch(2.6, -6.0, wall="SwitchWall"), barrier(1.8, -12.5, 1.0, 2.4), arrow(-1.2, -9.6, (1.8, -13.6))],
-                    idea="switch, then the arrow through the wall while the barrier is out of the way")
+                    [switch(2.6, -6.0, wall="SwitchWall"), barrier(1.8, -12.5, 1.0, 2.4)],
+                    idea="switch, then through the wall while the barrier is out of the way")
 LEVELS[75] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.5), hole("Yellow", 0.9, -13.9, 0.5)],
                     [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back"), wall(3.0, -12.4, 2.0, 0.3, "Right")],
@@ -571,9 +571,9 @@ LEVELS[79] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
 LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
                     [hole("Blue", 1.8, -13.6, 0.65), hole("Yellow", -2.6, -13.0, 0.6)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3), wall(1.8, -14.5, 1.8, 0.3, "Back")],
-                    [switch(2.6, -4.8, wall="SwitchWall"), barrier(1.8, -12.5, 0.8, 3.0), arrow(-1.2, -9.8, (1.8, -13.6)),
+                    [switch(2.6, -4.8, wall="SwitchWall"), barrier(1.8, -12.5, 0.8, 3.0),
                      movers([(-3.0, -6.2), (3.0, -6.2), (3.0, -7.8), (-3.0, -7.8)], cars=2, speed=2.5)],
-                    idea="the finale: movers, a switch, the arrow through its wall past a barrier")
+                    idea="the finale: movers, a switch, and through its wall past a barrier")
 
 
 # --- the stock and clocks that put each level on its place on the curve ---------------------------

@@ -86,9 +86,12 @@ void ModelReport::Summarise(nlohmann::json& report) {
       const nlohmann::json& l = report["levels"][key];
       const double w = l["win_rate"].get<double>();
       low = std::min(low, w), high = std::max(high, w), sum += w, ++count;
-      three += l["stars"][3].get<double>();
-      two_plus += l["stars"][2].get<double>() + l["stars"][3].get<double>();
-      time_matters += l["time_matters"].get<bool>() ? 1 : 0;
+      // A level not won has no trials: it counts at 0 % with no stars.
+      if (l.contains("stars") && l["stars"].is_array() && l["stars"].size() == 4) {
+        three += l["stars"][3].get<double>();
+        two_plus += l["stars"][2].get<double>() + l["stars"][3].get<double>();
+      }
+      time_matters += l.value("time_matters", false) ? 1 : 0;
     }
     const Goal g = kGoals[e - 1];
     episodes.push_back({{"episode", e}, {"levels", count}, {"lowest", count ? low : 0.0}, {"average", count ? sum / count : 0.0},
@@ -131,8 +134,9 @@ bool ModelReport::WriteMarkdown(const nlohmann::json& report, const std::string&
     const std::string key = std::to_string(n);
     if (!report["levels"].contains(key)) continue;
     const nlohmann::json& l = report["levels"][key];
-    if (l.contains("error")) {
-      md += "| " + key + " | " + l.value("mode", "") + " | | no: " + l["error"].get<std::string>() + " | | | | | |\n";
+    if (l.contains("error") || !l.contains("stars")) {
+      const std::string why = l.contains("error") ? l["error"].get<std::string>() : l.value("why", std::string("not won"));
+      md += "| " + key + " | " + l.value("mode", "") + " | | no: " + why + " | | | | | |\n";
       continue;
     }
     const int time = l["time"].get<int>();
