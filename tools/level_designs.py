@@ -195,13 +195,13 @@ LEVELS[9] = arcade({"Blue": 4, "Yellow": 4},
 # Spin pads: the first touch kicks the ball one way (5 N s) on top of its own speed.
 LEVELS[10] = arcade({"Blue": 4, "Yellow": 3},
                     [hole("Blue", -1.2, -13.3, 0.6), hole("Yellow", 2.5, -6.5, 0.6)],
-                    [wall(-2.3, -10.0, 3.4, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
-                    [pad(1.4, -11.0, (-1.0, -12.0))],
+                    [wall(-1.5, -10.0, 5.0, 0.3, "Screen"), wall(-2.0, -14.2, 4.0, 0.3, "Back")],
+                    [pad(2.1, -11.2, (-1.0, -12.4))],
                     idea="spin pad: rolled onto it, the ball is kicked behind the screen")
 LEVELS[11] = arcade({"Blue": 4, "Yellow": 3, "Green": 3},
                     [hole("Blue", 1.2, -13.3, 0.6), hole("Yellow", -2.5, -6.5, 0.55), hole("Green", 2.6, -6.0, 0.55)],
-                    [wall(2.3, -10.0, 3.4, 0.3, "Screen"), wall(2.0, -14.2, 4.0, 0.3, "Back")],
-                    [pad(-1.4, -11.0, (1.0, -12.0))],
+                    [wall(1.5, -10.0, 5.0, 0.3, "Screen"), wall(2.0, -14.2, 4.0, 0.3, "Back")],
+                    [pad(-2.1, -11.2, (1.0, -12.4))],
                     idea="the spin pad again, the other way: behind the right screen, between two plain holes")
 # Black holes swallow any ball that touches them: they guard a hole.
 LEVELS[12] = arcade({"Blue": 5, "Yellow": 3},
@@ -588,8 +588,8 @@ TUNED = {
     7: {"stock": {"Blue": 2, "Red": 2, "Yellow": 2}},
     8: {"stock": {"Blue": 7, "Yellow": 2}},
     9: {"stock": {"Blue": 2, "Yellow": 2}},
-    10: {"stock": {"Blue": 2, "Yellow": 2}},
-    11: {"stock": {"Blue": 2, "Green": 2, "Yellow": 2}},
+    10: {"stock": {"Blue": 5, "Yellow": 2}},
+    11: {"stock": {"Blue": 4, "Green": 2, "Yellow": 2}},
     12: {"stock": {"Blue": 3, "Yellow": 2}},
     13: {"stock": {"Blue": 3, "Red": 2, "Yellow": 4}},
     14: {"stock": {"Blue": 5, "Yellow": 2}},
