@@ -17,11 +17,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_system.h"
 #include "platform/sdl/headless_render_device.h"
 #include "play/hole_ai.h"
 #include "play/play_signals.h"
 #include "play/table_controller.h"
-#include "support_temp_dir.h"
+#include "support/closed_port.h"
+#include "support/game_program.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -35,13 +38,20 @@ double ResidentMegabytes() {
   return 0;
 }
 
-// The game offscreen, with its data in a folder of its own.
+// The game offscreen, with its data in a folder of its own and every server of it a closed port of
+// the benchmark's own (never a server that runs on this machine).
 struct Game {
-  bench::TempFolder data;
+  test::TempDir data;
+  test::TempDir settings_dir;
+  test::ClosedPort closed_port;
   OffscreenGame offscreen;
   std::string error;
 
-  bool Start() { return offscreen.Start(data.path, error); }
+  bool Start() {
+    const std::filesystem::path settings = settings_dir / "settings.json";
+    std::ofstream(settings) << test::GameProgram::AddressSettings(closed_port.Root());
+    return offscreen.Start(data.path(), error, settings);
+  }
   // Boots to the main menu, opens every level up to `unique` (as if the earlier ones were won)
   // and starts it.
   bool PlayLevel(int unique) {
@@ -176,6 +186,38 @@ void BM_PlayFrameLevel(benchmark::State& state) {
   state.counters["rss_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_PlayFrameLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The CPU of a frame outside the GL driver: the game's whole frame (input, the interface's
+/// layout and touches, game logic, physics, scheduler, late update) with the renderer taken off,
+/// plus the interface's draw list the renderer reads each frame. Argument 0: the main menu,
+/// still; 1: level 5 with a ball rolling (the swipe of BM_PlayFrameLevel every 240 frames).
+void BM_FrameCpu(benchmark::State& state) {
+  const bool level = state.range(0) != 0;
+  Game game;
+  if (!game.Start() || !(level ? game.PlayLevel(10105) : game.Run({"advance 8"}))) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  Engine& engine = game.offscreen.engine();
+  engine.SetDevice(nullptr);  // the engine's null device: no frame is drawn
+  Input& input = engine.System<Input>();
+  UiSystem& ui = engine.System<UiSystem>();
+  int frames = 0;
+  size_t items = 0;
+  for (auto _ : state) {
+    const int round = frames++ % 240;
+    if (level) {
+      if (round == 0) input.FeedTouch(TouchPhase::Began, {384, 250});
+      if (round > 0 && round < 9) input.FeedTouch(TouchPhase::Moved, {384.0f, 250.0f + 400.0f * round / 9.0f});
+      if (round == 9) input.FeedTouch(TouchPhase::Ended, {384, 650});
+    }
+    engine.RunFrame(1.0 / 60);
+    items = ui.DrawList().size();
+  }
+  engine.SetDevice(&game.offscreen.device());
+  state.counters["ui_items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_FrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vx

@@ -25,7 +25,7 @@ ICONS = {
     "ElementBarrier": (18, "Table/Elements/BarrierHole1", 110),
     "ElementCircularMover": (20, "Table/Elements/CircularMover1", 150),
     "ElementMovers": (22, "Table/Elements/Movers1/Mover", 160),
-    # The page's own picture: a table of episode 4 with a switch, its wall, a barrier, movers, an arrow.
+    # The page's own picture: a table of episode 4 with a switch, its wall, a barrier and movers.
     "Help4": (80, "Table/Elements/BarrierHole1", (450, 300)),
 }
 
@@ -99,13 +99,16 @@ def main():
             json.dump({"SeenElements": ALL_KINDS}, f)
         lines = ["advance 8", "unlock %d" % unique(80), "seed 1"]
         for name, (level, path, _) in ICONS.items():
-            lines += ["level %d" % unique(level), "advance 2.5", "where %s" % path,
-                      "screenshot %s" % os.path.join(tmp, name + ".png")]
+            # The playing screen hidden: its round buttons and small table view would show in the cuts.
+            # In the first episode's look: green felt, on which every element reads clearly.
+            lines += ["level %d" % unique(level), "advance 2.5", "hud hide", "theme 1", "advance 0.1", "where %s" % path,
+                      "screenshot %s" % os.path.join(tmp, name + ".png"), "hud show"]
         lines.append("quit")
         run = subprocess.run([args.game, "--headless", "--render", "--screen", "1536x2048", "--data-dir", tmp,
                               "--script", "-"], input="\n".join(lines) + "\n", text=True, capture_output=True)
         answers = [json.loads(l) for l in run.stdout.splitlines() if l.startswith("{")]
         wheres = [a for a in answers if "world" in a]
+        assert len(wheres) == len(ICONS), run.stdout + run.stderr
         for (name, (_, _, half)), where in zip(ICONS.items(), wheres):
             width, height, bpp, rows = read_png(os.path.join(tmp, name + ".png"))
             sx, sy = where["screen"]

@@ -25,9 +25,7 @@ constexpr size_t kMaxEmailBytes = 254;
 constexpr int kMaxWorld = 99;
 constexpr int kMaxEpisode = 99;
 constexpr int kMaxLevel = 20;
-constexpr int64_t kMaxScore = 1'000'000'000;
 constexpr int64_t kMaxStars = 3;
-constexpr int64_t kMaxCount = 1'000'000;  // tries, hits
 constexpr int64_t kMaxBalance = INT32_MAX;
 constexpr int64_t kMaxUnlocked = 999'999;
 constexpr int64_t kMaxOffset = 1'000'000;
@@ -124,11 +122,15 @@ class Fields {
   }
   std::string Id(const char* key = "id") const { return Identifier(key, 1, kMaxIdBytes); }
 
-  LevelKey Level(bool totals_allowed) const {
+  // A level (or, for queries, an episode's or a world's totals) of the catalogue.
+  LevelKey Level(bool totals_allowed, const std::vector<std::vector<int>>& catalogue) const {
     LevelKey k;
-    k.world = static_cast<int>(Int("world", 1, kMaxWorld));
-    k.episode = static_cast<int>(Int("episode", totals_allowed ? 0 : 1, kMaxEpisode));
-    k.level = static_cast<int>(Int("level", totals_allowed ? 0 : 1, kMaxLevel));
+    const int worlds = static_cast<int>(catalogue.size());
+    k.world = static_cast<int>(Int("world", 1, std::min(kMaxWorld, worlds)));
+    const std::vector<int>& episodes = catalogue[static_cast<size_t>(k.world - 1)];
+    k.episode = static_cast<int>(Int("episode", totals_allowed ? 0 : 1, static_cast<int64_t>(episodes.size())));
+    const int levels = k.episode == 0 ? kMaxLevel : episodes[static_cast<size_t>(k.episode - 1)];
+    k.level = static_cast<int>(Int("level", totals_allowed ? 0 : 1, std::min(kMaxLevel, levels)));
     if (k.episode == 0 && k.level != 0) throw BadRequest("\"level\" must be 0 when \"episode\" is 0");
     return k;
   }
@@ -153,6 +155,33 @@ class Fields {
   }
   const json& body_;
 };
+
+// "unlocked" is 0 (nothing yet) or the unique number of a level of the catalogue.
+int64_t UnlockMark(const Fields& f, const std::vector<std::vector<int>>& catalogue) {
+  const int64_t mark = f.Int("unlocked", 0, kMaxUnlocked);
+  if (mark == 0) return 0;
+  const int64_t world = mark / 10000, episode = mark / 100 % 100, level = mark % 100;
+  const bool real = world >= 1 && world <= static_cast<int64_t>(catalogue.size()) && episode >= 1 &&
+                    episode <= static_cast<int64_t>(catalogue[static_cast<size_t>(world - 1)].size()) && level >= 1 &&
+                    level <= catalogue[static_cast<size_t>(world - 1)][static_cast<size_t>(episode - 1)];
+  if (!real) throw BadRequest("\"unlocked\" must be 0 or the number of a level of the catalogue");
+  return mark;
+}
+
+// A level's result as the scoring rules can give it: a won level scores at least 100 and, in the
+// mode that counts hits, 1000 a hit; the token (1, 1, 1, 1) of a level opened with coins and the
+// cleared (0, 0, 0, 0) are the only other results a game uploads.
+LevelResult PlausibleResult(const Fields& f, const GameApi::Limits& limits) {
+  LevelResult r{f.Int("score", 0, limits.max_score), f.Int("stars", 0, kMaxStars), f.Int("tries", 0, limits.max_tries),
+                f.Int("hits", 0, limits.max_hits)};
+  const bool token = r.score == 1 && r.stars == 1 && r.tries == 1 && r.hits == 1;
+  const bool cleared = r.score == 0 && r.stars == 0 && r.tries == 0 && r.hits == 0;
+  if (token || cleared) return r;
+  if (r.score < 100) throw BadRequest("\"score\" must be at least 100 for a won level (or the token 1)");
+  if (r.stars < 1) throw BadRequest("\"stars\" must be 1 to 3 for a won level");
+  if (r.score < r.hits * 1000) throw BadRequest("\"score\" must be at least 1000 for each of the \"hits\"");
+  return r;
+}
 
 // The protocol reads 32-bit integers; sums beyond that are answered at the largest one.
 int64_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v; }
@@ -192,6 +221,13 @@ bool GameApi::IsSigned(std::string_view endpoint) {
 }
 
 ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text) {
+  ApiAnswer answer = Answer(endpoint, body_text);
+  // Every signed endpoint writes: its outcome says whether the storage takes writes.
+  if (IsSigned(endpoint) && (answer.status == 200 || answer.status == 503)) last_write_failed_ = answer.status == 503;
+  return answer;
+}
+
+ApiAnswer GameApi::Answer(std::string_view endpoint, std::string_view body_text) {
   try {
     json body = ParseObject(body_text, "the body");
     Fields f(body);
@@ -208,14 +244,16 @@ ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text)
       std::string text = f.Text("friends", 2, SIZE_MAX, true);
       std::vector<FriendEntry> friends = ParseFriends(text, limits_.max_friends);
       f.CheckSignature(key_, text);
+      // The signature covers the friends text only, so the id is taken on trust: a page is taken
+      // only for a player who has saved user info (the game sends that first at every sign-in).
+      if (!store_.HasUser(id)) throw BadRequest("\"id\" is not a player who has saved user info");
       store_.SaveFriends(id, friends);
       return {200, Ok()};
     }
     if (endpoint == "savelevelscoreinfo") {
       std::string id = f.Id();
-      LevelKey k = f.Level(false);
-      LevelResult r{f.Int("score", 0, kMaxScore), f.Int("stars", 0, kMaxStars), f.Int("tries", 0, kMaxCount),
-                    f.Int("hits", 0, kMaxCount)};
+      LevelKey k = f.Level(false, limits_.catalogue);
+      LevelResult r = PlausibleResult(f, limits_);
       f.CheckSignature(key_, id + std::to_string(k.world) + std::to_string(k.episode) + std::to_string(k.level) +
                                  std::to_string(r.score) + std::to_string(r.stars) + std::to_string(r.tries) +
                                  std::to_string(r.hits));
@@ -224,21 +262,21 @@ ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text)
     }
     if (endpoint == "savehighestlevel") {
       std::string id = f.Id();
-      LevelKey k = f.Level(false);
+      LevelKey k = f.Level(false, limits_.catalogue);
       f.CheckSignature(key_, id + std::to_string(k.world) + std::to_string(k.episode) + std::to_string(k.level));
       store_.SaveHighestLevel(id, k);
       return {200, Ok()};
     }
     if (endpoint == "querymyscore") {
       std::string id = f.Id();
-      LevelKey k = f.Level(true);
+      LevelKey k = f.Level(true, limits_.catalogue);
       LevelResult r = store_.QueryMyScore(id, k);
       return {200, json{{"score", Clamp32(r.score)}, {"stars", r.stars}, {"tries", Clamp32(r.tries)},
                         {"hits", Clamp32(r.hits)}}.dump()};
     }
     if (endpoint == "queryfriendsscores") {
       std::string id = f.Id();
-      LevelKey k = f.Level(true);
+      LevelKey k = f.Level(true, limits_.catalogue);
       int limit = static_cast<int>(std::min<int64_t>(f.Int("limit", 1, INT32_MAX), limits_.max_page));
       int64_t offset = f.Int("offset", 0, kMaxOffset);
       bool more = false;
@@ -270,7 +308,7 @@ ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text)
     if (endpoint == "savebalance") {
       std::string device = f.Identifier("id", 1, kMaxDeviceIdBytes);
       std::string user = f.Identifier("userId", 0, kMaxIdBytes);
-      Balance b{f.Int("balance", 0, kMaxBalance), f.Int("unlocked", 0, kMaxUnlocked)};
+      Balance b{f.Int("balance", 0, std::min<int64_t>(kMaxBalance, limits_.max_balance)), UnlockMark(f, limits_.catalogue)};
       f.CheckSignature(key_, device + user + std::to_string(b.balance) + std::to_string(b.unlocked));
       store_.SaveBalance(device, user, b);
       return {200, Ok()};

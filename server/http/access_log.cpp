@@ -51,9 +51,7 @@ void AccessLog::FlushLoop() {
   }
 }
 
-void AccessLog::Write(std::string_view client, std::string_view method, std::string_view path, int status,
-                      double seconds, size_t bytes) {
-  if (!file_) return;
+std::string AccessLog::Stamp() {
   auto now = std::chrono::system_clock::now();
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -62,9 +60,23 @@ void AccessLog::Write(std::string_view client, std::string_view method, std::str
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  return stamp;
+}
+
+void AccessLog::Write(std::string_view client, std::string_view method, std::string_view path, int status,
+                      double seconds, size_t bytes) {
+  if (!file_) return;
   // The path is the client's text: the JSON writer escapes it, and replaces invalid UTF-8.
-  nlohmann::ordered_json line = {{"time", stamp},   {"client", client}, {"method", method}, {"path", path},
-                         {"status", status}, {"ms", seconds * 1000.0}, {"bytes", bytes}};
+  nlohmann::ordered_json line = {{"time", Stamp()},  {"client", client}, {"method", method}, {"path", path},
+                                 {"status", status}, {"ms", seconds * 1000.0}, {"bytes", bytes}};
+  std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  std::lock_guard lock(mutex_);
+  pending_ += text;
+}
+
+void AccessLog::Dropped(std::string_view client, std::string_view why) {
+  if (!file_) return;
+  nlohmann::ordered_json line = {{"time", Stamp()}, {"client", client}, {"dropped", why}};
   std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::lock_guard lock(mutex_);
   pending_ += text;

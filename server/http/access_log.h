@@ -23,8 +23,12 @@ class AccessLog {
   bool IsOpen() const { return file_ != nullptr; }
   void Write(std::string_view client, std::string_view method, std::string_view path, int status, double seconds,
              size_t bytes);
+  /// A connection that ended without an answer to a request it began (a timeout, a header too
+  /// large, a broken request): time, client, "dropped" and why.
+  void Dropped(std::string_view client, std::string_view why);
 
  private:
+  static std::string Stamp();
   void FlushLoop();
   std::mutex mutex_;
   std::condition_variable wake_;

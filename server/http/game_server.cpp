@@ -2,11 +2,15 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <list>
@@ -14,11 +18,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "server/api/game_api.h"
 #include "server/http/access_log.h"
 #include "server/http/metrics.h"
 #include "server/http/rate_limiter.h"
+#include "server/http/web_root.h"
 #include "server/social/social_provider.h"
 #include "server/social/social_store.h"
 #include "server/store/store.h"
@@ -28,6 +34,10 @@
 // connection a thread that wakes every 11 ms while idle: with 500 clients the scheduler was the
 // largest item of a profile). Handlers run on those threads and may wait for the database;
 // `threads` sets how many requests are handled at once.
+// Each thread runs an event loop of its own, and a connection stays on the loop it was accepted
+// into: its read, its handler and its write run on one thread with no hand-over. With one loop
+// shared by every thread, each event woke another thread to run it (21 context switches a request
+// at 10 requests a second per client, against 4 under full load), and a write cost twice the CPU.
 
 namespace vxs {
 namespace {
@@ -42,7 +52,7 @@ constexpr const char* kJson = "application/json";
 std::vector<std::string> RouteNames() {
   std::vector<std::string> names;
   for (std::string_view e : GameApi::Endpoints()) names.emplace_back(e);
-  for (const char* e : {"ping", "config", "healthz", "metrics", "social"}) names.emplace_back(e);
+  for (const char* e : {"ping", "config", "healthz", "metrics", "social", "play"}) names.emplace_back(e);
   return names;
 }
 
@@ -56,11 +66,16 @@ struct GameServer::Impl {
   std::unique_ptr<GameApi> api;
   std::unique_ptr<SocialStore> social_store;  // only with the setting "social"
   std::unique_ptr<SocialProvider> social;
+  std::unique_ptr<WebRoot> web;  // only with the setting "web_root"
   Metrics metrics{RouteNames()};
   RateLimiter limiter;
   AccessLog access_log;
-  asio::io_context io;
+  asio::io_context io;  // the acceptor's loop, run by the thread that calls Run
   tcp::acceptor acceptor{asio::make_strand(io)};  // its own strand: accepting and closing never overlap
+  // The connections' loops, one thread each, kept running while the server serves.
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  size_t next_loop = 0;
   std::atomic<bool> stopping{false};
 
   class Session;
@@ -68,7 +83,12 @@ struct GameServer::Impl {
   std::list<std::weak_ptr<Session>> sessions;
 
   explicit Impl(const ServerSettings& s)
-      : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {}
+      : settings(s), limiter(s.rate_limit, s.rate_burst), access_log(s.access_log) {
+    for (int i = 0; i < std::max(1, s.threads); ++i) {
+      loops.push_back(std::make_unique<asio::io_context>(1));
+      keep_running.push_back(asio::make_work_guard(*loops.back()));
+    }
+  }
 
   std::string RouteOf(std::string_view path) const {
     const std::string& base = settings.base_path;
@@ -80,6 +100,7 @@ struct GameServer::Impl {
     }
     if (path == "/gamesconf/vdx.json") return "config";
     if (social && SocialProvider::Owns(path)) return "social";
+    if (web && WebRoot::Owns(path)) return "play";
     if (path == "/healthz") return "healthz";
     if (path == "/metrics") return "metrics";
     return "other";
@@ -87,7 +108,7 @@ struct GameServer::Impl {
 
   // One request to one answer: the same routing, limits and bodies whatever carries them.
   void Answer(const std::string& client, http::verb method, std::string_view target, const std::string& body,
-              int& status, std::string& content_type, std::string& answer, bool& retry_after) {
+              std::string_view host, int& status, std::string& content_type, std::string& answer, bool& retry_after) {
     std::string_view path = target.substr(0, target.find('?'));
     std::string route = RouteOf(path);
     content_type = kJson;
@@ -111,12 +132,16 @@ struct GameServer::Impl {
       answer = R"({"status":"ok"})";
     } else if (route == "config") {
       if (!is_get) return wrong_method();
-      answer = nlohmann::json{{"gameUrl", settings.PublicUrl()}}.dump();
+      answer = nlohmann::json{{"gameUrl", settings.PublicUrlFor(host)}}.dump();
     } else if (route == "healthz") {
       if (!is_get) return wrong_method();
-      bool healthy = store->IsHealthy();
-      status = healthy ? 200 : 503;
-      answer = healthy ? R"({"status":"ok"})" : R"({"status":"database unavailable"})";
+      // Answering is not enough: a full disk answers every read and fails every write.
+      bool answers = store->IsHealthy();
+      bool writable = api->IsStorageWritable();
+      status = answers && writable ? 200 : 503;
+      answer = !answers     ? R"({"status":"database unavailable"})"
+               : !writable ? R"({"status":"storage not writable: the last write failed"})"
+                           : R"({"status":"ok"})";
     } else if (route == "metrics" && settings.metrics) {
       if (!is_get) return wrong_method();
       content_type = "text/plain; version=0.0.4";
@@ -132,8 +157,32 @@ struct GameServer::Impl {
     }
   }
 
+  // Out of file descriptors the listening socket stays readable, so accepting again at once would
+  // spin a core: wait a moment (the clients that leave give descriptors back) and say so once a
+  // second at most.
+  asio::steady_timer accept_pause{acceptor.get_executor()};
+  Clock::time_point last_descriptor_warning{};
+  void AcceptLater(const beast::error_code& ec) {
+    const Clock::time_point now = Clock::now();
+    if (now - last_descriptor_warning >= std::chrono::seconds(1)) {
+      last_descriptor_warning = now;
+      std::fprintf(stderr, "vendrix-server: cannot accept connections (%s): out of file descriptors; raise the "
+                   "limit (LimitNOFILE) or lower the clients; trying again\n", ec.message().c_str());
+    }
+    accept_pause.expires_after(std::chrono::milliseconds(50));
+    accept_pause.async_wait([this](beast::error_code) {
+      if (!stopping && acceptor.is_open()) Accept();
+    });
+  }
+
   void Accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *loops[next_loop++ % loops.size()];  // only the acceptor's strand counts
+    acceptor.async_accept(asio::make_strand(loop), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::no_descriptors || ec.value() == ENFILE || ec == asio::error::no_buffer_space ||
+          ec == asio::error::no_memory) {
+        if (!stopping && acceptor.is_open()) AcceptLater(ec);
+        return;
+      }
       if (ec) {
         if (!stopping && acceptor.is_open()) Accept();
         return;
@@ -176,6 +225,7 @@ struct GameServer::Impl {
       if (impl_.stopping) return Close();
       idle_ = true;
       parser_.emplace();
+      client_.clear();
       parser_->header_limit(16 * 1024);
       parser_->body_limit(static_cast<uint64_t>(impl_.settings.body_limit));
       stream_.expires_after(std::chrono::seconds(std::max(1, impl_.settings.keep_alive_timeout)));
@@ -188,7 +238,27 @@ struct GameServer::Impl {
       start_ = Clock::now();
       // The parser refuses a declared length over the limit as soon as it has the header.
       if (ec == http::error::body_limit) return Reply(413, ErrorJson("the body is too large"), kJson, false, false);
-      if (ec) return Close();
+      if (ec) {
+        // A client that went away between requests is the usual end of a connection; anything else
+        // ends one without an answer, and the log says why.
+        const bool begun = buffer_.size() > 0;
+        if (ec == beast::error::timeout)
+        {
+          // An idle keep-alive connection closed after its answers is the usual end; one that never
+          // sent a whole request (half-open, or too slow) is a drop.
+          if (begun || requests_ == 0)
+            impl_.access_log.Dropped(remote_, begun ? "timeout while reading a request's header"
+                                                    : "idle timeout before any request");
+        }
+        else if (ec == http::error::header_limit)
+          impl_.access_log.Dropped(remote_, "request header over 16 KB");
+        else if (ec != http::error::end_of_stream && ec != asio::error::eof && ec != asio::error::connection_reset &&
+                 ec != asio::error::operation_aborted)
+          impl_.access_log.Dropped(remote_, "unreadable request (" + ec.message() + ")");
+        else if (begun)
+          impl_.access_log.Dropped(remote_, "connection closed in the middle of a request's header");
+        return Close();
+      }
       auto& req = parser_->get();
       auto length = parser_->content_length();
       if (length && *length > static_cast<uint64_t>(impl_.settings.body_limit))
@@ -210,29 +280,44 @@ struct GameServer::Impl {
       stream_.expires_after(std::chrono::seconds(5));
       http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
         if (ec == http::error::body_limit) return self->Reply(413, ErrorJson("the body is too large"), kJson, false, false);
-        if (ec) return self->Close();
+        if (ec) {
+          self->impl_.access_log.Dropped(self->remote_, ec == beast::error::timeout ? "timeout while reading a request's body"
+                                                                                    : "request body cut short (" + ec.message() + ")");
+          return self->Close();
+        }
         self->Handle();
       });
     }
 
     void Handle() {
       const auto& req = parser_->get();
-      std::string client = remote_;
-      if (impl_.settings.trust_proxy) {
-        auto forwarded = req["X-Forwarded-For"];
-        if (!forwarded.empty()) client = std::string(forwarded.substr(0, forwarded.find(',')));
-      }
+      ++requests_;
+      const auto forwarded = req["X-Forwarded-For"];
+      client_ = ClientAddress(std::string_view(forwarded.data(), forwarded.size()));
+      const std::string& client = client_;
       int status = 200;
       std::string content_type, answer;
       bool retry_after = false;
       std::string_view target(req.target().data(), req.target().size());
-      if (impl_.social && SocialProvider::Owns(target.substr(0, target.find('?')))) {
+      std::string_view path = target.substr(0, target.find('?'));
+      if (impl_.web && WebRoot::Owns(path)) {
+        if (!impl_.limiter.Allow(client)) {
+          impl_.metrics.RecordRateLimited();
+          return Reply(429, ErrorJson("too many requests; slow down"), kJson, req.keep_alive(), true);
+        }
+        WebRoot::Answer a = impl_.web->Serve(std::string_view(req.method_string().data(), req.method_string().size()), path,
+                                             std::string(req[http::field::accept_encoding]),
+                                             std::string(req[http::field::if_none_match]));
+        return Reply(a.status, std::move(a.body), a.content_type, req.keep_alive(), false, {}, {}, a.headers);
+      }
+      if (impl_.social && SocialProvider::Owns(path)) {
         if (!impl_.limiter.Allow(client)) {
           impl_.metrics.RecordRateLimited();
           return Reply(429, ErrorJson("too many requests; slow down"), kJson, req.keep_alive(), true);
         }
         SocialRequest social{std::string(req.method_string()), std::string(target), req.body(),
-                             std::string(req[http::field::authorization]), std::string(req[http::field::cookie])};
+                             std::string(req[http::field::authorization]), std::string(req[http::field::cookie]),
+                             std::string(req[http::field::host])};
         SocialAnswer a;
         try {
           a = impl_.social->Handle(social);
@@ -243,7 +328,8 @@ struct GameServer::Impl {
         return Reply(a.status, std::move(a.body), a.content_type, req.keep_alive(), false, a.location, a.set_cookie);
       }
       try {
-        impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(), status, content_type, answer, retry_after);
+        impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(),
+                     std::string(req[http::field::host]), status, content_type, answer, retry_after);
       } catch (const std::exception&) {
         status = 500;
         content_type = kJson;
@@ -253,13 +339,16 @@ struct GameServer::Impl {
     }
 
     void Reply(int status, std::string body, const std::string& content_type, bool keep_alive, bool retry_after,
-               const std::string& location = {}, const std::string& set_cookie = {}) {
+               const std::string& location = {}, const std::string& set_cookie = {},
+               const std::vector<std::pair<std::string, std::string>>& headers = {}) {
       const auto& req = parser_->get();
       auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), req.version());
       res->set(http::field::content_type, content_type);
       if (!location.empty()) res->set(http::field::location, location);
       if (!set_cookie.empty()) res->set(http::field::set_cookie, set_cookie);
-      if (content_type.starts_with("text/html")) res->set(http::field::cache_control, "no-store");
+      for (const auto& [name, value] : headers) res->set(name, value);
+      if (content_type.starts_with("text/html") && res->find(http::field::cache_control) == res->end())
+        res->set(http::field::cache_control, "no-store");
       if (retry_after) res->set(http::field::retry_after, "1");
       res->body() = std::move(body);
       res->keep_alive(keep_alive && !impl_.stopping);
@@ -267,7 +356,7 @@ struct GameServer::Impl {
       double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
       std::string target(req.target().data(), req.target().size());
       std::string path = target.substr(0, target.find('?'));
-      std::string client = remote_;
+      const std::string& client = client_.empty() ? remote_ : client_;
       impl_.metrics.Record(impl_.RouteOf(path), status, seconds);
       impl_.access_log.Write(client, std::string(req.method_string().data(), req.method_string().size()), path, status, seconds, res->body().size());
       stream_.expires_after(std::chrono::seconds(5));
@@ -299,11 +388,34 @@ struct GameServer::Impl {
       stream_.close();
     }
 
+    // The client's address: the peer's, or behind trusted proxies the entry the last of them added
+    // to X-Forwarded-For (`proxy_hops` from the right). The leftmost entries are the client's own
+    // words: taken as the address they let any client pick its rate-limit bucket.
+    std::string ClientAddress(std::string_view forwarded) const {
+      if (!impl_.settings.trust_proxy || forwarded.empty()) return remote_;
+      std::vector<std::string_view> entries;
+      for (size_t start = 0; start <= forwarded.size();) {
+        size_t comma = forwarded.find(',', start);
+        if (comma == std::string_view::npos) comma = forwarded.size();
+        std::string_view entry = forwarded.substr(start, comma - start);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+        entries.push_back(entry);
+        start = comma + 1;
+      }
+      const size_t hops = static_cast<size_t>(std::max(1, impl_.settings.proxy_hops));
+      // Fewer entries than proxies: the header is not the proxies' own; the peer's address stands.
+      if (entries.size() < hops || entries[entries.size() - hops].empty()) return remote_;
+      return std::string(entries[entries.size() - hops]);
+    }
+
     Impl& impl_;
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string remote_;
+    std::string client_;  // of the request being answered
+    int requests_ = 0;    // requests read on this connection
     Clock::time_point start_;
     bool idle_ = false;
     std::string drain_;
@@ -318,8 +430,10 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
     std::filesystem::create_directories(settings.data_dir, ec);
   }
   impl_->store = Store::Open(database, settings.db_pool);
-  impl_->api = std::make_unique<GameApi>(*impl_->store, settings.signing_key,
-                                         GameApi::Limits{settings.max_friends, settings.max_page});
+  impl_->api = std::make_unique<GameApi>(
+      *impl_->store, settings.signing_key,
+      GameApi::Limits{settings.max_friends, settings.max_page, settings.CatalogueShape(), settings.max_score,
+                      settings.max_tries, settings.max_hits, settings.max_balance});
   if (settings.social) {
     std::filesystem::path social_db(settings.SocialDatabase());
     std::error_code ec;
@@ -345,17 +459,17 @@ int GameServer::Bind() {
   // The provider hands out addresses with the port actually bound (0 picks one).
   if (impl_->social_store)
     impl_->social = std::make_unique<SocialProvider>(
-        *impl_->social_store, SocialProvider::Options{impl_->settings.social_app_id, impl_->settings.SocialPublicUrl(),
+        *impl_->social_store, SocialProvider::Options{impl_->settings.social_app_id, impl_->settings.social_public_url,
                                                       impl_->settings.social_token_lifetime});
+  if (!impl_->settings.web_root.empty()) impl_->web = std::make_unique<WebRoot>(impl_->settings.web_root);
   return impl_->settings.port;
 }
 
 void GameServer::Run() {
   if (impl_->stopping) return;
   impl_->Accept();
-  int count = std::max(1, impl_->settings.threads);
   std::vector<std::thread> threads;
-  for (int i = 1; i < count; ++i) threads.emplace_back([this] { impl_->io.run(); });
+  for (auto& loop : impl_->loops) threads.emplace_back([&loop] { loop->run(); });
   impl_->io.run();
   for (auto& t : threads) t.join();
 }
@@ -370,6 +484,8 @@ void GameServer::Stop() {
     std::lock_guard lock(impl->sessions_mutex);
     for (auto& w : impl->sessions)
       if (auto s = w.lock()) s->CloseIfIdle();
+    // The loops end once their last connection has closed.
+    for (auto& guard : impl->keep_running) guard.reset();
   });
 }
 

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/codec/hmac_sha256.h"
 
@@ -28,13 +30,19 @@ constexpr Entry kEntries[] = {
     {"database", Kind::kText, "sqlite:PATH or postgresql://... (sqlite:DATA_DIR/vendrix.db)"},
     {"signing_key", Kind::kText, "request signing key shared with the game (no default)"},
     {"key_file", Kind::kText, "file holding the signing key; wins over signing_key"},
-    {"mode", Kind::kText, "development or production; production refuses the development key (development)"},
+    {"mode", Kind::kText, "development or production; production refuses the development key, a short key and social (development)"},
     {"threads", Kind::kInt, "threads running the connections and the handlers: requests handled at once (32)"},
     {"db_pool", Kind::kInt, "database connections at most (16)"},
     {"body_limit", Kind::kInt, "largest request body in bytes (65536)"},
     {"rate_limit", Kind::kNumber, "requests a second per client on average, 0 for no limit (20)"},
     {"rate_burst", Kind::kNumber, "requests a client may make at once; a first sign-in uploads every local result (200)"},
     {"trust_proxy", Kind::kBool, "client address from X-Forwarded-For, behind a load balancer (false)"},
+    {"proxy_hops", Kind::kInt, "trusted proxies in front: the client is the X-Forwarded-For entry this many from the right (1)"},
+    {"catalogue", Kind::kText, "the catalogue's levels per episode, worlds separated by / (20,20,20,20)"},
+    {"max_score", Kind::kInt, "highest score a level's result may carry (100000)"},
+    {"max_tries", Kind::kInt, "most shots a level's result may count (10000)"},
+    {"max_hits", Kind::kInt, "most holes a level's result may count (1000)"},
+    {"max_balance", Kind::kInt, "largest coin balance a device may upload (1000000)"},
     {"max_friends", Kind::kInt, "friends in one savefriendsinfo page (1000)"},
     {"max_page", Kind::kInt, "rows in one page of a friends' query (100)"},
     {"access_log", Kind::kText, "- for standard output, off, or a file (-)"},
@@ -44,6 +52,7 @@ constexpr Entry kEntries[] = {
     {"social_app_id", Kind::kText, "the game's client id at the social provider (vendrix-dev)"},
     {"social_public_url", Kind::kText, "graph address handed out in pictures and pages (http://LISTEN:PORT/social/graph/)"},
     {"social_database", Kind::kText, "the social provider's SQLite file (DATA_DIR/social.db)"},
+    {"web_root", Kind::kText, "folder of the game's web build (<web build>/play), served under /play/ (off)"},
     {"social_token_lifetime", Kind::kInt, "seconds an access token of the social provider stays valid (2592000)"},
 };
 
@@ -129,6 +138,20 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     if (n < 256) return bad("at least 256");
     body_limit = n;
   } else if (key == "max_friends") max_friends = n;
+  else if (key == "proxy_hops") {
+    if (n < 1) return bad("at least 1");
+    proxy_hops = n;
+  } else if (key == "catalogue") {
+    std::string saved = catalogue;
+    catalogue = value;
+    if (CatalogueShape().empty()) {
+      catalogue = saved;
+      return bad("level counts per episode (1 to 99) separated by commas, worlds by /, such as 20,20,20,20");
+    }
+  } else if (key == "max_score") max_score = n;
+  else if (key == "max_tries") max_tries = n;
+  else if (key == "max_hits") max_hits = n;
+  else if (key == "max_balance") max_balance = n;
   else if (key == "max_page") {
     if (n < 1) return bad("at least 1");
     max_page = n;
@@ -141,6 +164,7 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     if (!value.empty() && value.back() != '/') return bad("an address ending with /");
     social_public_url = value;
   } else if (key == "social_database") social_database = value;
+  else if (key == "web_root") web_root = value;
   else if (key == "social_token_lifetime") {
     if (n < 1) return bad("at least 1");
     social_token_lifetime = n;
@@ -246,7 +270,42 @@ bool ServerSettings::Load(int argc, const char* const* argv, std::string& error,
             "source; give the live key with key_file";
     return false;
   }
+  if (mode == "production" && signing_key.size() < kMinProductionKeyBytes) {
+    error = "refusing to start in production mode with a signing key of " + std::to_string(signing_key.size()) +
+            " bytes; the live key has at least " + std::to_string(kMinProductionKeyBytes);
+    return false;
+  }
+  if (mode == "production" && social) {
+    error = "refusing to start in production mode with social true: the development social provider lets anyone "
+            "sign in as any account; it is for development only";
+    return false;
+  }
   return true;
+}
+
+std::vector<std::vector<int>> ServerSettings::CatalogueShape() const {
+  std::vector<std::vector<int>> worlds(1);
+  std::string number;
+  auto take = [&]() {
+    int n = 0;
+    if (!ParseInt(number, n) || n < 1 || n > 99) return false;
+    worlds.back().push_back(n);
+    number.clear();
+    return true;
+  };
+  for (char c : catalogue + "/") {
+    if (c == ',' || c == '/') {
+      if (!take()) return {};
+      if (c == '/') worlds.emplace_back();
+    } else if (c != ' ') {
+      number += c;
+    }
+  }
+  worlds.pop_back();
+  if (worlds.empty() || worlds.size() > 99) return {};
+  for (const auto& w : worlds)
+    if (w.empty() || w.size() > 99) return {};
+  return worlds;
 }
 
 std::string ServerSettings::Database() const {
@@ -255,6 +314,17 @@ std::string ServerSettings::Database() const {
 
 std::string ServerSettings::PublicUrl() const {
   return public_url.empty() ? "http://" + listen + ":" + std::to_string(port) + base_path : public_url;
+}
+
+bool ServerSettings::IsPlainHost(std::string_view host) {
+  return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
+std::string ServerSettings::PublicUrlFor(std::string_view host) const {
+  if (!public_url.empty() || !IsPlainHost(host)) return PublicUrl();
+  return "http://" + std::string(host) + base_path;
 }
 
 std::string ServerSettings::SocialDatabase() const {
@@ -276,9 +346,12 @@ std::string ServerSettings::Help() {
       "Settings come from the built-in defaults, then the JSON file FILE (or $VENDRIX_SERVER_CONFIG),\n"
       "then environment variables VENDRIX_SERVER_<SETTING IN CAPITALS>, then the command line.\n\n"
       "Settings:\n";
+  // One column for the meanings, as wide as the longest setting's name needs.
+  size_t column = 0;
+  for (const Entry& e : kEntries) column = std::max(column, std::string_view(e.key).size() + 4);
   for (const Entry& e : kEntries) {
     std::string name = std::string("  --") + e.key;
-    if (name.size() < 24) name.resize(24, ' ');
+    name.resize(column, ' ');
     text += name + " " + e.help + "\n";
   }
   text += "\nEndpoints: POST BASE_PATH{saveuserinfo,savefriendsinfo,savelevelscoreinfo,savehighestlevel,\n"

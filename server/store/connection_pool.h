@@ -68,6 +68,17 @@ class ConnectionPool {
       --open_;
   }
 
+  /// Closes every idle connection (their slots are freed): after one was found broken, the others
+  /// opened before the break are likely broken too, and the next Borrow opens a fresh one.
+  void DropIdle() {
+    std::vector<std::unique_ptr<Connection>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      open_ -= static_cast<int>(idle_.size());
+      dropped.swap(idle_);
+    }
+  }
+
  private:
   // Woken through a condition variable: libstdc++'s semaphore spins with sched_yield first.
   struct Waiter {

@@ -29,7 +29,7 @@ constexpr Named kStatements[] = {
     {"friends_scores", sql::kFriendsScores}, {"my_highest", sql::kMyHighest},
     {"friends_highest", sql::kFriendsHighest}, {"upsert_balance", sql::kUpsertBalance},
     {"append_ledger", sql::kAppendLedger},   {"query_balance", sql::kQueryBalance},
-    {"counts", sql::kCounts},
+    {"counts", sql::kCounts},                {"has_user", sql::kHasUser},
     {"save_level", "SELECT vdx_save_level($1, $2, $3, $4, $5, $6, $7, $8)"},
 };
 
@@ -44,32 +44,43 @@ std::unique_ptr<pqxx::connection> Connect(const std::string& connection) {
 struct PostgresStore::Impl {
   std::unique_ptr<ConnectionPool<pqxx::connection>> pool;
 
-  // Runs `work` with a pooled connection; a connection found broken is dropped (the next request
-  // opens a fresh one) and every libpqxx failure becomes a StoreError.
+  // Runs `work` with a pooled connection. A connection found broken (a PostgreSQL restart leaves
+  // every pooled one so) is dropped and the work runs again, once, on a fresh connection inside the
+  // same request: every statement here is idempotent (upserts that keep the best value; a balance
+  // whose commit was in doubt can add a second identical ledger row, never another balance). Every
+  // libpqxx failure becomes a StoreError.
   template <typename F>
   auto With(F&& work) {
-    std::unique_ptr<pqxx::connection> c;
-    try {
-      c = pool->Borrow();  // a failed connect has already freed its slot
-    } catch (const std::exception& e) {
-      throw StoreError(std::string("postgresql: cannot connect: ") + e.what());
-    }
-    try {
-      if constexpr (std::is_void_v<decltype(work(*c))>) {
-        work(*c);
-        pool->Release(std::move(c));
-      } else {
-        auto result = work(*c);
-        pool->Release(std::move(c));
-        return result;
+    for (int attempt = 0;; ++attempt) {
+      std::unique_ptr<pqxx::connection> c;
+      try {
+        c = pool->Borrow();  // a failed connect has already freed its slot
+      } catch (const std::exception& e) {
+        throw StoreError(std::string("postgresql: cannot connect: ") + e.what());
       }
-    } catch (const pqxx::broken_connection& e) {
-      pool->Release(nullptr);
-      throw StoreError(std::string("postgresql: connection lost: ") + e.what());
-    } catch (const std::exception& e) {
-      if (c && !c->is_open()) c.reset();
-      pool->Release(std::move(c));
-      throw StoreError(std::string("postgresql: ") + e.what());
+      try {
+        if constexpr (std::is_void_v<decltype(work(*c))>) {
+          work(*c);
+          pool->Release(std::move(c));
+          return;
+        } else {
+          auto result = work(*c);
+          pool->Release(std::move(c));
+          return result;
+        }
+      } catch (const pqxx::broken_connection& e) {
+        pool->Release(nullptr);
+        pool->DropIdle();
+        if (attempt == 0) continue;
+        throw StoreError(std::string("postgresql: connection lost: ") + e.what());
+      } catch (const std::exception& e) {
+        const bool broken = c && !c->is_open();
+        if (broken) c.reset();
+        pool->Release(std::move(c));
+        if (broken) pool->DropIdle();
+        if (broken && attempt == 0) continue;
+        throw StoreError(std::string("postgresql: ") + e.what());
+      }
     }
   }
 };
@@ -156,6 +167,13 @@ std::vector<FriendScore> PostgresStore::QueryFriendsScores(const std::string& id
                       {row[1].as<int64_t>(), row[2].as<int64_t>(), row[3].as<int64_t>(), row[4].as<int64_t>()}});
     }
     return rows;
+  });
+}
+
+bool PostgresStore::HasUser(const std::string& id) {
+  return impl_->With([&](pqxx::connection& c) {
+    pqxx::read_transaction tx(c);
+    return !tx.exec_prepared("has_user", id).empty();
   });
 }
 

@@ -42,6 +42,7 @@ inline constexpr std::string_view kFriendsScores =
     "SELECT s.user_id, s.score, s.stars, s.tries, s.hits FROM friends f JOIN scores s ON s.user_id = f.friend_id"
     " WHERE f.user_id = $1 AND s.world = $2 AND s.episode = $3 AND s.level = $4 AND f.friend_id <> $1"
     " ORDER BY s.score DESC, s.user_id LIMIT $5 OFFSET $6";
+inline constexpr std::string_view kHasUser = "SELECT 1 FROM users WHERE id = $1";
 inline constexpr std::string_view kMyHighest = "SELECT world, episode, level FROM highest_levels WHERE user_id = $1";
 inline constexpr std::string_view kFriendsHighest =
     "SELECT h.user_id, h.world, h.episode, h.level FROM friends f JOIN highest_levels h ON h.user_id = f.friend_id"

@@ -259,12 +259,8 @@ struct SqliteStore::Impl {
   };
 };
 
-SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make_unique<Impl>()) {
-  impl_->path = path;
-  impl_->readers = std::make_unique<ConnectionPool<Connection>>(
-      readers, [path] { return std::make_unique<Connection>(path); });
-  impl_->writer = std::make_unique<Connection>(path);
-  Connection& db = *impl_->writer;
+// Applies the migrations not applied yet, in one transaction.
+static void Migrate(Connection& db) {
   db.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
   Transaction tx(db);
   int current = 0;
@@ -279,6 +275,29 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
     s.Bind(int64_t{m.version}).Bind(NowSeconds()).Run();
   }
   tx.Commit();
+}
+
+SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make_unique<Impl>()) {
+  impl_->path = path;
+  impl_->readers = std::make_unique<ConnectionPool<Connection>>(
+      readers, [path] { return std::make_unique<Connection>(path); });
+  // Two servers started together on a fresh file race to make it: turning on the WAL journal and
+  // the first migration take locks that SQLite's busy handler does not always wait for. The loser
+  // waits and tries again (up to 30 s) instead of dying with "database is locked".
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    try {
+      impl_->writer = std::make_unique<Connection>(path);
+      Migrate(*impl_->writer);
+      break;
+    } catch (const StoreError& e) {
+      const std::string what = e.what();
+      const bool locked = what.find("locked") != std::string::npos || what.find("busy") != std::string::npos;
+      impl_->writer.reset();
+      if (!locked || std::chrono::steady_clock::now() > deadline) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
   impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
@@ -359,6 +378,13 @@ std::vector<FriendScore> SqliteStore::QueryFriendsScores(const std::string& id, 
     rows.push_back({s.Text(0), {s.Int(1), s.Int(2), s.Int(3), s.Int(4)}});
   }
   return rows;
+}
+
+bool SqliteStore::HasUser(const std::string& id) {
+  Impl::Reader db(*impl_);
+  Statement s(*db, sql::kHasUser);
+  s.Bind(id);
+  return s.Step();
 }
 
 LevelKey SqliteStore::QueryMyHighestLevel(const std::string& id) {

@@ -17,6 +17,7 @@ class SqliteStore : public Store {
   ~SqliteStore() override;
 
   void SaveUser(const std::string& id, const std::string& name, const std::string& email) override;
+  bool HasUser(const std::string& id) override;
   void SaveFriends(const std::string& id, const std::vector<FriendEntry>& friends) override;
   void SaveLevelScore(const std::string& id, const LevelKey& level, const LevelResult& result) override;
   void SaveHighestLevel(const std::string& id, const LevelKey& level) override;

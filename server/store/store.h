@@ -70,6 +70,8 @@ class Store {
 
   /// Inserts or replaces the player's name and e-mail.
   virtual void SaveUser(const std::string& id, const std::string& name, const std::string& email) = 0;
+  /// Whether the player has saved user info.
+  virtual bool HasUser(const std::string& id) = 0;
   /// Adds the friend edges (id -> each friend) and their names; edges already there are kept.
   virtual void SaveFriends(const std::string& id, const std::vector<FriendEntry>& friends) = 0;
   /// Keeps the better of the stored and the new result, then recomputes the episode's and the

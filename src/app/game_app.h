@@ -9,6 +9,7 @@ namespace vx {
 
 class Engine;
 class Console;
+class DataFolderLock;
 class Device;
 struct ConsoleContext;
 struct Replay;
@@ -21,6 +22,8 @@ class GameApp {
   ~GameApp();
   /// Runs until the game quits; answers the exit status.
   int Run();
+  /// Exit status of a game that did not start because another one holds its data folder.
+  static constexpr int kAlreadyRunning = 3;
 
  private:
   void RunFrames(int frames);
@@ -42,6 +45,8 @@ class GameApp {
   std::unique_ptr<Replay> replay_;  // loaded before the window opens (it takes the replay's size)
   std::string replay_error_;
   std::filesystem::path scratch_dir_;      // a replay's own data folder, removed at the end
+  std::unique_ptr<DataFolderLock> lock_;   // this game's hold on its data folder
+  std::string already_running_;            // set when another game holds the folder: said, nothing runs
 };
 
 }  // namespace vx

@@ -22,7 +22,8 @@ OffscreenGame::~OffscreenGame() {
   AppFolders::Configure(std::nullopt);
 }
 
-bool OffscreenGame::Start(const std::filesystem::path& data_dir, std::string& error) {
+bool OffscreenGame::Start(const std::filesystem::path& data_dir, std::string& error,
+                          const std::optional<std::filesystem::path>& settings) {
   device_ = HeadlessRenderDevice::Create(false, error);
   if (!device_) return false;
   AppFolders::Configure(data_dir);
@@ -33,7 +34,9 @@ bool OffscreenGame::Start(const std::filesystem::path& data_dir, std::string& er
   context_ = std::make_unique<ConsoleContext>(ConsoleContext{*engine_, console_, [this](int n) {
     for (int i = 0; i < n && !engine_->quitRequested(); ++i) engine_->RunFrame(HeadlessDevice::kFrameSeconds);
   }, HeadlessDevice::kFrameSeconds});
-  GameRegistry::Register(*engine_, *context_, AppOptions{});
+  AppOptions options;
+  if (settings) options.settings = settings->string();
+  GameRegistry::Register(*engine_, *context_, options);
   engine_->scenes().LoadSceneAsync(GameRegistry::kStartScene);
   return true;
 }

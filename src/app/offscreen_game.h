@@ -5,6 +5,7 @@
 #ifdef VENDRIX_HAS_SDL
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/console/console.h"
@@ -19,9 +20,11 @@ class OffscreenGame {
  public:
   OffscreenGame();
   ~OffscreenGame();
-  /// Opens the offscreen context, keeps the player's files in `data_dir` and starts loading the
-  /// first scene; false with the reason in `error` when this machine has no offscreen GL.
-  bool Start(const std::filesystem::path& data_dir, std::string& error);
+  /// Opens the offscreen context, keeps the player's files in `data_dir`, reads `settings` over
+  /// the shipped ones (as the program's --settings does) and starts loading the first scene;
+  /// false with the reason in `error` when this machine has no offscreen GL.
+  bool Start(const std::filesystem::path& data_dir, std::string& error,
+             const std::optional<std::filesystem::path>& settings = std::nullopt);
   /// One console line and its JSON answer.
   std::string Execute(const std::string& line) { return console_.Execute(line); }
 

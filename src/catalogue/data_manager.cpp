@@ -1,5 +1,7 @@
 #include "catalogue/data_manager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,10 +65,45 @@ bool HasResultAttributes(const pugi::xml_node& element) {
   return false;
 }
 
-bool IsReadableResult(const pugi::xml_node& element) {
-  for (const char* name : kResultNames)
-    if (!ReadIntAttribute(element, name)) return false;
-  return true;
+// The check of a result: FNV-1a over the element's name and its four values, as eight hex digits.
+// A changed digit, or values moved to another level's element, no longer match it.
+constexpr const char* kCheckName = "Check";
+
+std::string ResultCheck(std::string_view name, int32_t stars, int32_t score, int32_t tries, int32_t hits) {
+  std::string text = std::string(name) + ":" + std::to_string(stars) + ":" + std::to_string(score) + ":" +
+                     std::to_string(tries) + ":" + std::to_string(hits);
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", h);
+  return buf;
+}
+
+// How far a result element can be trusted.
+enum class Quality {
+  Verified,  // four values and a check that matches them
+  Plain,     // four values and no check (written before files carried one)
+  Doubtful,  // a check that does not match, or values that cannot all be read
+};
+
+Quality QualityOf(const pugi::xml_node& element) {
+  std::optional<int32_t> v[4];
+  for (int i = 0; i < 4; ++i) v[i] = ReadIntAttribute(element, kResultNames[i]);
+  pugi::xml_attribute check = element.attribute(kCheckName);
+  if (!v[0] || !v[1] || !v[2] || !v[3]) return Quality::Doubtful;
+  if (!check) return Quality::Plain;
+  return ResultCheck(element.name(), *v[0], *v[1], *v[2], *v[3]) == check.value() ? Quality::Verified
+                                                                                 : Quality::Doubtful;
+}
+
+void SetResult(pugi::xml_node element, int32_t stars, int32_t score, int32_t tries, int32_t hits) {
+  SetIntAttribute(element, "Stars", stars);
+  SetIntAttribute(element, "Score", score);
+  SetIntAttribute(element, "Tries", tries);
+  SetIntAttribute(element, "Hits", hits);
+  pugi::xml_attribute check = element.attribute(kCheckName);
+  if (!check) check = element.append_attribute(kCheckName);
+  check.set_value(ResultCheck(element.name(), stars, score, tries, hits).c_str());
 }
 
 // An element that could not be read is renamed, never written over: its values stay in the file
@@ -80,9 +117,24 @@ bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
 }
 
+// The value of `name="..."` inside one element's text, found by its name alone, so that a damaged
+// attribute next to it (a quote or an equals sign gone) costs only that attribute.
+std::optional<std::string> FindAttribute(std::string_view element, std::string_view name) {
+  for (size_t at = element.find(name); at != std::string_view::npos; at = element.find(name, at + 1)) {
+    if (at > 0 && IsNameChar(element[at - 1])) continue;  // "XStars" is not "Stars"
+    size_t q = at + name.size();
+    if (q + 1 >= element.size() || element[q] != '=' || (element[q + 1] != '"' && element[q + 1] != '\'')) continue;
+    size_t end = element.find(element[q + 1], q + 2);
+    if (end == std::string_view::npos || end - q - 2 > 32) continue;
+    return std::string(element.substr(q + 2, end - q - 2));
+  }
+  return std::nullopt;
+}
+
 // The results that can still be read from text that is not XML (cut short, bytes damaged): every
-// "<Level{n} .../>" element whose four values read, the first of each name. One pass, bounded
-// work per element. Answers how many were found; `doc` is a fresh score document holding them.
+// "<Level{n} ...>" element, the first of each name, with each of its values that still reads. One
+// pass, bounded work per element. Answers how many held a value; `doc` is a fresh score document
+// holding them.
 int SalvageScores(std::string_view text, pugi::xml_document& doc) {
   StartScoreDocument(doc);
   pugi::xml_node root = doc.document_element();
@@ -94,30 +146,20 @@ int SalvageScores(std::string_view text, pugi::xml_document& doc) {
     std::string name(text.substr(pos + 1, q - pos - 1));
     pos = q;
     if (ScoreElementNumber(name) == 0 || root.child(name.c_str())) continue;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    bool closed = false;
-    while (q < text.size() && attributes.size() < 16) {
-      while (q < text.size() && (text[q] == ' ' || text[q] == '\t' || text[q] == '\r' || text[q] == '\n')) ++q;
-      if (q < text.size() && (text[q] == '/' || text[q] == '>')) {
-        closed = true;
-        break;
-      }
-      size_t n0 = q;
-      while (q < text.size() && IsNameChar(text[q])) ++q;
-      if (q == n0 || q + 1 >= text.size() || text[q] != '=' || (text[q + 1] != '"' && text[q + 1] != '\'')) break;
-      char quote = text[q + 1];
-      size_t end = text.find(quote, q + 2);
-      if (end == std::string_view::npos) break;
-      std::string_view value = text.substr(q + 2, end - q - 2);
-      if (value.find('<') != std::string_view::npos) break;  // ran into the next element: cut short
-      attributes.emplace_back(std::string(text.substr(n0, q - n0)), std::string(value));
-      q = end + 1;
-    }
-    if (!closed) continue;
+    // The element's text runs to the next tag; an element cut short has no more than that.
+    size_t end = std::min(text.find('<', q), q + 512);
+    std::string_view body = text.substr(q, std::min(end, text.size()) - q);
     pugi::xml_node element = root.append_child(name.c_str());
-    for (const auto& [key, value] : attributes)
-      if (!element.attribute(key.c_str())) element.append_attribute(key.c_str()).set_value(value.c_str());
-    if (IsReadableResult(element))
+    bool any = false;
+    for (const char* attribute : kResultNames) {
+      std::optional<std::string> value = FindAttribute(body, attribute);
+      if (!value || !ParseInt32(*value)) continue;
+      element.append_attribute(attribute).set_value(value->c_str());
+      any = true;
+    }
+    if (std::optional<std::string> check = FindAttribute(body, kCheckName))
+      element.append_attribute(kCheckName).set_value(check->c_str());
+    if (any)
       ++found;
     else
       root.remove_child(element);
@@ -148,6 +190,155 @@ std::string ScoreText(const pugi::xml_document& doc) {
   out += "</" + std::string(root.name()) + ">\n";
   return out;
 }
+
+// A score file after reading, with the repairs made in memory (see docs/catalogue.md).
+struct ScoreDocument {
+  enum class State { Missing, Unreadable, Read };
+  State state = State::Missing;
+  pugi::xml_document doc;
+  bool repaired = false;        // something was mended: the file is to be written again
+  bool set_aside = false;       // the file itself was no XML: kept aside before it is written
+  bool refused = false;         // something that is no file stood in its place (set aside)
+  std::vector<int> doubtful;    // levels whose values no check confirms and no copy could restore
+  int readable = 0;             // result elements that held a value
+  bool parsed = false;          // the file or its copy was XML
+  std::string why;              // for the log: the parse error or the read's refusal
+};
+
+fs::path CopyOf(const fs::path& path) {
+  fs::path copy = path;
+  copy += ".bak";
+  return copy;
+}
+
+// One side of a score file (the file or its copy) as a document; a text that is no XML gives what
+// can still be read of it.
+struct ScoreSide {
+  bool present = false, parsed = false, foreign = false, unreadable = false;
+  pugi::xml_document doc;
+  std::string error;
+  int salvaged = 0;
+};
+
+void ReadSide(const fs::path& path, std::string_view what, ScoreSide& side) {
+  FileRead read = FileSystem::ReadPlayerFile(path, FileSystem::kMaxSmallFile, what);
+  side.foreign = read.IsForeign();
+  side.unreadable = read.refusal == FileRead::Refusal::Unreadable;
+  if (side.unreadable) side.error = read.why;
+  if (!read.bytes) return;
+  side.present = true;
+  side.parsed = ParseXmlText(side.doc, *read.bytes, side.error);
+  if (!side.parsed) side.salvaged = SalvageScores(*read.bytes, side.doc);
+}
+
+// The first element of `name` in `root` whose values can be trusted (Verified or Plain), with the
+// damaged ones before it; null when there is none.
+pugi::xml_node FirstTrusted(pugi::xml_node root, const char* name, std::vector<pugi::xml_node>* damaged) {
+  for (pugi::xml_node e = root.child(name); e; e = e.next_sibling(name)) {
+    if (QualityOf(e) != Quality::Doubtful) return e;
+    if (damaged != nullptr) damaged->push_back(e);
+  }
+  return {};
+}
+
+void ReadScoreDocument(const fs::path& path, ScoreDocument& out) {
+  ScoreSide main, copy;
+  ReadSide(path, "scores", main);
+  out.refused = main.foreign;
+  if (main.unreadable) {
+    // An I/O fault is no damage: nothing is set aside or written over, the operation fails.
+    out.state = ScoreDocument::State::Unreadable;
+    out.why = main.error;
+    return;
+  }
+  ReadSide(CopyOf(path), "scores copy", copy);
+  if (!main.present && !copy.present) {
+    out.repaired = out.refused;
+    return;
+  }
+  out.state = ScoreDocument::State::Read;
+  out.parsed = main.parsed || copy.parsed;
+  if (!main.parsed) out.why = main.present ? main.error : "the file is missing";
+  if (main.present && !main.parsed) {
+    out.set_aside = true;
+    out.repaired = true;
+    Log::Warning("scores: " + path.string() + " is not a readable score file (" + main.error + "); " +
+                 std::to_string(main.salvaged) + " results could still be read" +
+                 (copy.parsed ? ", the others are taken from its copy" : ""));
+  } else if (!main.present) {
+    out.repaired = true;
+    Log::Warning("scores: " + path.string() + " is missing; restored from its copy");
+  }
+  // The document to keep: the file's own (its other elements and attributes stay), else the copy's.
+  const bool use_main = main.parsed || !copy.parsed;
+  out.doc.reset(use_main && main.present ? main.doc : copy.doc);
+  pugi::xml_node root = out.doc.document_element();
+  pugi::xml_node other = (use_main && main.present ? copy.doc : main.doc).document_element();
+  out.readable = main.parsed ? 0 : main.salvaged;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = "Level" + std::to_string(n);
+    if (!root.child(name.c_str()) && !other.child(name.c_str())) continue;
+    std::vector<pugi::xml_node> damaged;
+    pugi::xml_node trusted = FirstTrusted(root, name.c_str(), &damaged);
+    if (damaged.empty() && (trusted || !other.child(name.c_str()) || root.child(name.c_str()))) {
+      ++out.readable;
+      continue;
+    }
+    // The damaged elements are kept under a name nothing reads; the level gets a fresh element
+    // with the best values there are: the trusted one further on, the copy's, or what still reads.
+    pugi::xml_node source = trusted ? trusted : FirstTrusted(other, name.c_str(), nullptr);
+    bool restored = static_cast<bool>(source) && !trusted;
+    if (!source) source = damaged.empty() ? other.child(name.c_str()) : damaged.front();
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i) v[i] = ReadIntAttribute(source, kResultNames[i]).value_or(0);
+    const bool doubtful = QualityOf(source) == Quality::Doubtful;
+    for (pugi::xml_node e : damaged) KeepUnread(e);
+    if (!trusted) {
+      pugi::xml_node fresh = root.append_child(name.c_str());
+      SetResult(fresh, v[0], v[1], v[2], v[3]);
+    }
+    out.repaired = true;
+    ++out.readable;
+    if (doubtful) out.doubtful.push_back(n);
+    Log::Warning("scores: " + path.string() + ": " + name +
+                 (restored   ? " was damaged; restored from the copy"
+                  : doubtful ? " was damaged and no copy confirms it; kept the values that still read"
+                             : " was damaged; the next element of the name is taken") +
+                 (damaged.empty() ? "" : ", the damaged element kept as " + std::string(kUnreadPrefix) + name));
+  }
+  // A result element whose name was damaged ("Levex3"): kept under a name nothing reads.
+  for (pugi::xml_node child : root.children()) {
+    std::string_view name = child.name();
+    if (child.type() != pugi::node_element || ScoreElementNumber(name) != 0 || name.starts_with(kUnreadPrefix) ||
+        !HasResultAttributes(child))
+      continue;
+    Log::Warning("scores: " + path.string() + ": the element " + std::string(name) +
+                 " holds a result under a damaged name; kept as " + std::string(kUnreadPrefix) + std::string(name));
+    KeepUnread(child);
+    out.repaired = true;
+  }
+}
+
+// Writes the file and then its copy (the copy only ever follows a good file).
+bool WriteScoreFiles(const fs::path& path, const pugi::xml_document& doc) {
+  const std::string text = ScoreText(doc);
+  if (!FileSystem::WriteTextAtomic(path, text)) return false;
+  if (!FileSystem::WriteTextAtomic(CopyOf(path), text))
+    Log::Warning("scores: the copy " + CopyOf(path).string() + " could not be written");
+  return true;
+}
+
+// A document that was mended is told once; a file that was no XML is kept aside before anything is
+// written where it stood. False when it could not be set aside (nothing may be written then).
+bool TakeRepair(const fs::path& path, ScoreDocument& file, std::vector<fs::path>& repaired) {
+  if (!file.repaired) return true;
+  repaired.push_back(path);
+  file.repaired = false;
+  if (file.set_aside && !FileSystem::SetAside(path, "scores: unparseable score file (" + file.why + ")")) return false;
+  file.set_aside = false;
+  return true;
+}
+
 }  // namespace
 
 DataManager& DataManager::Instance() {
@@ -195,7 +386,7 @@ bool DataManager::AnyScoreFile() {
     if (!world.path().filename().string().starts_with("World")) continue;
     std::error_code inner;
     for (const auto& episode : fs::directory_iterator(world.path(), inner))
-      if (episode.path().filename().string().starts_with("Episode") && FileSystem::Exists(episode.path() / "Scores.xml"))
+      if (episode.path().filename().string().starts_with("Episode") && (FileSystem::Exists(episode.path() / "Scores.xml") || FileSystem::Exists(episode.path() / "Scores.xml.bak")))
         return true;
   }
   return false;
@@ -224,48 +415,25 @@ bool DataManager::SaveLevelScore(const LevelItem& level, bool saveToCloud) {
     return false;
   };
 
-  pugi::xml_document doc;
-  bool loaded = false;
-  if (FileSystem::Exists(path)) {
-    std::optional<std::string> text = FileSystem::ReadText(path);
-    if (!text) {
-      Log::Warning("scores: could not read " + path.string() + "; " + level.ToString() + " not saved");
-      return failed();
-    }
-    std::string error;
-    loaded = ParseXmlText(doc, *text, error);
-    if (!loaded) {
-      // The results that can still be read go into the new file; the damaged one is kept whole
-      // beside it for recovery by hand.
-      int found = SalvageScores(*text, doc);
-      if (!FileSystem::SetAside(path, "scores: unparseable score file (" + error + ")")) {
-        Log::Warning("scores: " + level.ToString() + " not saved, to keep " + path.string());
-        return failed();
-      }
-      Log::Warning("scores: " + std::to_string(found) + " results recovered from the damaged " + path.string());
-      repaired_.push_back(path);
-      loaded = true;
-    }
+  ScoreDocument file;
+  ReadScoreDocument(path, file);
+  if (file.state == ScoreDocument::State::Unreadable) {
+    Log::Warning("scores: could not read " + path.string() + " (" + file.why + "); " + level.ToString() + " not saved");
+    unreadable_.push_back(path);
+    return failed();
   }
-  if (!loaded) StartScoreDocument(doc);
-
-  pugi::xml_node root = doc.document_element();
-  // The first readable element of the name is the level's; those before it that cannot be read
-  // are kept under another name.
+  if (!TakeRepair(path, file, repaired_)) {
+    Log::Warning("scores: " + level.ToString() + " not saved, to keep " + path.string());
+    return failed();
+  }
+  if (file.state == ScoreDocument::State::Missing) StartScoreDocument(file.doc);
+  pugi::xml_node root = file.doc.document_element();
   pugi::xml_node element = root.child(name.c_str());
-  while (element && !IsReadableResult(element)) {
-    Log::Warning("scores: " + path.string() + ": " + name + " could not be read; kept as " +
-                 std::string(kUnreadPrefix) + name);
-    KeepUnread(element);
-    element = root.child(name.c_str());
-  }
   if (!element) element = root.append_child(name.c_str());
-  SetIntAttribute(element, "Stars", level.Stars());
-  SetIntAttribute(element, "Score", level.Score());
-  SetIntAttribute(element, "Tries", level.Tries());
-  SetIntAttribute(element, "Hits", level.Hits());
+  SetResult(element, level.Stars(), level.Score(), level.Tries(), level.Hits());
+  doubtful_.erase({w, e, n});
 
-  if (!FileSystem::WriteTextAtomic(path, ScoreText(doc))) {
+  if (!WriteScoreFiles(path, file.doc)) {
     Log::Warning("scores: could not write " + path.string() + "; " + level.ToString() + " not saved");
     return failed();
   }
@@ -290,6 +458,12 @@ std::vector<fs::path> DataManager::TakeRepairedFiles() {
   return out;
 }
 
+std::vector<fs::path> DataManager::TakeUnreadableFiles() {
+  std::vector<fs::path> out;
+  out.swap(unreadable_);
+  return out;
+}
+
 bool DataManager::SaveLevelScore(const SimpleLevelItem& sli, int32_t score, int32_t stars, int32_t tries,
                                  int32_t hits, bool saveToCloud) {
   auto in_range = [](int32_t n) { return n >= 1 && n <= MenuItemBase::maxChildren; };
@@ -307,68 +481,34 @@ bool DataManager::SaveLevelScore(const SimpleLevelItem& sli, int32_t score, int3
 
 bool DataManager::LoadEpisodeScores(EpisodeItem& episode) {
   fs::path path = ScoreFilePath(episode.World(), episode.Number());
-  if (!FileSystem::Exists(path)) return false;
-  std::optional<std::string> text = FileSystem::ReadText(path);
-  if (!text) {
-    Log::Warning("scores: could not read " + path.string());
+  ScoreDocument file;
+  ReadScoreDocument(path, file);
+  if (file.state == ScoreDocument::State::Unreadable) {
+    Log::Warning("scores: could not read " + path.string() + " (" + file.why + ")");
+    unreadable_.push_back(path);
     return false;
   }
-  pugi::xml_document doc;
-  std::string error;
-  bool salvaged = !ParseXmlText(doc, *text, error);
-  int found = 0;
-  if (salvaged) {
-    found = SalvageScores(*text, doc);
-    Log::Warning("scores: " + path.string() + " is not a readable score file (" + error + "); " +
-                 std::to_string(found) + " results could still be read");
-  }
-  bool repaired = salvaged;
-  pugi::xml_node root = doc.document_element();
-  // Every element that can be read counts, wherever it stands and whatever is missing before it.
-  for (LevelItem* level : episode.Levels()) {
-    std::string name = "Level" + std::to_string(level->Number());
-    // The first element of the name that reads counts; those before it are kept unread.
-    pugi::xml_node element = root.child(name.c_str());
-    bool damaged = false;
-    while (element && !level->ParseScore(element)) {
-      KeepUnread(element);
-      damaged = true;
-      element = root.child(name.c_str());
-    }
-    if (!damaged) continue;
-    repaired = true;
-    Log::Warning("scores: " + path.string() + ": " + name + " has a missing or malformed result; kept the values "
-                 "read before it, and the element as " + std::string(kUnreadPrefix) + name);
-    // What was read stays readable at the next start.
-    if (!element && (level->Score() != 0 || level->Stars() != 0 || level->Tries() != 0 || level->Hits() != 0)) {
-      pugi::xml_node fresh = root.append_child(name.c_str());
-      SetIntAttribute(fresh, "Stars", level->Stars());
-      SetIntAttribute(fresh, "Score", level->Score());
-      SetIntAttribute(fresh, "Tries", level->Tries());
-      SetIntAttribute(fresh, "Hits", level->Hits());
-    }
-  }
-  // A result element whose name was damaged ("Levex3"): kept under a name nothing reads.
-  for (pugi::xml_node child : root.children()) {
-    std::string_view name = child.name();
-    if (child.type() != pugi::node_element || ScoreElementNumber(name) != 0 || name.starts_with(kUnreadPrefix) ||
-        !HasResultAttributes(child))
-      continue;
-    Log::Warning("scores: " + path.string() + ": the element " + std::string(name) +
-                 " holds a result under a damaged name; kept as " + std::string(kUnreadPrefix) + std::string(name));
-    KeepUnread(child);
-    repaired = true;
-  }
-  if (repaired) {
-    // The damaged original is kept whole beside the repaired file when it was not XML.
-    bool may_write = !salvaged || FileSystem::SetAside(path, "scores: unparseable score file (" + error + ")");
-    if (may_write && FileSystem::WriteTextAtomic(path, ScoreText(doc)))
+  if (file.repaired && file.state == ScoreDocument::State::Missing) {
+    repaired_.push_back(path);  // something that was no file stood there: kept aside, nothing to write
+  } else if (file.repaired) {
+    // Mended in memory at once; written back so that the next start finds nothing to mend.
+    if (TakeRepair(path, file, repaired_) && WriteScoreFiles(path, file.doc))
       Log::Warning("scores: " + path.string() + " was repaired");
     else
       Log::Warning("scores: " + path.string() + " could not be repaired; it is read again at the next start");
-    repaired_.push_back(path);
   }
-  return !salvaged || found > 0;
+  if (file.state == ScoreDocument::State::Missing) return false;
+  pugi::xml_node root = file.doc.document_element();
+  for (LevelItem* level : episode.Levels()) {
+    std::string name = "Level" + std::to_string(level->Number());
+    pugi::xml_node element = root.child(name.c_str());
+    if (!element) continue;
+    int32_t v[4] = {level->Stars(), level->Score(), level->Tries(), level->Hits()};
+    for (int i = 0; i < 4; ++i) v[i] = ReadIntAttribute(element, kResultNames[i]).value_or(v[i]);
+    level->SetScore(v[1], v[0], v[2], v[3]);
+  }
+  for (int n : file.doubtful) doubtful_.insert({episode.World(), episode.Number(), n});
+  return file.parsed || file.readable > 0;
 }
 
 void DataManager::LoadWorldsProgressFromLocalStorage(WorldsList& worlds) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 #include <vector>
@@ -45,6 +46,15 @@ class DataManager {
   bool LoadEpisodeScores(EpisodeItem& episode);
   /// Score files repaired since the last call (start-up tells the player once); emptied by the call.
   std::vector<std::filesystem::path> TakeRepairedFiles();
+  /// Score files the system would not let us read since the last call (nothing was changed in
+  /// them; start-up tells the player once); emptied by the call.
+  std::vector<std::filesystem::path> TakeUnreadableFiles();
+  /// Levels (world, episode, level) whose stored values failed their check with no copy to restore
+  /// them: kept as they read, and asked of the game server at the next merge.
+  const std::set<std::tuple<int32_t, int32_t, int32_t>>& DoubtfulLevels() const { return doubtful_; }
+  bool IsDoubtful(int32_t world, int32_t episode, int32_t level) const {
+    return doubtful_.count({world, episode, level}) != 0;
+  }
 
   /// Results whose save failed, kept to be written again (their latest values).
   size_t PendingSaves() const { return pending_.size(); }
@@ -58,7 +68,8 @@ class DataManager {
   /// True when some episode's score file exists under the data folder (the device has been played
   /// on, even if its preferences are gone). Looks at World1..99/Episode1..99 folders only.
   static bool AnyScoreFile();
-  /// <data folder>/World{w}/Episode{e}/Scores.xml; the folders are created when missing.
+  /// <data folder>/World{w}/Episode{e}/Scores.xml; the folders are created when missing. Every
+  /// write goes to the file, then to its copy "Scores.xml.bak", which repairs a lost or damaged file.
   static std::filesystem::path ScoreFilePath(int32_t world, int32_t episode);
 
   /// The game-server client (UserManager) registers itself here while it exists; null: none.
@@ -79,6 +90,8 @@ class DataManager {
   UnlockLedger* unlock_ledger_ = nullptr;
   std::map<std::tuple<int32_t, int32_t, int32_t>, Pending> pending_;
   std::vector<std::filesystem::path> repaired_;
+  std::vector<std::filesystem::path> unreadable_;
+  std::set<std::tuple<int32_t, int32_t, int32_t>> doubtful_;
 };
 
 }  // namespace vx

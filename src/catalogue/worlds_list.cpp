@@ -143,8 +143,9 @@ LevelItem* WorldsList::GetFirstAvailableLevel() {
   return GetLastLevel();
 }
 
-void WorldsList::SetProgressFromStore(int32_t lastUnlockedLevel) {
+int WorldsList::SetProgressFromStore(int32_t lastUnlockedLevel) {
   DataManager& data = DataManager::Instance();
+  int tokens = 0;
   for (const auto& [w, world] : worlds_)
     for (const auto& [e, episode] : world->EpisodeItemList())
       for (const auto& [l, level] : episode->LevelItemList()) {
@@ -152,6 +153,7 @@ void WorldsList::SetProgressFromStore(int32_t lastUnlockedLevel) {
         if (id < lastUnlockedLevel && level->Score() == 0) {
           level->SetScore(1, 1, 1, 1);  // token: unlocked with coins, counts as played
           data.SaveLevelScore(*level, false);
+          ++tokens;
         } else if (id == lastUnlockedLevel) {
           level->SetAsAvailable(true);
         } else if (id > lastUnlockedLevel && level->Score() != 0) {
@@ -160,13 +162,14 @@ void WorldsList::SetProgressFromStore(int32_t lastUnlockedLevel) {
         }
       }
   ProcessProgress();
+  return tokens;
 }
 
-void WorldsList::SetProgressFromStore() {
+int WorldsList::SetProgressFromStore() {
   UnlockLedger* ledger = DataManager::Instance().unlockLedger();
   if (ledger == nullptr) {
     Log::Warning("progress: no coin ledger to take the unlock mark from; progress left as it is");
-    return;
+    return 0;
   }
   if (!ledger->IsUnlockMarkKnown()) {
     // The stored mark was lost: the results on disk say how far the player got. Taking the first
@@ -185,7 +188,7 @@ void WorldsList::SetProgressFromStore() {
     }
     ledger->RecoverUnlockMark(recovered);
   }
-  SetProgressFromStore(ledger->LastUnlockedLevel());
+  return SetProgressFromStore(ledger->LastUnlockedLevel());
 }
 
 void WorldsList::LoadProgressFromLocalStorage() {
@@ -211,6 +214,10 @@ void WorldsList::SynchroProgressWithCloud(ProgressServer& server, UnlockLedger& 
     if (level->Score() == 1 && id < ledger.LastUnlockedLevel())
       server.GetMyScore(level->World(), level->Episode(), level->Number());
   }
+
+  // Results whose check failed with no copy to restore them: the server's own copy is asked for
+  // (its answer replaces the local values only when it holds a result, see UserManager).
+  for (const auto& [w, e, n] : data.DoubtfulLevels()) server.GetMyScore(w, e, n);
 
   LevelItem* frontier = GetFirstAvailableLevel();
   if (frontier == nullptr) return;  // empty catalogue: nothing to upload or unlock

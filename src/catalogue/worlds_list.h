@@ -64,10 +64,11 @@ class WorldsList {
   LevelItem* GetFirstAvailableLevel();
   /// Applies the coin ledger's unlock mark: levels before it without a result get the token
   /// result, results beyond it are cleared (both written without upload); then ProcessProgress.
-  void SetProgressFromStore(int32_t lastUnlockedLevel);
+  /// Answers how many levels before the mark had no result (and got the token).
+  int SetProgressFromStore(int32_t lastUnlockedLevel);
   /// The same with the mark of the ledger registered with DataManager; without one, a warning
   /// and nothing changes.
-  void SetProgressFromStore();
+  int SetProgressFromStore();
 
   /// Reads every episode's score file in number order (results ignored).
   void LoadProgressFromLocalStorage();

@@ -14,6 +14,12 @@ enum class SaveNotice {
   ResultNotSaved,  ///< a level's result could not be written (it is kept and retried)
   CoinsNotSaved,   ///< the coin balance could not be written (it is kept and retried)
   SaveRepaired,    ///< a damaged save file was repaired at start-up
+  SaveUnreadable,  ///< a score file could not be read at start-up (left as it is)
+  ResultsMissing,  ///< levels the player had opened had no stored result at start-up
+  CoinsNotRestored,     ///< damaged preferences lost the balance: it comes from the game server
+  SettingsNotRestored,  ///< damaged preferences lost some settings: they are back to their defaults
+  StorageFull,     ///< the browser's storage is full: the data lasts while the page is open
+  NoStorage,       ///< the browser keeps no data (a private window): the same
 };
 
 /// What the game flow asks of the menu manager. MenuManager implements it and registers itself

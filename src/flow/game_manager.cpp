@@ -14,6 +14,7 @@
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "flow/user_session.h"
+#include "platform/codec/url_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -157,14 +158,35 @@ void GameManager::startGame() {
   OnGameStartingEvent.Raise();
   if (FlowMenus* menus = Menus()) menus->ShowStartingInfo();
   DataManager::Instance().LoadWorldsProgressFromLocalStorage(*worlds_list_);
-  if (!DataManager::Instance().TakeRepairedFiles().empty())
-    if (FlowMenus* menus = Menus()) menus->ShowSaveNotice(SaveNotice::SaveRepaired);
+  TellDamagedSaves();
   if (FlowMenus* menus = Menus()) menus->SetupLevelsMenu(*worlds_list_);
   engine().scheduler().After(this, kConnectionDelay, [this] { getConnectionInfo(); });
 }
 
+// What start-up found damaged or missing in the player's files, told once in the player's language.
+void GameManager::TellDamagedSaves() {
+  FlowMenus* menus = Menus();
+  if (menus == nullptr) return;
+  bool repaired = !DataManager::Instance().TakeRepairedFiles().empty();
+  if (!DataManager::Instance().TakeUnreadableFiles().empty()) menus->ShowSaveNotice(SaveNotice::SaveUnreadable);
+  const Preferences& prefs = engine().System<Services>().prefs();
+  const Preferences::Origin origin = prefs.origin();
+  if (origin == Preferences::Origin::Salvaged || origin == Preferences::Origin::Lost) {
+    StoreManager* store = StoreManager::Instance();
+    const bool coins = store != nullptr && !store->IsBalanceKnown();
+    bool settings = origin == Preferences::Origin::Lost;
+    for (const std::string& key : prefs.UnrestoredKeys())
+      settings = settings || key != StoreManager::kBalanceKey;
+    if (coins) menus->ShowSaveNotice(SaveNotice::CoinsNotRestored);
+    if (settings) menus->ShowSaveNotice(SaveNotice::SettingsNotRestored);
+    repaired = repaired || (!coins && !settings);
+  }
+  if (repaired) menus->ShowSaveNotice(SaveNotice::SaveRepaired);
+}
+
 void GameManager::getConnectionInfo() {
-  if (BaseUrl().find("localhost") != std::string::npos) {
+  // A server on this machine answers at once: no configuration names another one.
+  if (UrlText::IsLoopback(BaseUrl())) {
     validateUser();
     return;
   }
@@ -227,7 +249,9 @@ void GameManager::initializeGame() {
     return;
   }
   if (game_initialized_) return;
-  worlds_list_->SetProgressFromStore();
+  // Levels the player had opened without a stored result: their files were deleted or lost.
+  if (worlds_list_->SetProgressFromStore() > 0)
+    if (menus) menus->ShowSaveNotice(SaveNotice::ResultsMissing);
   RetrySavesLater();
   if (menus) menus->SelectEpisode(menus->CurrentEpisode());
   game_initialized_ = true;

@@ -159,6 +159,7 @@ class GameManager : public Component, public SingleInstance<GameManager> {
   void loadDelayed();
   bool preSetupGame();
   void startGame();
+  void TellDamagedSaves();
   void getConnectionInfo();
   void fetchRemoteConfiguration();
   void validateUser();

@@ -92,7 +92,7 @@ std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> ove
   auto settings = std::make_unique<Settings>();
   std::vector<std::string> problems;
   if (auto shipped = Resources::Locate("Settings/settings", ".json")) {
-    if (auto text = FileSystem::ReadText(*shipped)) {
+    if (auto text = FileSystem::ReadText(*shipped, FileSystem::kMaxSmallFile)) {
       if (!settings->ApplyJson(*text, shipped->string(), problems))
         settings->fault = "the settings file " + shipped->string() + " is damaged";
     } else {
@@ -104,7 +104,7 @@ std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> ove
     settings->fault = "no settings file Settings/settings.json";
   }
   if (override_file) {
-    if (auto text = FileSystem::ReadText(*override_file))
+    if (auto text = FileSystem::ReadText(*override_file, FileSystem::kMaxSmallFile))
       settings->ApplyJson(*text, override_file->string(), problems);
     else
       Problem(problems, "cannot read the settings file " + override_file->string());
@@ -123,6 +123,15 @@ std::vector<std::string> Settings::Load(std::optional<std::filesystem::path> ove
   if (!settings->fault.empty()) Log::Error("settings: " + settings->fault + "; the game cannot keep the player's coins");
   CurrentSlot() = std::move(settings);
   return problems;
+}
+
+void Settings::Disconnect() {
+  Settings offline = Current();
+  offline.game_server_url.clear();
+  offline.config_host.clear();
+  offline.social_graph_url.clear();
+  offline.social_dialog_url.clear();
+  CurrentSlot() = std::make_unique<Settings>(std::move(offline));
 }
 
 void Settings::SetForTesting(const Settings& settings) { CurrentSlot() = std::make_unique<Settings>(settings); }

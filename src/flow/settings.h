@@ -50,6 +50,10 @@ struct Settings {
   /// (unreadable file, bad JSON, a value of the wrong type, an unknown key) are logged and the
   /// value keeps its previous source. Answers the list of problems.
   static std::vector<std::string> Load(std::optional<std::filesystem::path> override_file = std::nullopt);
+  /// Forgets every server address of the current settings (the game server, its configuration
+  /// host, the social network): a game that must talk to nobody, such as a replay watched in a
+  /// fresh game, sends nothing.
+  static void Disconnect();
   /// Replaces the current settings (tests).
   static void SetForTesting(const Settings& settings);
   /// Back to "not loaded": the next Current() loads again.

@@ -78,10 +78,12 @@ void StoreManager::Start() {
     return;
   }
   // Preferences gone on a device that has been played on (score files exist) lost the balance too.
+  // Damaged preferences keep what could be salvaged; a value they did not keep was lost too.
   Preferences::Origin origin = services.prefs().origin();
-  bool prefs_lost = origin == Preferences::Origin::Lost ||
+  bool prefs_lost = origin == Preferences::Origin::Lost || origin == Preferences::Origin::Salvaged ||
                     (origin == Preferences::Origin::Fresh && DataManager::AnyScoreFile());
-  if (balance == State::Unreadable || prefs_lost || services.prefs().HasKey(kBalanceLostKey)) {
+  if (balance == State::Unreadable || (prefs_lost && balance == State::Absent) ||
+      services.prefs().HasKey(kBalanceLostKey)) {
     // Kept across starts until the server answers: a lost balance read as 0 and uploaded would
     // replace the coins the server still holds.
     balance_known_ = false;
@@ -362,9 +364,12 @@ void StoreManager::PingOK() {
   time_out_ = kPingStep;
   if (is_store_available_) return;
   asked_after_ping_ = true;
-  if (server_)
+  if (server_) {
+    // Which uploads had been confirmed when it was asked: an answer that comes after a later one
+    // was confirmed holds an older balance than ours.
+    query_epochs_.push_back(confirmed_uploads_);
     server_->QueryBalance();
-  else
+  } else
     engine().scheduler().Post(this, [this] { QueryBalanceResultError(std::string(kNoClient)); });
 }
 
@@ -384,18 +389,56 @@ void StoreManager::SchedulePing() {
   time_out_ = time_out_ + kPingStep > kPingMax ? kPingStep : time_out_ + kPingStep;
 }
 
+// Answers come back in the order the queries went (one is rarely in flight with another); a result
+// given without a query sent (tests, tools) counts as asked just now.
+uint64_t StoreManager::TakeQueryEpoch() {
+  if (query_epochs_.empty()) return confirmed_uploads_;
+  const uint64_t epoch = query_epochs_.front();
+  query_epochs_.pop_front();
+  return epoch;
+}
+
 void StoreManager::QueryBalanceResultOK(int balance, int lastUnlocked) {
+  const uint64_t epoch = TakeQueryEpoch();
+  if (balance < 0 || lastUnlocked < 0) {
+    // No server of ours holds a negative balance: a broken answer, not coins to show.
+    BalanceQueryFailed("the balance answer holds a negative value (" + std::to_string(balance) + ", " +
+                       std::to_string(lastUnlocked) + ")");
+    return;
+  }
+  // Asked before a balance upload that the server has since confirmed, or while one is still on
+  // its way: this answer is older than the balance we hold (a late answer would undo the first
+  // level's gift). A lost balance takes the server's whatever it is: that is the balance to be had.
+  const std::optional<std::pair<int32_t, int32_t>> pending = server_ ? server_->PendingBalanceUpload() : std::nullopt;
+  if (balance_known_ && (epoch != confirmed_uploads_ || pending)) {
+    Log::Warning("coin ledger: a balance answer (" + std::to_string(balance) +
+                 ") is older than the balance being uploaded; the local balance stays");
+    SetUnlockMark(std::max(lastUnlocked, last_unlocked_level_));
+    // The upload it was older than may not carry our balance (a queue an earlier run left holds
+    // that run's last upload): the server would keep that one, so ours follows it.
+    const std::pair<int32_t, int32_t> ours{coins_balance_, last_unlocked_level_};
+    if ((pending ? *pending : last_confirmed_) != ours) UploadBalance();
+    SetAvailability(true);
+    return;
+  }
   processBalance(balance, lastUnlocked, true);
   SetAvailability(true);
 }
 
 void StoreManager::QueryBalanceResultError(const std::string& error) {
+  TakeQueryEpoch();
+  BalanceQueryFailed(error);
+}
+
+void StoreManager::BalanceQueryFailed(const std::string& error) {
   Log::Warning("coin ledger: balance query failed: " + error);
   balance_failed_after_ping_ = asked_after_ping_;
   SetAvailability(false);
 }
 
-void StoreManager::SaveBalanceResultOK(int, int) {
+void StoreManager::SaveBalanceResultOK(int balance, int lastUnlockedLevel) {
+  ++confirmed_uploads_;
+  last_confirmed_ = {balance, lastUnlockedLevel};
   asked_after_ping_ = false;  // the server takes uploads: a later failure pings and asks at once
   if (IsHalted()) return;
   SecurePreferences secure(engine().System<Services>().prefs());

@@ -3,9 +3,11 @@
 // confirmed by the game server, the unlock mark, boosters, level unlocks, free coins, the
 // encrypted preferences behind them, and whether the game server answers (with a ping back-off).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/unlock_ledger.h"
 #include "platform/core/component.h"
@@ -133,6 +135,8 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   /// The next ping after time_out_, which grows by kPingStep up to kPingMax and starts again.
   void SchedulePing();
   void processBalance(int balance, int lastUnlocked, bool fromServer);
+  uint64_t TakeQueryEpoch();
+  void BalanceQueryFailed(const std::string& error);
   void UploadBalance();
   void Upload(int balance, int lastUnlocked);
   void PlayClip(const std::string& clip);
@@ -151,6 +155,10 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   // next answered ping back off (as a failed one does) instead of asking again at once.
   bool asked_after_ping_ = false;
   bool balance_failed_after_ping_ = false;
+  // Balance uploads the server confirmed so far, and that count when each query in flight was sent.
+  uint64_t confirmed_uploads_ = 0;
+  std::pair<int32_t, int32_t> last_confirmed_{-1, -1};  // balance and mark of the last confirmed upload
+  std::deque<uint64_t> query_epochs_;
   std::string halt_reason_;
   bool balance_known_ = true;
   bool mark_known_ = true;

@@ -14,6 +14,13 @@
 namespace vx {
 namespace {
 
+// The uploads waiting for the server's confirmation, by kind.
+nlohmann::json QueuedUploads(const UserManager& users) {
+  nlohmann::json queued = nlohmann::json::object();
+  for (const QueuedUpload& u : users.uploadQueue().Entries()) queued[u.type] = queued.value(u.type, 0) + 1;
+  return queued;
+}
+
 nlohmann::json Status(const UserManager& users) {
   nlohmann::json sent = nlohmann::json::object();
   for (const auto& [endpoint, count] : users.SentRequests()) sent[endpoint] = count;
@@ -22,7 +29,8 @@ nlohmann::json Status(const UserManager& users) {
           {"me", users.IsLoggedIn() ? nlohmann::json(users.MeId()) : nlohmann::json(nullptr)},
           {"friends", users.Friends().size()},
           {"sent", sent},
-          {"sent_total", users.SentRequestCount()}};
+          {"sent_total", users.SentRequestCount()},
+          {"queued", QueuedUploads(users)}};
 }
 
 nlohmann::json SocialStatus(UserManager& users) {

@@ -1,5 +1,6 @@
 #include "online/user_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -18,14 +19,18 @@
 #include "online/podium_panel.h"
 #include "online/podium_view.h"
 #include "online/social_network.h"
+#include "platform/codec/case_fold.h"
 #include "platform/core/device.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
+#include "platform/services/app_folders.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/codec/hmac_sha256.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -38,6 +43,15 @@ namespace vx {
 namespace {
 
 constexpr std::string_view kJsonHeader = "Content-Type: application/json";
+// The kinds of queued uploads (stored in the queue file: the names stay).
+constexpr const char* kScoreUpload = "score";
+constexpr const char* kHighestUpload = "highest";
+constexpr const char* kBalanceUpload = "balance";
+// Queued uploads on their way at once: oldest first, a few side by side.
+constexpr size_t kUploadsInFlight = 8;
+// The queue's wait after a failed upload: the first, and the longest it grows to.
+constexpr double kUploadWaitFirst = 5.0;
+constexpr double kUploadWaitLongest = 300.0;
 constexpr int32_t kLevelPageSize = 20;
 constexpr int32_t kTotalsPageSize = 5;
 constexpr int32_t kHighestLevelsPageSize = 20;
@@ -51,14 +65,10 @@ std::string Filled(std::string pattern, int a, int b) {
   return pattern;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
+// Every player's picture is shown round, as the default one is: the network's are square photos.
 std::shared_ptr<Texture> TextureOf(const Image& image) {
   auto texture = std::make_shared<Texture>();
-  texture->SetFromImage(image);
+  texture->SetFromImage(image.CutToCircle());
   return texture;
 }
 
@@ -67,6 +77,44 @@ std::shared_ptr<Texture> TextureOf(const Image& image) {
 std::string Clean(std::string_view text) { return Utf8::Encode(Utf8::Decode(text)); }
 
 std::string Digits(int32_t v) { return std::to_string(v); }
+
+// An upload counts as done only when the game server itself says so: a 2xx answer holding its JSON
+// object (never an error in it). A captive portal's or a proxy's page with 200 is no confirmation:
+// taken as one, the coins' backup would be dropped for an upload that never arrived.
+bool IsConfirmation(const HttpResponse& r, std::string& why) {
+  if (!r.ok) {
+    why = r.error;
+    return false;
+  }
+  nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) {
+    why = "the answer is not the game server's (no JSON object)";
+    return false;
+  }
+  if (answer.contains("error") || (answer.contains("status") && answer["status"] != "ok")) {
+    why = "the game server did not take the upload: " + answer.dump();
+    return false;
+  }
+  return true;
+}
+
+// Which of two queued uploads of one thing is to be sent. The server keeps a level's best result
+// and a player's highest level, so the better one stands for both; a balance is the device's
+// latest one (a resend of an older one would set the server back).
+bool Supersedes(const QueuedUpload& queued, const QueuedUpload& fresh) {
+  if (queued.type == kBalanceUpload) return true;
+  nlohmann::json a = nlohmann::json::parse(queued.data, nullptr, false), b = nlohmann::json::parse(fresh.data, nullptr, false);
+  const auto get = [](const nlohmann::json& j, const char* key) {
+    return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<int64_t>() : 0;
+  };
+  if (queued.type == kScoreUpload)
+    return get(b, "score") > get(a, "score") || (get(b, "score") == get(a, "score") && get(b, "stars") > get(a, "stars"));
+  if (queued.type == kHighestUpload) {
+    const auto unique = [&get](const nlohmann::json& j) { return get(j, "world") * 10000 + get(j, "episode") * 100 + get(j, "level"); };
+    return unique(b) > unique(a);
+  }
+  return true;
+}
 
 // The answer as a JSON object, or nothing (not JSON, or JSON of another kind).
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
@@ -93,6 +141,7 @@ void UserManager::Awake() {
   StoreManager::SetServer(this);
   DataManager::Instance().SetProgressServer(this);
   LevelMenusSocial::Set(this);
+  if (!queue_) queue_ = std::make_unique<UploadQueue>(AppFolders::Data() / UploadQueue::kFileName);
   const Settings& settings = Settings::Current();
   if (!settings.social_graph_url.empty() && !social_) {
     graph_base_ = settings.social_graph_url;
@@ -101,7 +150,16 @@ void UserManager::Awake() {
     social_ = std::make_unique<DesktopSocialNetwork>(
         DesktopSocialNetwork::Config{settings.social_graph_url, settings.social_dialog_url, settings.social_app_id,
                                      settings.social_token_password},
-        services.http(), services.prefs(), [engine_ptr](const std::string& url) { return engine_ptr->device().OpenUrl(url); });
+        services.http(), services.prefs(), [engine_ptr](const std::string& url) {
+          if (engine_ptr->device().OpenUrl(url)) return true;
+          // Refused at once (no opener could start): told as a page the system could not open.
+          if (MenuManager* menus = MenuManager::Instance()) menus->ShowUrlNotOpened(url);
+          return false;
+        });
+    // A page the system took but no browser opened after all: the dialog waiting for it ends.
+    subscriptions_.emplace_back(engine().device().OnOpenUrlFailed, [this](const std::string& url) {
+      if (social_) social_->PageNotOpened(url);
+    });
   }
   subscriptions_.emplace_back(engine().scenes().OnSceneLoaded, [this](const std::string& scene) { OnSceneLoaded(scene); });
   WantUpdate();
@@ -131,6 +189,7 @@ void UserManager::OnDestroy() {
   if (StoreManager::Server() == this) StoreManager::SetServer(nullptr);
   if (DataManager::Instance().progressServer() == this) DataManager::Instance().SetProgressServer(nullptr);
   if (LevelMenusSocial::Get() == this) LevelMenusSocial::Set(nullptr);
+  if (queue_) queue_->Flush();  // a queue whose last write failed gets one more try
 }
 
 // --- session -------------------------------------------------------------------------------------
@@ -164,6 +223,10 @@ const FBFriend* UserManager::Me() const {
 
 void UserManager::ClearSession() {
   ++session_;
+  user_info_pending_ = false;
+  friend_pages_waiting_.clear();
+  friend_pages_in_flight_ = 0;
+  highest_levels_waiting_ = false;
   podium_manager_.Clear();  // before the friends: its records point into the map
   friends_.clear();
   me_id_.reset();
@@ -195,13 +258,14 @@ void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& frien
     if (!seen) others.push_back(friends_.at(f.Id()));
   }
   saveFriendsInfoWWW(others);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
 }
 
 void UserManager::LogOut() {
   if (social_ && social_->IsInitialized()) social_->LogOut();
   logon_in_progress_ = false;
   invitable_friends_loaded_ = false;
+  invitable_request_pending_ = invitable_list_failed_ = false;  // an answer still on its way is dropped
   showing_invitable_friends_ = false;
   ClearInvitableItems();
   invitable_friends_.clear();
@@ -243,7 +307,11 @@ void UserManager::SendAttempt(const std::string& url, const std::string& endpoin
       });
       return;
     }
+    // Anything the server answers says it is back: the uploads that wait go out, oldest first
+    // (once their wait is over: a server that answers everything but uploads is not hammered).
+    const bool back = response.ok && manager->server_away_;
     (*handler)(*manager, response);
+    if (back) manager->PumpUploads();
   };
   HttpClient& http = engine().System<Services>().http();
   if (body)
@@ -276,48 +344,60 @@ void UserManager::saveUserInfoWWW() {
   const FBFriend* me = Me();
   std::string id = Clean(MeId()), name = Clean(me ? me->Name() : ""), email = Clean(me ? me->Email() : "");
   std::string body = JsonBody().Add("id", id).Add("name", name).Add("email", email).Add("hash", computeHash(id + name + email)).Text();
-  Send(saveUserInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  // The server takes friends pages only for a player whose user info it holds: the pages wait
+  // for this answer.
+  user_info_pending_ = true;
+  const uint64_t session = session_;
+  Send(saveUserInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveUserInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    u.user_info_pending_ = false;
+    std::vector<std::string> pages;
+    pages.swap(u.friend_pages_waiting_);
+    for (const std::string& page : pages) u.SendFriendsPage(page);
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
 }
 
 void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend) {
   if (!CanSendForPlayer()) return;
   std::string friends_text = serializeFriends(friendsToSend);  // plain ASCII: its texts are escaped
+  if (user_info_pending_) {
+    friend_pages_waiting_.push_back(std::move(friends_text));
+    return;
+  }
+  SendFriendsPage(friends_text);
+}
+
+void UserManager::SendFriendsPage(const std::string& friends_text) {
+  if (!CanSendForPlayer()) return;
   std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
-  Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  ++friend_pages_in_flight_;
+  const uint64_t session = session_;
+  Send(saveFriendsInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    --u.friend_pages_in_flight_;
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
 }
 
+// The server answers the friends' highest levels (and later podiums) from the friends it holds:
+// asked while pages are still on their way, it would answer without their friends, and the
+// sign-in would complete with them missing from the menus and from the first podiums opened.
+void UserManager::getHighestLevelsAfterFriendsPages() {
+  highest_levels_waiting_ = user_info_pending_ || !friend_pages_waiting_.empty() || friend_pages_in_flight_ > 0;
+  if (!highest_levels_waiting_) getHighestLevels();
+}
+
 void UserManager::SaveLevelScore(const LevelItem& level) {
-  if (!CanSendForPlayer()) return;
+  if (!HasPlayer()) return;
   // Read now: the level may be a node that lives only for this call.
-  const int32_t v[] = {level.World(), level.Episode(), level.Number(), level.Score(), level.Stars(), level.Tries(), level.Hits()};
-  std::string id = Clean(MeId());
-  std::string signed_text = id;
-  for (int32_t x : v) signed_text += Digits(x);
-  std::string body = JsonBody()
-                         .Add("id", id)
-                         .Add("world", v[0])
-                         .Add("episode", v[1])
-                         .Add("level", v[2])
-                         .Add("score", v[3])
-                         .Add("stars", v[4])
-                         .Add("tries", v[5])
-                         .Add("hits", v[6])
-                         .Add("hash", computeHash(signed_text))
-                         .Text();
-  uint64_t session = session_;
-  std::string me = MeId();
-  Send(saveLevelScoreURL, body, [session, me, w = v[0], e = v[1], l = v[2], s = v[3], st = v[4], t = v[5], h = v[6]](UserManager& u, const HttpResponse& r) {
-    if (!r.ok) {
-      Log::Warning("Error - saveLevelScoreWWW: " + r.error);
-      return;
-    }
-    // The player's own line of that podium shows the new result without a new query.
-    if (u.SameSession(session, u.saveLevelScoreURL)) u.podium_manager_.addFriendScore(me, w, e, l, s, st, t, h);
-  });
+  const int32_t w = level.World(), e = level.Episode(), l = level.Number();
+  const std::string id = Clean(MeId());
+  Enqueue(kScoreUpload, id + ":" + std::to_string(w * 10000 + e * 100 + l),
+          {{"id", id}, {"world", w}, {"episode", e}, {"level", l}, {"score", level.Score()}, {"stars", level.Stars()},
+           {"tries", level.Tries()}, {"hits", level.Hits()}});
 }
 
 void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
@@ -326,18 +406,9 @@ void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
 }
 
 void UserManager::saveHighestLevelNow(SimpleLevelItem level) {
-  if (!CanSendForPlayer()) return;
-  std::string id = Clean(MeId());
-  std::string body = JsonBody()
-                         .Add("id", id)
-                         .Add("world", level.world)
-                         .Add("episode", level.episode)
-                         .Add("level", level.level)
-                         .Add("hash", computeHash(id + Digits(level.world) + Digits(level.episode) + Digits(level.level)))
-                         .Text();
-  Send(saveHighestLevelURL, body, [](UserManager&, const HttpResponse& r) {
-    if (!r.ok) Log::Warning("Error - saveHighestLevelWWW: " + r.error);
-  });
+  if (!HasPlayer()) return;
+  const std::string id = Clean(MeId());
+  Enqueue(kHighestUpload, id, {{"id", id}, {"world", level.world}, {"episode", level.episode}, {"level", level.level}});
 }
 
 // --- player queries --------------------------------------------------------------------------------
@@ -364,6 +435,13 @@ void UserManager::queryMyScore(int32_t world, int32_t episode, int32_t level, bo
     int32_t score = intOrDefault(a, "score"), stars = intOrDefault(a, "stars"), tries = intOrDefault(a, "tries"),
             hits = intOrDefault(a, "hits");
     if (!forPodium) {
+      // A local result that failed its check is replaced only by a result the server holds: an
+      // empty answer would wipe values that may well be right.
+      if (score == 0 && DataManager::Instance().IsDoubtful(world, episode, level)) {
+        Log::Info("UserManager: the server holds no result for the damaged level " + std::to_string(world) + "-" +
+                  std::to_string(episode) + "-" + std::to_string(level) + "; the local values stay");
+        return;
+      }
       // The server's copy goes to the local score file only; it is not sent back.
       DataManager::Instance().SaveLevelScore(SimpleLevelItem{world, episode, level}, score, stars, tries, hits, false);
       return;
@@ -499,24 +577,169 @@ SimpleLevelItem UserManager::GetMyLatestLevel() const {
 // --- coin ledger -----------------------------------------------------------------------------------
 
 void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
-  if (!CanSend()) return;
-  std::string device = Clean(engine().System<Services>().deviceId());
-  std::string user = HasPlayer() ? Clean(MeId()) : std::string();
-  std::string body = JsonBody()
-                         .Add("id", device)
-                         .Add("userId", user)
-                         .Add("balance", balance)
-                         .Add("unlocked", lastUnlockedLevel)
-                         .Add("hash", computeHash(device + user + Digits(balance) + Digits(lastUnlockedLevel)))
-                         .Text();
-  Send(saveBalanceURL, body, [balance, lastUnlockedLevel](UserManager&, const HttpResponse& r) {
-    StoreManager* store = StoreManager::Instance();
-    if (store == nullptr) return;
-    if (r.ok)
-      store->SaveBalanceResultOK(balance, lastUnlockedLevel);
-    else
-      store->SaveBalanceResultError(r.error);
+  const std::string device = Clean(engine().System<Services>().deviceId());
+  const std::string user = HasPlayer() ? Clean(MeId()) : std::string();
+  Enqueue(kBalanceUpload, device, {{"id", device}, {"userId", user}, {"balance", balance}, {"unlocked", lastUnlockedLevel}});
+}
+
+// --- the upload queue ------------------------------------------------------------------------------
+
+std::optional<std::pair<int32_t, int32_t>> UserManager::PendingBalanceUpload() const {
+  if (!queue_) return std::nullopt;
+  std::optional<std::pair<int32_t, int32_t>> newest;
+  for (const QueuedUpload& u : queue_->Entries()) {
+    if (u.type != kBalanceUpload) continue;
+    nlohmann::json d = nlohmann::json::parse(u.data, nullptr, false);
+    const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+    newest = std::make_pair(number("balance"), number("unlocked"));
+  }
+  return newest;
+}
+
+void UserManager::SetBaseUrl(const std::string& url) {
+  base_url_ = url;
+  PumpUploads();  // what an earlier run left waits no longer than the first address
+}
+
+void UserManager::Enqueue(std::string_view type, std::string key, const nlohmann::json& data) {
+  queue_->Put(type, key, data.dump(), [](const QueuedUpload& queued, const QueuedUpload& fresh) {
+    return Supersedes(queued, fresh);
   });
+  // On disk before it is sent: a kill at any moment after this loses nothing queued.
+  queue_->Flush();
+  PumpUploads();
+}
+
+void UserManager::PumpUploads() {
+  if (!CanSend() || !queue_ || queue_->HasUnwrittenChanges()) return;
+  if (server_away_) {
+    if (engine().time().unscaledTime() < upload_retry_at_) return;
+    server_away_ = false;
+  }
+  bool balance_on_its_way = false;
+  for (const auto& [seq, type] : uploads_in_flight_) balance_on_its_way = balance_on_its_way || type == kBalanceUpload;
+  // A copy: an answer may come back (and change the queue) only in a later frame, but be safe.
+  const std::vector<QueuedUpload> entries = queue_->Entries();
+  for (const QueuedUpload& u : entries) {
+    if (uploads_in_flight_.size() >= kUploadsInFlight) break;  // the rest go as answers come back
+    if (uploads_in_flight_.count(u.seq) != 0) continue;
+    // Balances in order, one at a time: two on their way could arrive the other way round.
+    if (u.type == kBalanceUpload) {
+      if (balance_on_its_way) continue;
+      balance_on_its_way = true;
+    }
+    SendQueued(u);
+  }
+}
+
+void UserManager::SendQueued(const QueuedUpload& upload) {
+  nlohmann::json d = nlohmann::json::parse(upload.data, nullptr, false);
+  const auto text = [&d](const char* key) { return d.contains(key) && d[key].is_string() ? d[key].get<std::string>() : std::string(); };
+  const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+  std::string endpoint, body;
+  if (upload.type == kScoreUpload) {
+    const std::string id = text("id");
+    const int32_t v[] = {number("world"), number("episode"), number("level"), number("score"),
+                         number("stars"), number("tries"),   number("hits")};
+    std::string signed_text = id;
+    for (int32_t x : v) signed_text += Digits(x);
+    endpoint = saveLevelScoreURL;
+    body = JsonBody()
+               .Add("id", id)
+               .Add("world", v[0])
+               .Add("episode", v[1])
+               .Add("level", v[2])
+               .Add("score", v[3])
+               .Add("stars", v[4])
+               .Add("tries", v[5])
+               .Add("hits", v[6])
+               .Add("hash", computeHash(signed_text))
+               .Text();
+  } else if (upload.type == kHighestUpload) {
+    const std::string id = text("id");
+    const int32_t w = number("world"), e = number("episode"), l = number("level");
+    endpoint = saveHighestLevelURL;
+    body = JsonBody()
+               .Add("id", id)
+               .Add("world", w)
+               .Add("episode", e)
+               .Add("level", l)
+               .Add("hash", computeHash(id + Digits(w) + Digits(e) + Digits(l)))
+               .Text();
+  } else if (upload.type == kBalanceUpload) {
+    const std::string device = text("id"), user = text("userId");
+    const int32_t balance = number("balance"), unlocked = number("unlocked");
+    endpoint = saveBalanceURL;
+    body = JsonBody()
+               .Add("id", device)
+               .Add("userId", user)
+               .Add("balance", balance)
+               .Add("unlocked", unlocked)
+               .Add("hash", computeHash(device + user + Digits(balance) + Digits(unlocked)))
+               .Text();
+  } else {
+    Log::Warning("UserManager: an upload of the unknown kind \"" + upload.type + "\" waits in the queue; left there");
+    return;
+  }
+  uploads_in_flight_[upload.seq] = upload.type;
+  Send(endpoint, body, [seq = upload.seq, type = upload.type, data = upload.data](UserManager& u, const HttpResponse& r) {
+    u.QueuedUploadAnswered(seq, type, data, r);
+  });
+}
+
+void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& type, const std::string& data,
+                                       const HttpResponse& r) {
+  uploads_in_flight_.erase(seq);
+  nlohmann::json d = nlohmann::json::parse(data, nullptr, false);
+  const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+  std::string why;
+  const bool confirmed = IsConfirmation(r, why);
+  // A request this server will never take (malformed for it) is dropped; anything else stays for
+  // the next time the server answers.
+  const bool refused_for_good = !confirmed && (r.status == 400 || r.status == 404 || r.status == 413);
+  if (confirmed || refused_for_good) {
+    queue_->Confirmed(seq);
+    queue_->Flush();  // a kill before this write only sends it once more, which changes nothing
+  }
+  if (refused_for_good)
+    Log::Warning("UserManager: the server refused the queued " + type + " upload for good (HTTP " + std::to_string(r.status) +
+                 "); dropped: " + data);
+  if (confirmed) upload_wait_ = kUploadWaitFirst;
+  if (!confirmed && !refused_for_good && !server_away_) {
+    // The queue goes again after a wait (5 s, doubling up to 5 min), or when the server next
+    // answers something once the wait is over: a server that answers pings but fails uploads is
+    // not hammered.
+    server_away_ = true;
+    upload_retry_at_ = engine().time().unscaledTime() + upload_wait_;
+    engine().scheduler().After(this, upload_wait_, [this] { PumpUploads(); });
+    upload_wait_ = std::min(upload_wait_ * 2, kUploadWaitLongest);
+  }
+  if (type == kScoreUpload) {
+    if (!confirmed) {
+      Log::Warning("Error - saveLevelScoreWWW: " + why);
+    } else if (d.value("id", std::string()) == MeId()) {
+      // The player's own line of that podium shows the new result without a new query.
+      podium_manager_.addFriendScore(MeId(), number("world"), number("episode"), number("level"), number("score"),
+                                     number("stars"), number("tries"), number("hits"));
+    }
+  } else if (type == kHighestUpload) {
+    if (!confirmed) Log::Warning("Error - saveHighestLevelWWW: " + why);
+  } else if (type == kBalanceUpload) {
+    if (StoreManager* store = StoreManager::Instance()) {
+      // The ledger hears of an upload's first failure; the queue's later tries that fail as well
+      // tell it nothing new (its own pings say when the server answers again).
+      if (confirmed)
+        store->SaveBalanceResultOK(number("balance"), number("unlocked"));
+      else if (failures_told_.insert(seq).second)
+        store->SaveBalanceResultError(why);
+      else
+        Log::Info("UserManager: a queued balance upload failed again (" + why + "); it waits in the queue");
+    }
+    if (confirmed || refused_for_good) failures_told_.erase(seq);
+  }
+  // The next ones (a balance queued while this one was on its way, uploads beyond the few on
+  // their way at once) go now.
+  if (confirmed || refused_for_good) PumpUploads();
 }
 
 void UserManager::QueryBalance() {
@@ -560,7 +783,7 @@ void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
   world_podium_ = world;
   episode_podium_ = episode;
   level_podium_ = level;
-  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel();
+  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel(world, episode, level);
   if (podium_manager_.IsLoaded(world, episode, level))
     podium_manager_.FillPodiumPanel(world, episode, level);
   else
@@ -657,6 +880,7 @@ void UserManager::fbLoggedOn() {
   if (GameManager* game = GameManager::Instance()) game->LoginInProcess();
   ClearInvitableItems();
   invitable_friends_.clear();
+  invitable_friends_loaded_ = invitable_request_pending_ = invitable_list_failed_ = false;
   direct_session_ = false;
   ClearSession();
   logon_in_progress_ = false;
@@ -717,7 +941,7 @@ void UserManager::fbFriendListAPICallback(const SocialGraphResult& r) {
     return;
   }
   Graph("/me/apprequests", &UserManager::fbAppRequestsCallback);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
   getFriendsPicture();
 }
 
@@ -763,8 +987,11 @@ void UserManager::updateProfileToScreen() {
 void UserManager::FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)()) {
   uint64_t session = session_;
   Ref<UserManager> self(this);
-  for (auto& [id, f] : this->*map) {
+  for (auto& entry : this->*map) {
+    const FBFriend& f = entry.second;
     if (f.PictureURL().empty() || f.Picture()) continue;
+    // A copy of the key: clang 14 does not capture structured bindings in lambdas.
+    const std::string id = entry.first;
     engine().System<Services>().http().GetImage(f.PictureURL(), [self, session, id, map, after](HttpResponse r, std::optional<Image> image) {
       UserManager* u = self.get();
       if (u == nullptr || u->session_ != session) return;
@@ -784,11 +1011,42 @@ void UserManager::getFriendsPicture() { FetchMissingPictures(&UserManager::frien
 // --- invitations and sharing -------------------------------------------------------------------------
 
 void UserManager::ShowInvitableFriends() {
-  if (!invitable_friends_loaded_ && IsFBLoggedIn())
+  // Asked again each time until a list has arrived: a failed one (a 429, no network) is not final.
+  if (!invitable_friends_loaded_ && !invitable_request_pending_ && IsFBLoggedIn()) {
+    invitable_request_pending_ = true;
     Graph(Filled("/me/invitable_friends?fields=id,name,picture.width(64).height(64)&limit={0}&offset={1}", kInvitablePageSize, 0),
           &UserManager::invitableFriendsCallback);
+  }
   if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitableFriendsPanel();
   showing_invitable_friends_ = true;
+  ShowInvitableListState();
+}
+
+void UserManager::ShowInvitableListState() {
+  GameObject* text = engine().System<UiSystem>().FindElement("InvitableLoadingText");
+  GameObject* retry = engine().System<UiSystem>().FindElement("InvitableRetryButton");
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  std::string_view message;
+  bool offer_retry = false;
+  if (invitable_request_pending_) {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");
+  } else if (invitable_list_failed_) {
+    message = Localized(lang, "The list of friends could not be loaded.", "La liste des amis n'a pas pu être chargée.",
+                        "No se pudo cargar la lista de amigos.");
+    offer_retry = true;
+  } else if (invitable_friends_loaded_ && invitable_friends_.empty()) {
+    message = Localized(lang, "No friends to invite yet.", "Aucun ami à inviter pour l'instant.",
+                        "Todavía no hay amigos para invitar.");
+  } else if (!InvitableItems().empty()) {
+    message = {};  // the list is there
+  } else {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");  // the pictures are on their way
+  }
+  if (text != nullptr) {
+    text->SetActive(!message.empty());
+    if (Text* t = text->GetComponent<Text>(); t && !message.empty()) t->SetText(std::string(message));
+  }
+  if (retry != nullptr) retry->SetActive(offer_retry);
 }
 
 void UserManager::HideInvitableFriends() { showing_invitable_friends_ = false; }
@@ -814,9 +1072,20 @@ void UserManager::invitableFriendsCallback(const SocialGraphResult& r) {
       return;
     }
   } else {
+    // The friends of the pages before stay; the list counts as not loaded, so that opening the
+    // panel again, or its retry button, asks for it once more.
     Log::Warning("UserManager: a page of the invitable friends failed: " + r.Error);
+    invitable_request_pending_ = false;
+    invitable_list_failed_ = invitable_friends_.empty();
+    if (!invitable_list_failed_) invitable_friends_loaded_ = true;
+    if (showing_invitable_friends_) ShowInvitableListState();
+    if (invitable_friends_loaded_) getInvitableFriendsPicture();
+    return;
   }
+  invitable_request_pending_ = false;
+  invitable_list_failed_ = false;
   invitable_friends_loaded_ = true;
+  if (showing_invitable_friends_) ShowInvitableListState();
   getInvitableFriendsPicture();
 }
 
@@ -849,7 +1118,6 @@ void UserManager::ClearInvitableItems() {
 
 void UserManager::fillInvitableFriendsPanel() {
   if (MenuManager::Instance() == nullptr) return;
-  if (GameObject* loading = engine().Find("InvitableLoadingText")) loading->SetActive(false);
   std::vector<InvitableFriendItemWrapper*> items = InvitableItems();
   if (!items.empty()) {
     for (InvitableFriendItemWrapper* item : items) item->UpdateFriend();
@@ -867,6 +1135,7 @@ void UserManager::fillInvitableFriendsPanel() {
     if (auto* wrapper = item->GetComponent<InvitableFriendItemWrapper>()) wrapper->SetupFriend(&f);
   }
   StackInvitableItems();
+  ShowInvitableListState();
 }
 
 void UserManager::StackInvitableItems() {
@@ -884,9 +1153,11 @@ void UserManager::InvitableFriendsSelectAll(bool value) {
 }
 
 void UserManager::InvitableFriendsSearch(const std::string& search) {
-  const std::string needle = Lower(search);
+  // Unicode case folding without the accents: "élodie" and "elodie" find "Élodie Martín" as "ban"
+  // finds "Banana".
+  const std::string needle = CaseFold::SearchKey(search);
   for (InvitableFriendItemWrapper* item : InvitableItems()) {
-    bool match = item->Friend() && Lower(item->Friend()->Name()).find(needle) != std::string::npos;
+    bool match = item->Friend() && CaseFold::SearchKey(item->Friend()->Name()).find(needle) != std::string::npos;
     if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(match && !needle.empty());
     item->gameObject().SetActive(match);
   }
@@ -910,6 +1181,8 @@ void UserManager::Invites() {
                           num = static_cast<int>((*r.ResultDictionary)["to"].size());
                         engine().System<Services>().analytics().Record("SocialMediaInvitation", {{"network", kNetwork}, {"num", num}});
                         if (GameManager* game = GameManager::Instance()) game->InviteFriendsCompleted();
+                        // The invitation went from the browser: the game says so.
+                        if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitationsSent(num);
                       });
 }
 

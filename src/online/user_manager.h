@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "menus/level_menus_social.h"
 #include "online/fb_friend.h"
 #include "online/podium_manager.h"
+#include "online/upload_queue.h"
 #include "platform/core/component.h"
 #include "platform/core/event_list.h"
 #include "platform/core/single_instance.h"
@@ -86,7 +88,7 @@ class UserManager : public Component,
   // --- session (UserSession) -------------------------------------------------------------------
   void SetSecret(const std::string& secret) override;
   std::string BaseUrl() const override { return base_url_; }
-  void SetBaseUrl(const std::string& url) override { base_url_ = url; }
+  void SetBaseUrl(const std::string& url) override;
   /// The social network reports a signed-in user (or a player was set with LogInAs).
   bool IsLoggedIn() const override;
   /// Signs out: the social network logged out, friends, invitable friends, podium cache and `me`
@@ -148,6 +150,10 @@ class UserManager : public Component,
   /// "[" + each friend's {"id","name"} object, separated by "," + "]".
   static std::string serializeFriends(const std::vector<FBFriend>& friends);
 
+  std::optional<std::pair<int32_t, int32_t>> PendingBalanceUpload() const override;
+  /// The uploads waiting for the server's confirmation (in the data folder; docs/online.md).
+  const UploadQueue& uploadQueue() const { return *queue_; }
+
   /// Requests sent since creation, by endpoint name (the console's "server").
   const std::map<std::string, int, std::less<>>& SentRequests() const { return sent_; }
   int SentRequestCount() const;
@@ -191,6 +197,16 @@ class UserManager : public Component,
   bool SameSession(uint64_t session, std::string_view endpoint) const;
   void ClearSession();
   void saveHighestLevelNow(SimpleLevelItem level);
+  void SendFriendsPage(const std::string& friends_text);
+  /// The end of a sign-in: getHighestLevels once every friends page of the session is answered.
+  void getHighestLevelsAfterFriendsPages();
+  // The upload queue: every score, highest level and balance upload goes through it.
+  void Enqueue(std::string_view type, std::string key, const nlohmann::json& data);
+  /// Sends each queued upload not yet on its way (a balance only when none is), unless the last
+  /// one failed and the server has not answered anything since.
+  void PumpUploads();
+  void SendQueued(const QueuedUpload& upload);
+  void QueuedUploadAnswered(std::uint64_t seq, const std::string& type, const std::string& data, const HttpResponse& r);
   void queryMyScore(int32_t world, int32_t episode, int32_t level, bool forPodium);
   void queryFriendsScores(int32_t world, int32_t episode, int32_t level, int32_t offset);
   void queryMyHighestLevel();
@@ -213,6 +229,8 @@ class UserManager : public Component,
   /// Downloads the pictures the records of `map` lack; `after` runs as each download ends.
   void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
   void fillInvitableFriendsPanel();
+  /// The panel's line over the list: loading, failed (with its retry button), none to invite.
+  void ShowInvitableListState();
   void ClearInvitableItems();
   void StackInvitableItems();
   std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;
@@ -229,6 +247,16 @@ class UserManager : public Component,
   int32_t episode_podium_ = 0;
   int32_t level_podium_ = 0;
   std::map<std::string, int, std::less<>> sent_;
+  std::unique_ptr<UploadQueue> queue_;
+  bool user_info_pending_ = false;                  // "saveuserinfo" of this session not answered yet
+  std::vector<std::string> friend_pages_waiting_;  // friends texts sent once it is
+  int friend_pages_in_flight_ = 0;                 // "savefriendsinfo" of this session not answered yet
+  bool highest_levels_waiting_ = false;            // the sign-in's end waits for those pages
+  std::map<std::uint64_t, std::string> uploads_in_flight_;  // seq -> type (the entry may have been replaced since)
+  bool server_away_ = false;      // an upload failed: the queue waits until upload_retry_at_
+  double upload_retry_at_ = 0;    // unscaled time
+  double upload_wait_ = 5.0;      // the next wait after a failure
+  std::set<std::uint64_t> failures_told_;  // queued balances whose failure the ledger heard of
 
   std::unique_ptr<SocialNetwork> social_;
   PodiumView* podium_view_ = nullptr;  // the scene's panel, when this manager registered it
@@ -239,6 +267,8 @@ class UserManager : public Component,
   bool sharing_app_pending_ = false;
   FriendsMap invitable_friends_;
   bool invitable_friends_loaded_ = false;
+  bool invitable_request_pending_ = false;  // a page of the list is on its way
+  bool invitable_list_failed_ = false;      // the last try brought nothing: the panel offers another
   bool showing_invitable_friends_ = false;
   std::vector<Subscription> subscriptions_;
 };

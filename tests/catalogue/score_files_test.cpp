@@ -3,6 +3,10 @@
 #include "catalogue/catalogue_test_support.h"
 #include "platform/core/file_system.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace vx {
 namespace {
 
@@ -10,8 +14,14 @@ using test::MakeCatalogue;
 
 class ScoreFilesTest : public test::DataFolderTest {
  protected:
+  // The file as the case gives it, with no copy beside it.
   void WriteScores(int world, int episode, const std::string& text) {
     ASSERT_TRUE(FileSystem::WriteTextAtomic(ScoreFile(world, episode), text));
+    std::filesystem::remove(CopyFile(world, episode));
+  }
+  std::filesystem::path CopyFile(int world, int episode) {
+    std::filesystem::path copy = ScoreFile(world, episode);
+    return copy += ".bak";
   }
   std::string ReadScores(int world, int episode) { return FileSystem::ReadText(ScoreFile(world, episode)).value_or(""); }
   // Files kept aside next to the episode's score file.
@@ -47,13 +57,14 @@ TEST_F(ScoreFilesTest, FirstSaveCreatesTheEpisodeFileInTheStoredFormat) {
   pugi::xml_node element = root.first_child();
   EXPECT_STREQ(element.name(), "Level3");
   EXPECT_FALSE(element.next_sibling());
-  // Attributes in their creation order, in decimal.
+  // Attributes in their creation order, in decimal, then the check of the four values.
   std::vector<std::string> names, values;
   for (pugi::xml_attribute a : element.attributes()) {
     names.push_back(a.name());
     values.push_back(a.value());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Stars", "Score", "Tries", "Hits"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Stars", "Score", "Tries", "Hits", "Check"}));
+  values.resize(4);
   EXPECT_EQ(values, (std::vector<std::string>{"3", "1200", "4", "0"}));
   EXPECT_FALSE(FileSystem::Exists(ScoreFile(1, 1)));
 }
@@ -96,10 +107,10 @@ TEST_F(ScoreFilesTest, ReadingToleratesMissingElementsAndMalformedAttributes) {
        R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="20" Tries="2" Hits="0"/>)"
        R"(<Level4 Stars="1" Score="40" Tries="4" Hits="0"/></Levels>)",
        {{10, 3, 1, 0}, {20, 2, 2, 0}, {0, 0, 0, 0}, {40, 1, 4, 0}}, false},
-      {"malformed score keeps what was read before it",
+      {"a malformed score keeps every other value",
        R"(<Levels Ver="1"><Level1 Stars="3" Score="10" Tries="1" Hits="0"/><Level2 Stars="2" Score="lots" Tries="5" Hits="5"/>)"
        R"(<Level3 Stars="1" Score="30" Tries="3" Hits="1"/></Levels>)",
-       {{10, 3, 1, 0}, {0, 2, 0, 0}, {30, 1, 3, 1}}, true},
+       {{10, 3, 1, 0}, {0, 2, 5, 5}, {30, 1, 3, 1}}, true},
       {"missing attribute", R"(<Levels><Level1 Stars="2" Score="15"/><Level2 Stars="1" Score="5" Tries="1" Hits="1"/></Levels>)",
        {{15, 2, 0, 0}, {5, 1, 1, 1}}, true},
       {"elements out of order, root name and extras ignored",
@@ -111,7 +122,7 @@ TEST_F(ScoreFilesTest, ReadingToleratesMissingElementsAndMalformedAttributes) {
        {{77, 3, 2, 0}}, false},
       {"fractional and overflowing values",
        R"(<Levels><Level1 Stars="1.5" Score="9"/><Level2 Stars="2" Score="99999999999" Tries="1" Hits="1"/></Levels>)",
-       {{0, 0, 0, 0}, {0, 2, 0, 0}}, true},
+       {{9, 0, 0, 0}, {0, 2, 1, 1}}, true},
       {"first duplicate counts",
        R"(<Levels><Level1 Stars="1" Score="11" Tries="1" Hits="1"/><Level1 Stars="3" Score="33" Tries="3" Hits="3"/></Levels>)",
        {{11, 1, 1, 1}}, false},
@@ -169,11 +180,11 @@ TEST_F(ScoreFilesTest, UnparseableFileIsSetAsideAndRewrittenWithWhatCanStillBeRe
   {
     test::LogCapture log;
     EXPECT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
-    EXPECT_TRUE(log.Contains("3 results could still be read"));
+    EXPECT_TRUE(log.Contains("4 results could still be read"));
   }
   ExpectResult(*list->FindLevel(10101), 10, 3, 1, 0);
   ExpectResult(*list->FindLevel(10102), 20, 2, 2, 0);
-  ExpectResult(*list->FindLevel(10103), 0, 0, 0, 0);
+  ExpectResult(*list->FindLevel(10103), 0, 1, 0, 0);  // the stars before the cut
   ExpectResult(*list->FindLevel(10104), 40, 1, 4, 1);
   EXPECT_EQ(DataManager::Instance().TakeRepairedFiles(), std::vector<std::filesystem::path>{ScoreFile(1, 1)});
   EXPECT_TRUE(DataManager::Instance().TakeRepairedFiles().empty()) << "told once";
@@ -191,6 +202,113 @@ TEST_F(ScoreFilesTest, UnparseableFileIsSetAsideAndRewrittenWithWhatCanStillBeRe
   WriteScores(1, 2, "\x01\x02 not xml <<<");
   EXPECT_FALSE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(2)));
   EXPECT_EQ(SetAsideFiles(1, 2).size(), 1u);
+}
+
+// One damaged byte in one value of a level costs that value at most, never the level's whole result.
+TEST_F(ScoreFilesTest, AByteDamagedInOneValueKeepsEveryOtherValueOfTheLevel) {
+  const std::string intact = R"(<Levels Ver="1"><Level1 Stars="3" Score="3074" Tries="4" Hits="2"/>)"
+                             R"(<Level2 Stars="2" Score="900" Tries="7" Hits="0"/></Levels>)";
+  const size_t tries = intact.find("Tries=\"4\"");
+  struct Case {
+    const char* name;
+    size_t at;
+    char byte;
+    std::vector<int32_t> level1;  // score, stars, tries, hits
+  } cases[] = {
+      {"the digit", tries + 7, 'x', {3074, 3, 0, 2}},
+      {"the opening quote (no XML any more)", tries + 6, '#', {3074, 3, 0, 2}},
+      {"the closing quote", tries + 8, '#', {3074, 3, 0, 2}},
+      {"the equals sign", tries + 5, ' ', {3074, 3, 0, 2}},
+      {"the name", tries + 1, 'X', {3074, 3, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = intact;
+    damaged[c.at] = c.byte;
+    WriteScores(1, 1, damaged);
+    auto list = MakeCatalogue();
+    test::LogCapture log;
+    EXPECT_TRUE(DataManager::Instance().LoadEpisodeScores(list->GetWorld(1).GetEpisode(1)));
+    ExpectResult(*list->FindLevel(10101), c.level1[0], c.level1[1], c.level1[2], c.level1[3]);
+    ExpectResult(*list->FindLevel(10102), 900, 2, 7, 0);
+    EXPECT_EQ(DataManager::Instance().TakeRepairedFiles().size(), 1u);
+  }
+}
+
+// The check finds a changed value; the copy written beside the file puts it right.
+TEST_F(ScoreFilesTest, AChangedValueIsFoundByItsCheckAndRestoredFromTheCopy) {
+  auto list = MakeCatalogue();
+  list->FindLevel(10101)->SetScore(3074, 3, 4, 2);
+  list->FindLevel(10102)->SetScore(900, 2, 7, 0);
+  for (int32_t id : {10101, 10102}) {
+    ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(id), false));
+  }
+  const std::string saved = ReadScores(1, 1);
+  ASSERT_EQ(FileSystem::ReadText(CopyFile(1, 1)).value_or(""), saved);
+  std::string changed = saved;
+  changed.replace(changed.find("3074"), 4, "1074");
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(ScoreFile(1, 1), changed));
+  {
+    auto reread = MakeCatalogue();
+    test::LogCapture log;
+    ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(1)));
+    ExpectResult(*reread->FindLevel(10101), 3074, 3, 4, 2);
+    EXPECT_TRUE(log.Contains("restored from the copy"));
+    EXPECT_EQ(DataManager::Instance().TakeRepairedFiles().size(), 1u);
+    EXPECT_TRUE(DataManager::Instance().DoubtfulLevels().empty());
+  }
+  // The file is mended on disk; the changed element is kept aside under a name nothing reads.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(ReadScores(1, 1).c_str()));
+  EXPECT_EQ(doc.document_element().child("Level1").attribute("Score").as_int(), 3074);
+  EXPECT_EQ(doc.document_element().child("UnreadLevel1").attribute("Score").as_int(), 1074);
+
+  // With the copy changed the same way, the values are kept as they read and the level is left
+  // for the game server to confirm.
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(ScoreFile(1, 1), changed));
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(CopyFile(1, 1), changed));
+  auto doubtful = MakeCatalogue();
+  test::LogCapture log;
+  ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(doubtful->GetWorld(1).GetEpisode(1)));
+  ExpectResult(*doubtful->FindLevel(10101), 1074, 3, 4, 2);
+  ExpectResult(*doubtful->FindLevel(10102), 900, 2, 7, 0);
+  EXPECT_TRUE(DataManager::Instance().IsDoubtful(1, 1, 1));
+  EXPECT_FALSE(DataManager::Instance().IsDoubtful(1, 1, 2));
+  // ...which the merge asks of the server.
+  test::RecordingServer server;
+  test::RecordingLedger ledger(10103);
+  doubtful->SynchroProgressWithCloud(server, ledger);
+  EXPECT_NE(std::find(server.calls.begin(), server.calls.end(), "GetMyScore 1 1 1"), server.calls.end());
+}
+
+TEST_F(ScoreFilesTest, ALostOrForeignScoreFileIsRestoredFromItsCopy) {
+  auto list = MakeCatalogue();
+  list->FindLevel(10203)->SetScore(1200, 3, 4, 0);
+  ASSERT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10203), false));
+  const std::string saved = ReadScores(1, 2);
+  // Deleted; then a FIFO, then a link to an endless device where the file was.
+  for (const char* what : {"deleted", "fifo", "device"}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(ScoreFile(1, 2));
+    if (std::string(what) == "fifo") {
+      ASSERT_EQ(::mkfifo(ScoreFile(1, 2).c_str(), 0644), 0);
+    }
+    if (std::string(what) == "device") std::filesystem::create_symlink("/dev/zero", ScoreFile(1, 2));
+    auto reread = MakeCatalogue();
+    test::LogCapture log;
+    ASSERT_TRUE(DataManager::Instance().LoadEpisodeScores(reread->GetWorld(1).GetEpisode(2)));
+    ExpectResult(*reread->FindLevel(10203), 1200, 3, 4, 0);
+    EXPECT_EQ(DataManager::Instance().TakeRepairedFiles().size(), 1u) << "the player is told";
+    EXPECT_EQ(ReadScores(1, 2), saved);
+  }
+  EXPECT_EQ(SetAsideFiles(1, 2).size(), 2u) << "the FIFO and the link are kept aside";
+  // With neither the file nor a copy, a FIFO in the file's place is set aside and the save works.
+  std::filesystem::remove(ScoreFile(1, 2));
+  std::filesystem::remove(CopyFile(1, 2));
+  ASSERT_EQ(::mkfifo(ScoreFile(1, 2).c_str(), 0644), 0);
+  test::LogCapture log;
+  EXPECT_TRUE(DataManager::Instance().SaveLevelScore(*list->FindLevel(10203), false));
+  EXPECT_EQ(ReadScores(1, 2), saved);
 }
 
 TEST_F(ScoreFilesTest, AnElementThatCannotBeReadIsNeverWrittenOver) {

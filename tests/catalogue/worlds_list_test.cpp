@@ -77,7 +77,16 @@ TEST(WorldsListTest, ComparisonsFollowUniqueNumbers) {
   EXPECT_FALSE(a->isLessThan(*b));
   EXPECT_TRUE(b->isLessThan(*a));
   EXPECT_FALSE(a->isEqualTo(*b));
-  EXPECT_TRUE(a->isEqualTo(*a));
+  // Another item of the same number (from another catalogue) is equal; the comparisons read the
+  // numbers, not which object it is.
+  auto other = MakeCatalogue(1, 4, 20);
+  LevelItem* twin = other->FindLevel(10201);
+  ASSERT_NE(twin, nullptr);
+  ASSERT_NE(twin, a);
+  EXPECT_TRUE(a->isEqualTo(*twin));
+  EXPECT_TRUE(twin->isEqualTo(*a));
+  EXPECT_FALSE(a->isGreaterThan(*twin));
+  EXPECT_FALSE(a->isLessThan(*twin));
 }
 
 TEST(WorldsListTest, NavigationCrossesEpisodesAndWorlds) {

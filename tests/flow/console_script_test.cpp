@@ -1,10 +1,6 @@
 // The game flow through the game program itself, driven by the automation console.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
-#include "platform/core/file_system.h"
+#include "support/folder_snapshot.h"
+#include "support/game_program.h"
 #include "support/temp_dir.h"
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -21,39 +18,17 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<json> RunScript(const TempDir& dir, const std::string& script) {
-  const std::filesystem::path file = dir / "script.txt";
-  EXPECT_TRUE(FileSystem::WriteTextAtomic(file, script));
-  const std::string suppressions = std::string(VENDRIX_ASSETS_DIR) + "/../scripts/lsan.supp";
-  if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --script \"" + file.string() +
-                              "\" --data-dir \"" + (dir / "data").string() + "\" 2>\"" + (dir / "stderr.txt").string() + "\"";
-  std::vector<json> answers;
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return answers;
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    answers.push_back(json::parse(line, nullptr, false));
-    line.clear();
-  }
-  int status = pclose(out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  return answers;
+// One run of the game program on the test's data folder (its servers a closed port): the answers.
+std::vector<json> RunFlowScript(const TempDir& dir, const std::vector<std::string>& commands) {
+  GameProgram::ScriptRun run = GameProgram::RunScript({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data"}, commands);
+  EXPECT_EQ(run.status, 0) << run.log;
+  return run.answers;
 }
 
 TEST(FlowConsoleTest, HelpListsEveryOptionWithItsMeaningAndEachOneParses) {
-  TempDir dir;
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --help 2>/dev/null";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string help;
-  for (int c; (c = std::fgetc(out)) != EOF;) help += static_cast<char>(c);
-  const int status = pclose(out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const GameProgram::Output run = GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM, .args = {"--help"}});
+  EXPECT_EQ(run.status, 0) << run.log;
+  const std::string& help = run.out;
   ASSERT_FALSE(AppOptions::OptionList().empty());
   for (const AppOptions::OptionHelp& o : AppOptions::OptionList()) {
     // One line per option: its name, its value and its meaning together.
@@ -76,7 +51,7 @@ TEST(FlowConsoleTest, HelpListsEveryOptionWithItsMeaningAndEachOneParses) {
 
 TEST(FlowConsoleTest, TheStartSceneIsThereBeforeTheFirstFrame) {
   TempDir dir;
-  auto answers = RunScript(dir, "scene\nget StartingText\nquit\n");
+  auto answers = RunFlowScript(dir, {"scene", "get StartingText", "quit"});
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0]["scene"], "GameStart");
   EXPECT_EQ(answers[1]["visible"], true);
@@ -84,7 +59,7 @@ TEST(FlowConsoleTest, TheStartSceneIsThereBeforeTheFirstFrame) {
 
 TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   TempDir dir;
-  auto first = RunScript(dir, "advance 8\npanels\nstate\ncoins 25\nquit\n");
+  auto first = RunFlowScript(dir, {"advance 8", "panels", "state", "coins 25", "quit"});
   ASSERT_EQ(first.size(), 5u);
   EXPECT_EQ(first[1]["panels"], json({"Background", "MainMenu"}));
   const json& state = first[2];
@@ -97,20 +72,45 @@ TEST(FlowConsoleTest, OfflineStartThenTheBalanceSurvivesARestart) {
   EXPECT_EQ(state["ping"]["time_out"], 180.0);
   EXPECT_EQ(first[3]["coins"], 25);
 
-  auto second = RunScript(dir, "advance 8\nstate\ncoins -1\nquit\n");
+  auto second = RunFlowScript(dir, {"advance 8", "state", "coins -1", "quit"});
   ASSERT_EQ(second.size(), 4u);
   EXPECT_EQ(second[1]["coins"], 25);
   EXPECT_EQ(second[2]["ok"], false);
 }
 
+// Two games on one data folder would each write over the other's coins: the second one says the
+// game is running and touches nothing; the first one's lock goes with it, even killed.
+TEST(FlowConsoleTest, ASecondGameOnTheSameFolderSaysSoAndWritesNothing) {
+  TempDir dir;
+  GameProgram first({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data"});
+  ASSERT_EQ(first.Ask("advance 1")["ok"], true);
+  ASSERT_EQ(first.Ask("coins 5000")["ok"], true);
+  const FolderContent before = FolderSnapshot(dir / "data");
+  for (const char* language : {"en", "fr"}) {
+    GameProgram::ScriptRun second = GameProgram::RunScript(
+        {.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .args = {"--system-language", language}},
+        {"coins 1233", "quit"});
+    EXPECT_EQ(second.status, 3) << second.log;
+    EXPECT_TRUE(second.answers.empty());
+    EXPECT_NE(second.log.find(std::string(language) == "fr" ? "Vendrix est déjà ouvert" : "Vendrix is already running"),
+              std::string::npos)
+        << second.log;
+  }
+  EXPECT_EQ(ChangedFiles(before, FolderSnapshot(dir / "data")), std::vector<std::string>{});
+  first.Kill();
+  auto after = RunFlowScript(dir, {"advance 8", "state", "quit"});
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[1]["coins"], 5000) << "the killed game's lock went with it";
+}
+
 TEST(FlowConsoleTest, UnlockOpensTheLevelsUpToOneForALaterRun) {
   TempDir dir;
-  auto first = RunScript(dir, "advance 8\nlevel 10106\nunlock 10106\nunlock 99999\nquit\n");
+  auto first = RunFlowScript(dir, {"advance 8", "level 10106", "unlock 10106", "unlock 99999", "quit"});
   ASSERT_EQ(first.size(), 5u);
   EXPECT_EQ(first[1]["ok"], false) << "locked on a first start";
   EXPECT_EQ(first[2]["unlocked"], 10106);
   EXPECT_EQ(first[3]["ok"], false);
-  auto second = RunScript(dir, "advance 8\nlevel 10106\nquit\n");
+  auto second = RunFlowScript(dir, {"advance 8", "level 10106", "quit"});
   ASSERT_EQ(second.size(), 3u);
   EXPECT_EQ(second[1]["level"], 10106) << second[1].dump();
 }

@@ -2,6 +2,9 @@
 // damaged save files, full disks and damaged scenes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -46,6 +49,20 @@ class PlayerDataTest : public GameFixture {
     std::vector<std::string> out;
     for (const auto& n : panels().LiveNotices()) out.push_back(n.message);
     return out;
+  }
+  // Boots to the main menu and answers every notice shown on the way, in the order shown.
+  std::vector<std::string> BootCollectingNotices() {
+    std::vector<std::string> seen;
+    StartGame();
+    for (int i = 0; i < 60 * 12 && !IsVisible("MainMenu"); ++i) {
+      Frames(1);
+      for (const std::string& text : NoticeTexts())
+        if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
+    }
+    EXPECT_TRUE(IsVisible("MainMenu"));
+    for (const std::string& text : NoticeTexts())
+      if (std::find(seen.begin(), seen.end(), text) == seen.end()) seen.push_back(text);
+    return seen;
   }
 };
 
@@ -101,6 +118,80 @@ TEST_F(PlayerDataTest, ADamagedScoreFileIsRepairedAndThePlayerToldOnce) {
   EXPECT_EQ(NoticeTexts(), std::vector<std::string>{"A damaged save was repaired."});
   EXPECT_EQ(Level(10106)->Score(), 306);
   EXPECT_TRUE(DataManager::Instance().TakeRepairedFiles().empty()) << "the start-up took the list: told once";
+}
+
+// Preferences as an earlier run saved them: a balance, the unlock mark and the language.
+void SavedPrefs(const std::filesystem::path& file, int balance, int mark, const std::string& language) {
+  Preferences prefs(file);
+  SecurePreferences secure(prefs);
+  secure.SetInt("Theme", balance, TestSettings().theme_password);
+  secure.SetInt("MaxLevelsInfo", mark, TestSettings().max_levels_password);
+  prefs.SetString("Language", language);
+  ASSERT_TRUE(prefs.Save());
+}
+
+// A start on a full disk with nothing to change writes nothing, so it has nothing to fail; a
+// change that fails later is told in the player's language.
+TEST_F(PlayerDataTest, AStartOnAFullDiskSaysNothingAndALaterFailureSpeaksThePlayersLanguage) {
+  Write(Scores(1), ScoresOf(1, 4));
+  SavedPrefs(Prefs(), 1234, 10105, "fr");
+  std::filesystem::create_directories(Prefs().string() + ".tmp/x");
+  std::filesystem::create_directories(Scores(1).string() + ".tmp/x");
+  std::vector<std::string> notices = BootCollectingNotices();
+  EXPECT_EQ(store().GetCoinsBalance(), 1234);
+  EXPECT_TRUE(notices.empty()) << testing::PrintToString(notices);
+  {
+    LogCapture log;
+    EXPECT_FALSE(store().SetCoinsBalance(1300));
+  }
+  EXPECT_EQ(NoticeTexts(), std::vector<std::string>{"Vos pièces n'ont pas pu être enregistrées. Nouvel essai..."});
+}
+
+// Both preference copies damaged: what still reads is kept, and the player is told what was not.
+TEST_F(PlayerDataTest, DamagedPreferencesKeepWhatReadsAndTheGameSaysWhatWasLost) {
+  Write(Scores(1), ScoresOf(1, 4));
+  SavedPrefs(Prefs(), 5000, 10105, "en");
+  std::string text = FileSystem::ReadText(Prefs()).value_or("");
+  std::string damaged = text;
+  damaged[damaged.find("\"Language\"") + 1] = '\x01';  // the language's line; the coins still read
+  damaged.resize(damaged.size() - 3);
+  Write(Prefs(), damaged);
+  Write(Prefs().string() + ".bak", damaged);
+  std::vector<std::string> notices = BootCollectingNotices();
+  EXPECT_EQ(store().GetCoinsBalance(), 5000) << "the coins were salvaged";
+  EXPECT_EQ(store().LastUnlockedLevel(), 10105);
+  EXPECT_EQ(notices, std::vector<std::string>{"Some saved settings were damaged and are back to their defaults."});
+}
+
+TEST_F(PlayerDataTest, DamagedPreferencesThatLostTheCoinsSayTheServerIsAsked) {
+  Write(Scores(1), ScoresOf(1, 4));
+  SavedPrefs(Prefs(), 5000, 10105, "en");
+  std::string damaged = FileSystem::ReadText(Prefs()).value_or("");
+  damaged[damaged.find("\"Theme\"") + 8] = ';';
+  Write(Prefs(), damaged);
+  Write(Prefs().string() + ".bak", damaged);
+  std::vector<std::string> notices = BootCollectingNotices();
+  EXPECT_FALSE(store().IsBalanceKnown()) << "taken from the game server when it answers";
+  EXPECT_EQ(notices,
+            std::vector<std::string>{"Your saved coins were damaged. They are taken from the game server when it answers."});
+}
+
+// Score files gone (file and copy) or replaced by something that is no file: the start goes on,
+// keeps what it can and tells the player.
+TEST_F(PlayerDataTest, MissingOrForeignScoreFilesAreToldAndNeverHangTheStart) {
+  Write(Scores(1), ScoresOf(1, 20));
+  Write(Scores(2), ScoresOf(1, 4));
+  SavedPrefs(Prefs(), 10, 10205, "en");
+  std::filesystem::remove(Scores(2));  // no copy either: written by hand above
+  std::filesystem::remove(Scores(1));
+  ASSERT_EQ(::mkfifo(Scores(1).c_str(), 0644), 0);
+  std::vector<std::string> notices = BootCollectingNotices();
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "Some saved results were missing. Those levels stay open."),
+            notices.end())
+      << testing::PrintToString(notices);
+  EXPECT_NE(std::find(notices.begin(), notices.end(), "A damaged save was repaired."), notices.end());
+  EXPECT_EQ(Level(10205)->Status(), ItemStatus::Available) << "the levels the player had opened stay open";
+  EXPECT_TRUE(std::filesystem::is_regular_file(Scores(1))) << "the FIFO was set aside and a real file written";
 }
 
 TEST_F(PlayerDataTest, AWonLevelThatCannotBeSavedIsToldRetriedAndGivesNoGiftMessage) {

@@ -1,16 +1,12 @@
 // The level menus through the game program itself, driven by the automation console.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/file_system.h"
+#include "support/game_program.h"
 #include "support/temp_dir.h"
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -19,38 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-/// One run of the game on the headless device: the answers of its commands, one per command.
-struct ScriptRun {
-  std::vector<json> answers;
-  int status = -1;
-};
-
-ScriptRun RunScript(const TempDir& dir, const std::vector<std::string>& commands, const std::string& options = "") {
-  std::string script;
-  for (const std::string& c : commands) script += c + "\n";
-  const std::filesystem::path file = dir / "script.txt";
-  EXPECT_TRUE(FileSystem::WriteTextAtomic(file, script));
-  // The program keeps OpenSSL's and FreeType's process-long state to the end: not leaks.
-  const std::string suppressions = std::string(VENDRIX_ASSETS_DIR) + "/../scripts/lsan.supp";
-  if (std::getenv("LSAN_OPTIONS") == nullptr) setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless --script \"" + file.string() +
-                              "\" --data-dir \"" + (dir / "data").string() + "\" " + options + " 2>\"" +
-                              (dir / "stderr.txt").string() + "\"";
-  ScriptRun run;
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return run;
-  std::string line;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    run.answers.push_back(json::parse(line, nullptr, false));
-    line.clear();
-  }
-  const int status = pclose(out);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+/// One run of the game on the headless device (its servers a closed port): the answers of its
+/// commands, one per command, its exit status and its log.
+GameProgram::ScriptRun RunMenuScript(const TempDir& dir, const std::vector<std::string>& commands,
+                                     std::vector<std::string> options = {}) {
+  return GameProgram::RunScript({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .args = std::move(options)},
+                                commands);
 }
 
 bool Has(const json& list, const std::string& name) {
@@ -83,8 +53,8 @@ TEST(ConsoleScriptTest, MainMenuPlayEpisodeLockedLevelThenFirstLevel) {
       "state",                       // 18
       "quit",                        // 19
   };
-  ScriptRun run = RunScript(dir, commands);
-  ASSERT_EQ(run.answers.size(), commands.size()) << FileSystem::ReadText(dir / "stderr.txt").value_or("");
+  GameProgram::ScriptRun run = RunMenuScript(dir, commands);
+  ASSERT_EQ(run.answers.size(), commands.size()) << run.log;
   for (size_t i = 0; i < run.answers.size(); ++i)
     ASSERT_TRUE(run.answers[i].is_object() && run.answers[i]["ok"] == true) << commands[i] << ": " << run.answers[i].dump();
   EXPECT_TRUE(Has(run.answers[1]["panels"], "MainMenu"));
@@ -108,8 +78,8 @@ TEST(ConsoleScriptTest, WorldListIsBuiltAfreshWhenTheMainSceneIsLoadedBack) {
       "tap Help1/CloseButton", "advance 1", "tap PauseButton", "advance 1", "tap GamePausedMenu/AbandonButton",
       "advance 4",       "state",                   "find World1", "find Episode1", "find Level1", "quit",
   };
-  ScriptRun run = RunScript(dir, commands);
-  ASSERT_EQ(run.answers.size(), commands.size()) << FileSystem::ReadText(dir / "stderr.txt").value_or("");
+  GameProgram::ScriptRun run = RunMenuScript(dir, commands);
+  ASSERT_EQ(run.answers.size(), commands.size()) << run.log;
   for (size_t i = 0; i < run.answers.size(); ++i)
     ASSERT_TRUE(run.answers[i]["ok"] == true) << commands[i] << ": " << run.answers[i].dump();
   EXPECT_EQ(run.answers[11]["scene"], "MainScene");
@@ -118,9 +88,10 @@ TEST(ConsoleScriptTest, WorldListIsBuiltAfreshWhenTheMainSceneIsLoadedBack) {
 
 TEST(ConsoleScriptTest, SpanishSystemLanguageGivesSpanishCaptions) {
   TempDir dir;
-  ScriptRun run = RunScript(dir, {"advance 8", "get MainMenu/PlayButton", "get LevelsPanel/LevelsTitleText", "pref Language", "quit"},
-                      "--system-language es");
-  ASSERT_EQ(run.answers.size(), 5u) << FileSystem::ReadText(dir / "stderr.txt").value_or("");
+  GameProgram::ScriptRun run = RunMenuScript(
+      dir, {"advance 8", "get MainMenu/PlayButton", "get LevelsPanel/LevelsTitleText", "pref Language", "quit"},
+      {"--system-language", "es"});
+  ASSERT_EQ(run.answers.size(), 5u) << run.log;
   EXPECT_EQ(run.answers[1]["text"], "Jugar") << run.answers[1].dump();
   EXPECT_EQ(run.answers[2]["text"], "Niveles") << run.answers[2].dump();
   EXPECT_TRUE(run.answers[3]["value"].is_null()) << "the device's language is not stored as a choice";

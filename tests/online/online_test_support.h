@@ -23,6 +23,7 @@
 #include "platform/services/http_client.h"
 #include "platform/services/services.h"
 #include "support/engine_fixture.h"
+#include "support/local_http_server.h"
 
 namespace vx::test {
 
@@ -34,7 +35,7 @@ struct Recorded {
   std::string content_type;
 };
 
-/// An HTTP server on a free loopback port whose paths are "/vdx/<endpoint>". Unless told
+/// An HTTP server on a loopback port of its own whose paths are "/vdx/<endpoint>". Unless told
 /// otherwise every endpoint answers 200 with "{}".
 class RecordingServer {
  public:
@@ -67,14 +68,10 @@ class RecordingServer {
       changed_.notify_all();
     };
     // One request a connection: stopping the server then never waits for an idle keep-alive.
-    server_.set_keep_alive_max_count(1);
-    server_.Get(R"(/vdx/(.*))", handle);
-    server_.Post(R"(/vdx/(.*))", handle);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_.routes().set_keep_alive_max_count(1);
+    http_.routes().Get(R"(/vdx/(.*))", handle);
+    http_.routes().Post(R"(/vdx/(.*))", handle);
+    http_.Start();
   }
   ~RecordingServer() {
     {
@@ -82,11 +79,10 @@ class RecordingServer {
       stopping_ = true;
       changed_.notify_all();
     }
-    server_.stop();
-    thread_.join();
+    http_.Stop();
   }
 
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/vdx/"; }
+  std::string BaseUrl() const { return http_.Root() + "/vdx/"; }
   void Respond(const std::string& endpoint, Responder responder) {
     std::lock_guard lock(mutex_);
     responders_[endpoint] = std::move(responder);
@@ -121,9 +117,7 @@ class RecordingServer {
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  LocalHttpServer http_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Recorded> received_;
@@ -135,7 +129,7 @@ class RecordingServer {
 
 /// Records what the podium cache shows.
 struct RecordingPodiumView : PodiumView {
-  void ShowPodiumPanel() override { ++shown; }
+  void ShowPodiumPanel(int32_t, int32_t, int32_t) override { ++shown; }
   void FillPodiumPanel(const std::vector<LevelScore>& records) override { fills.push_back(records); }
   void ClearPodiumPanel() override { ++cleared; }
   void ShowHighestLevels(const PodiumManager&) override { ++highest_level_refreshes; }
@@ -174,16 +168,19 @@ class OnlineFixture : public EngineFixture {
   /// Signs in player 42 "Ann" with the given friends (no request is sent).
   void SignIn(std::vector<FBFriend> friends = {}) { users().SetSignedInUser(FBFriend("42", "Ann"), friends); }
 
-  /// Runs frames until every request sent has been answered and handled (at most 5 s of real
-  /// time), then one more frame for what the answers started.
+  /// Lets every request out be answered and handled with no game time passing (a loopback
+  /// server answers within the frame, however loaded the machine), then runs a frame for what the
+  /// answers started, and so on until a frame leaves no request out.
   void Settle() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (http().PendingCount() == 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 600; ++i) {
+      if (!AwaitAnswers()) {
+        ADD_FAILURE() << "a request is still unanswered after 10 s";
+        return;
+      }
       Frames(1);
+      if (http().PendingCount() == 0) return;
     }
-    Frames(1);
+    ADD_FAILURE() << "requests went on going out for 600 frames";
   }
   /// Runs frames (requests go out from the frames) until the server has received `n` requests
   /// in all; false after 5 s of real time.
@@ -195,10 +192,6 @@ class OnlineFixture : public EngineFixture {
       Frames(1);
     }
     return true;
-  }
-  /// Settles repeatedly: for chains of requests (pages), until nothing is pending.
-  void SettleAll() {
-    for (int i = 0; i < 20 && (i == 0 || http().PendingCount() > 0); ++i) Settle();
   }
 
   RecordingServer server;

@@ -11,10 +11,12 @@
 
 #include "flow/game_fixture.h"
 #include "online/desktop_social_network.h"
+#include "online/development_server.h"
 #include "online/online_test_support.h"
 #include "online/podium_panel.h"
-#include "online/server_process.h"
 #include "online/social_test_support.h"
+#include "support/child_process.h"
+#include "support/device_required.h"
 
 namespace vx::test {
 namespace {
@@ -22,20 +24,13 @@ namespace {
 constexpr const char* kChromium = "/usr/bin/chromium";
 constexpr const char* kDriver = "/usr/bin/chromedriver";
 
-/// chromedriver as a child process on a free port, with one headless Chromium session.
+/// chromedriver as a child process on a port it picks itself (--port=0; it names the port in its
+/// first lines), with one headless Chromium session.
 class Browser {
  public:
-  Browser() : port_(FreePort()) {
-    std::string port = "--port=" + std::to_string(port_);
-    char* argv[] = {const_cast<char*>(kDriver), port.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string log = (profile_.path() / "chromedriver.log").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&pid_, kDriver, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && pid_ > 0 && !Accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Browser() : driver_({.argv = {kDriver, "--port=0"}, .log = profile_.path() / "chromedriver.log"}) {
+    if (auto rest = driver_.WaitForLog("ChromeDriver was started successfully on port ", 30)) port_ = std::atoi(rest->c_str());
+    if (port_ <= 0) return;
     nlohmann::json args = {"--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                            "--window-size=720,1280", "--user-data-dir=" + (profile_.path() / "profile").string()};
     nlohmann::json caps = {{"capabilities", {{"alwaysMatch", {{"goog:chromeOptions", {{"binary", kChromium}, {"args", args}}}}}}}};
@@ -44,14 +39,9 @@ class Browser {
   }
   ~Browser() {
     if (!session_.empty()) Call("DELETE", "/session/" + session_, nullptr);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
   }
   bool ready() const { return !session_.empty(); }
-  std::string Log() const { return FileSystem::ReadText(profile_.path() / "chromedriver.log").value_or(""); }
+  std::string Log() const { return driver_.Log(); }
 
   void Open(const std::string& url) { Call("POST", "/session/" + session_ + "/url", {{"url", url}}); }
   /// Clicks the element the CSS selector names; false when there is none.
@@ -83,8 +73,8 @@ class Browser {
   }
 
   TempDir profile_;
+  ChildProcess driver_;
   int port_ = 0;
-  pid_t pid_ = -1;
   std::string session_;
 };
 
@@ -108,7 +98,7 @@ class SocialBrowserTest : public WithSocialServer, public GameFixture {
 TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFriendsPodium) {
   if (!std::filesystem::exists(kChromium) || !std::filesystem::exists(kDriver)) {
     // CI installs both (scripts/install-deps): there a missing browser is a failure.
-    if (std::getenv("CI") != nullptr) FAIL() << "chromium and chromium-driver are missing; run scripts/install-deps";
+    if (RunningInCi()) FAIL() << "chromium and chromium-driver are missing; run scripts/install-deps";
     GTEST_SKIP() << "chromium or chromium-driver is not installed (scripts/install-deps installs them)";
   }
   ASSERT_TRUE(server_.running()) << server_.Log();
@@ -148,6 +138,8 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   UserManager& users = *UserManager::Instance();
   EXPECT_TRUE(users.IsLoggedIn());
   EXPECT_EQ(users.Me()->Name(), "Alex Player");
+  // The friends come after the sign-in: the podium asked before them would hold the player alone.
+  ASSERT_TRUE(Until([&] { return users.Friends().size() >= 5; }, 10));
   users.ShowPodium(1, 1, 1);
   ASSERT_TRUE(Until([&] { return users.podiumManager().IsLoaded(1, 1, 1) && engine.System<Services>().http().PendingCount() == 0; }, 10));
   Frames(2);
@@ -155,7 +147,8 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   ASSERT_NE(panel, nullptr);
   std::vector<std::string> names;
   for (GameObject* line : panel->Lines()) names.push_back(TextOf(line->name() + "/PodiumName"));
-  EXPECT_EQ(names, (std::vector<std::string>{"Alex Player", "Carlos Ruiz", "Fay Okafor", "Dana Chen", "Eli Novak", "Bea Martin"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dana Chen", "Fay Okafor", "Bea Martin", "Carlos Ruiz", "Eli Novak", "Alex Player"}))
+      << "the best first, the player (who has not played yet) last";
   EXPECT_TRUE(IsVisible("PodiumPanel"));
 }
 

@@ -3,7 +3,7 @@
 // provider with its demo accounts.
 #include "flow/flow_test_support.h"
 #include "flow/settings.h"
-#include "online/server_process.h"
+#include "online/development_server.h"
 
 namespace vx::test {
 
@@ -11,7 +11,7 @@ inline constexpr const char* kSocialTokenPassword = "SocialTokenPassw0rd";
 
 /// The server first in the fixture's bases, so that it runs before the game starts.
 struct WithSocialServer {
-  ServerProcess server_{{"--social", "true"}, {{"social", "seed-demo"}}};
+  ServerProcess server_{DevelopmentServer({"--social", "true"}, {{"social", "seed-demo"}})};
 };
 
 inline Settings SocialSettings(const ServerProcess& server) {

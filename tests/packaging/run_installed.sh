@@ -7,10 +7,16 @@ run_installed() {
   mkdir -p "$work/home/.local/share" "$work/tmp" "$work/cwd"
   chmod a-w "$work/cwd"
   touch "$work/before"
+  # Every server of the game is a port nothing listens on (binding 1 takes root and no service
+  # uses it), never the shipped address, where a game server of this machine may run.
+  local closed=http://127.0.0.1:1
+  if (exec 3<>/dev/tcp/127.0.0.1/1) 2>/dev/null; then echo "something listens on 127.0.0.1:1"; return 1; fi
   local answers
   answers=$(cd "$work/cwd" && env -u VENDRIX_ASSETS -u VENDRIX_GENERATED_ASSETS -u VENDRIX_DATA_DIR \
       HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp" \
       SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+      VENDRIX_GAME_SERVER_URL="$closed/vdx/" VENDRIX_CONFIG_HOST="$closed" \
+      VENDRIX_SOCIAL_GRAPH_URL="$closed/social/graph/" VENDRIX_SOCIAL_DIALOG_URL="$closed/social/dialog/" \
       "$program" --headless --render --script - 2>"$work/stderr.txt" <<SCRIPT
 advance 9
 state

@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 
 #include "platform/core/file_system.h"
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/play_fixture.h"
 #include "support/temp_dir.h"
 
@@ -82,7 +82,7 @@ TEST_F(FirstLevelTest, SwipeIntoTheHoleWinsWithStarsAndAScoreFile) {
 
 TEST(ConsolePlayTest, ScriptPlaysTheFirstLevelFromTheMainMenuToAWin) {
   TempDir dir;
-  GameConsole game(dir / "data");
+  GameProgram game(ConsoleOn(dir / "data"));
   ASSERT_EQ(game.Ask("advance 8")["ok"], true);
   ASSERT_EQ(game.Ask("panels")["panels"], nlohmann::json({"Background", "MainMenu"}));
   ASSERT_EQ(game.Ask("level 10101")["level"], 10101);
@@ -112,7 +112,7 @@ TEST(ConsolePlayTest, ScriptPlaysTheFirstLevelFromTheMainMenuToAWin) {
   ASSERT_TRUE(file["text"].is_string()) << file.dump();
   EXPECT_NE(file["text"].get<std::string>().find("<Level1 Stars=\"3\""), std::string::npos) << file.dump();
   EXPECT_EQ(game.Ask("quit")["ok"], true);
-  EXPECT_EQ(game.Wait(), 0);
+  EXPECT_EQ(game.Finish(), 0);
 }
 
 #endif

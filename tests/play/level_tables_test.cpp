@@ -25,7 +25,7 @@
 #include "play/elements/mov_circular_ai.h"
 #include "play/elements/mover_path.h"
 #include "play/elements/switch_ai.h"
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/play_fixture.h"
 #include "play/replay/replay_file.h"
 #include "play/replay/replay_recorder.h"
@@ -520,8 +520,13 @@ TEST_F(MoverWinTest, WatchingTheLastPlayWinsItAgainAndLeavesTheProgressAsItWas) 
   ReplayWatch& watch = engine.System<ReplayWatch>();
   ASSERT_TRUE(watch.IsWatching());
   Frames(90);
-  // The player's tap on the pause button in the middle does not reach the game.
-  EXPECT_EQ(Run("tap PauseButton")["ok"], true);
+  // The player's tap on the pause button in the middle does not reach the game (the device's
+  // touches reach only the watch's own controls).
+  const Rect pause = ui().ScreenRectOf(*ui().FindElement("PauseButton"));
+  engine.System<Input>().FeedTouch(TouchPhase::Began, pause.Center(), 0);
+  Frames(1);
+  engine.System<Input>().FeedTouch(TouchPhase::Ended, pause.Center(), 0);
+  Frames(1);
   for (int i = 0; i < 60 * 90 && watch.IsWatching(); ++i) Frames(1);
   ASSERT_FALSE(watch.IsWatching());
   EXPECT_EQ(watch.outcome(), ReplayPlayer::Outcome::Reproduced) << watch.message();

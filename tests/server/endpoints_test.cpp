@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "server/store/store.h"
+#include "support/child_process.h"
 
 namespace vxs::test {
 namespace {
@@ -22,7 +27,7 @@ TEST_P(EndpointsTest, EveryEndpointAnswersItsMainPath) {
   EXPECT_EQ(server.Call("saveuserinfo", user).status, 200);
   EXPECT_EQ(server.Call("savefriendsinfo", FriendsBody("42", {{"7", "Bo"}, {"8", "Cy"}})).status, 200);
   EXPECT_EQ(server.Call("savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 154, 3, 2, 0)).status, 200);
-  EXPECT_EQ(server.Call("savelevelscoreinfo", LevelScoreBody("7", 1, 1, 3, 200, 2, 1, 4)).status, 200);
+  EXPECT_EQ(server.Call("savelevelscoreinfo", LevelScoreBody("7", 1, 1, 3, 4200, 2, 1, 4)).status, 200);
   EXPECT_EQ(server.Call("savehighestlevel", HighestLevelBody("42", 1, 1, 4)).status, 200);
   EXPECT_EQ(server.Call("savehighestlevel", HighestLevelBody("7", 1, 2, 1)).status, 200);
   EXPECT_EQ(server.Call("savebalance", BalanceBody("0123abcd", "42", 15, 10105)).status, 200);
@@ -33,7 +38,7 @@ TEST_P(EndpointsTest, EveryEndpointAnswersItsMainPath) {
   Reply friends = server.Call("queryfriendsscores", {{"id", "42"}, {"world", 1}, {"episode", 1}, {"level", 3},
                                                      {"limit", 20}, {"offset", 0}});
   EXPECT_EQ(friends.body, nlohmann::json::parse(
-                              R"({"nextpage":0,"items":[{"friendId":"7","score":200,"stars":2,"tries":1,"hits":4}]})"));
+                              R"({"nextpage":0,"items":[{"friendId":"7","score":4200,"stars":2,"tries":1,"hits":4}]})"));
 
   Reply my_hl = server.Call("querymyhl", {{"id", "42"}});
   EXPECT_EQ(my_hl.body, nlohmann::json::parse(R"({"world":1,"episode":1,"level":4})"));
@@ -68,6 +73,7 @@ TEST_P(EndpointsTest, FriendsQueriesPageThroughFortyFiveFriendsBestFirst) {
               200);
     ASSERT_EQ(server.Call("savehighestlevel", HighestLevelBody(id, 1, 1 + i % 4, 1 + i % 20)).status, 200);
   }
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("me1")).status, 200);
   ASSERT_EQ(server.Call("savefriendsinfo", FriendsBody("me1", friends)).status, 200);
   // A stranger with the best score and the player's own result stay off the friends' pages.
   ASSERT_EQ(server.Call("savelevelscoreinfo", LevelScoreBody("stranger", 1, 1, 1, 99999, 3, 1, 1)).status, 200);
@@ -115,34 +121,36 @@ TEST_P(EndpointsTest, TotalsFollowTheBestResultOfEachLevel) {
   auto result = [](int score, int stars, int tries, int hits) {
     return nlohmann::json{{"score", score}, {"stars", stars}, {"tries", tries}, {"hits", hits}};
   };
-  save(1, 1, 100, 3, 1, 2);
-  save(1, 2, 50, 2, 2, 0);
-  save(2, 1, 30, 1, 5, 1);
-  EXPECT_EQ(query(1, 0), result(150, 2, 3, 2));  // stars: (3 + 2) / 2 rounded down
-  EXPECT_EQ(query(2, 0), result(30, 1, 5, 1));
-  EXPECT_EQ(query(0, 0), result(180, 2, 8, 3));  // (3 + 2 + 1) / 3
+  save(1, 1, 2000, 3, 1, 2);
+  save(1, 2, 500, 2, 2, 0);
+  save(2, 1, 1300, 1, 5, 1);
+  EXPECT_EQ(query(1, 0), result(2500, 2, 3, 2));  // stars: (3 + 2) / 2 rounded down
+  EXPECT_EQ(query(2, 0), result(1300, 1, 5, 1));
+  EXPECT_EQ(query(0, 0), result(3800, 2, 8, 3));  // (3 + 2 + 1) / 3
 
-  save(1, 1, 90, 3, 9, 9);   // lower score
-  save(1, 1, 100, 2, 9, 9);  // same score, fewer stars
-  EXPECT_EQ(query(1, 1), result(100, 3, 1, 2));
-  EXPECT_EQ(query(1, 0), result(150, 2, 3, 2));
+  save(1, 1, 1900, 3, 9, 1);  // lower score
+  save(1, 1, 2000, 2, 9, 2);  // same score, fewer stars
+  EXPECT_EQ(query(1, 1), result(2000, 3, 1, 2));
+  EXPECT_EQ(query(1, 0), result(2500, 2, 3, 2));
 
-  save(1, 1, 120, 1, 4, 0);  // better score replaces the row, totals follow
-  EXPECT_EQ(query(1, 1), result(120, 1, 4, 0));
-  EXPECT_EQ(query(1, 0), result(170, 1, 6, 0));
-  EXPECT_EQ(query(0, 0), result(200, 1, 11, 1));
+  save(1, 1, 2200, 1, 4, 0);  // better score replaces the row, totals follow
+  EXPECT_EQ(query(1, 1), result(2200, 1, 4, 0));
+  EXPECT_EQ(query(1, 0), result(2700, 1, 6, 0));
+  EXPECT_EQ(query(0, 0), result(4000, 1, 11, 1));
 
   // The episode's podium shows a friend's totals.
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("q")).status, 200);
   ASSERT_EQ(server.Call("savefriendsinfo", FriendsBody("q", {{"p", "P"}})).status, 200);
   Reply podium = server.Call("queryfriendsscores", {{"id", "q"}, {"world", 1}, {"episode", 1}, {"level", 0},
                                                     {"limit", 5}, {"offset", 0}});
   ASSERT_EQ(podium.body["items"].size(), 1u);
-  EXPECT_EQ(podium.body["items"][0]["score"], 170);
+  EXPECT_EQ(podium.body["items"][0]["score"], 2700);
 }
 
 TEST_P(EndpointsTest, RepeatedUploadsChangeNothingAndMarksNeverGoBack) {
   TestServer server(FreshDatabase());
   auto friends = FriendsBody("42", {{"7", "Bo"}, {"8", "Cy \"the quick\""}});
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("42")).status, 200);
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(server.Call("savefriendsinfo", friends).status, 200);
     ASSERT_EQ(server.Call("savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 154, 3, 2, 0)).status, 200);
@@ -173,26 +181,71 @@ INSTANTIATE_TEST_SUITE_P(Engines, EndpointsTest, ::testing::Values("sqlite", "po
 namespace vxs::test {
 namespace {
 
-// The database drops every connection of the server (a restart, a failover): the requests that
-// meet a dead connection answer 503 with nothing written, and the next ones open fresh connections.
-TEST(PostgresOutageTest, LostConnectionsAnswer503AndAreReplaced) {
+// The database drops every connection of the server (a restart, a failover): a request that meets
+// a dead pooled connection opens a fresh one and runs again inside the same request, so every
+// write is answered 200 and is there; each way of cutting them (ended backends, a restart).
+TEST(PostgresOutageTest, WritesAfterTheDatabaseDroppedItsConnectionsAreAllAnswered) {
   PostgresCluster cluster;
   ASSERT_EQ(cluster.error(), "");
   std::string url = cluster.Url("outage");
+  ServerSettings settings = TestServer::Defaults();
+  settings.db_pool = 4;
+  TestServer server(url, settings);
+  constexpr int kThreads = 4, kWrites = 10;
+  std::atomic<int> next{0};
+  // Several writers at once, so that every pooled connection is open (and then cut).
+  auto burst = [&] {
+    std::vector<int> statuses(kThreads * kWrites);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+      writers.emplace_back([&, t] {
+        Http http(server.port());
+        for (int i = 0; i < kWrites; ++i) {
+          const int n = ++next;
+          statuses[t * kWrites + i] = http.Post("/vdx/savebalance", BalanceBody("dev" + std::to_string(n), "", n, 10101).dump()).status;
+        }
+      });
+    for (auto& w : writers) w.join();
+    return statuses;
+  };
+  const std::vector<int> all_ok(kThreads * kWrites, 200);
+  ASSERT_EQ(burst(), all_ok);
+  // Every connection of the server ends (psql answers how many it ended).
+  vx::test::ChildProcess psql({.argv = {"/usr/bin/psql", url, "-qAtc",
+                                        "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                        "WHERE pid <> pg_backend_pid() AND datname = current_database()"},
+                               .pipe_output = true});
+  const std::string ended = psql.ReadRest(30);
+  ASSERT_EQ(psql.Wait(30), 0) << psql.Log();
+  ASSERT_GE(std::atoi(ended.c_str()), 2) << "the server's connections were not ended: " << ended;
+  EXPECT_EQ(burst(), all_ok) << "after the connections were ended";
+  ASSERT_TRUE(cluster.Restart());
+  EXPECT_EQ(burst(), all_ok) << "after a restart";
+  EXPECT_EQ(server.store().Count().ledger, 3 * kThreads * kWrites);
+  for (int n = 1; n <= next; n += 7)
+    EXPECT_EQ(server.Call("querybalance", {{"id", "dev" + std::to_string(n)}, {"userId", ""}}).body["balance"], n);
+  EXPECT_EQ(server.http().Get("/healthz").status, 200);
+}
+
+// A database that answers reads but refuses every write (a full disk, read-only after a failure):
+// /healthz says the storage is not writable, and says so no longer once a write works again.
+TEST(PostgresOutageTest, HealthSaysWhenTheStorageTakesNoWrites) {
+  PostgresCluster cluster;
+  ASSERT_EQ(cluster.error(), "");
+  std::string url = cluster.Url("readonly");
   TestServer server(url);
   ASSERT_EQ(server.Call("savebalance", BalanceBody("dev", "", 1, 10101)).status, 200);
-  ASSERT_EQ(RunProgram({"/usr/bin/psql", url, "-qAtc",
-                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-                        "AND datname = current_database()"},
-                       "/dev/null"),
-            0);
-  std::vector<int> statuses;
-  for (int i = 2; i <= 12; ++i) statuses.push_back(server.Call("savebalance", BalanceBody("dev", "", i, 10101)).status);
-  for (int s : statuses) EXPECT_TRUE(s == 200 || s == 503) << s;
-  EXPECT_EQ(statuses.back(), 200) << ::testing::PrintToString(statuses);
-  // Exactly the uploads answered 200 are in the ledger.
-  int64_t accepted = 1 + std::count(statuses.begin(), statuses.end(), 200);
-  EXPECT_EQ(server.store().Count().ledger, accepted);
+  ASSERT_EQ(server.http().Get("/healthz").status, 200);
+  ASSERT_TRUE(cluster.Sql("postgres", "ALTER DATABASE readonly SET default_transaction_read_only = on"));
+  ASSERT_TRUE(cluster.Restart());  // new connections take the setting
+  EXPECT_EQ(server.Call("savebalance", BalanceBody("dev", "", 2, 10101)).status, 503);
+  EXPECT_EQ(server.Call("querybalance", {{"id", "dev"}, {"userId", ""}}).status, 200) << "reads still work";
+  Reply health = server.http().Get("/healthz");
+  EXPECT_EQ(health.status, 503);
+  EXPECT_NE(health.text.find("not writable"), std::string::npos) << health.text;
+  ASSERT_TRUE(cluster.Sql("postgres", "ALTER DATABASE readonly SET default_transaction_read_only = off"));
+  ASSERT_TRUE(cluster.Restart());
+  EXPECT_EQ(server.Call("savebalance", BalanceBody("dev", "", 3, 10101)).status, 200);
   EXPECT_EQ(server.http().Get("/healthz").status, 200);
 }
 

@@ -4,7 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+#include <httplib.h>
 
 #include "server/store/store.h"
 #include "server_test_support.h"
@@ -33,6 +37,7 @@ TEST_F(ProtocolTest, SignedBodiesAsTheGameWritesThemAreAcceptedOnlyWithTheGamesK
   const std::string no_friends =
       R"({"id":"42","friends":"[]","hash":"cf03075def0d11ca39d8b2a9a6dfebc92ed29370d9a699c0df7dbfd5783a2b1a"})";
   EXPECT_EQ(server.http().Post("/vdx/savelevelscoreinfo", score).status, 200);
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("42")).status, 200);  // friends pages follow the user info
   EXPECT_EQ(server.http().Post("/vdx/savefriendsinfo", friends).status, 200);
   EXPECT_EQ(server.http().Post("/vdx/savefriendsinfo", no_friends).status, 200);
   EXPECT_EQ(server.store().Count().friends, 1);
@@ -138,6 +143,55 @@ TEST_F(ProtocolTest, HostileRequestsAreRefusedWithAClearErrorAndStoreNothing) {
   EXPECT_EQ(server.Call("savelevelscoreinfo", good).status, 200);
 }
 
+// The signed text is the values run together, so a captured signature also signs every other way
+// of cutting the same digits into fields. What the server takes is narrowed until those fall
+// outside it: levels of the catalogue, plausible results, real unlock marks, friends pages only
+// for players it knows.
+TEST_F(ProtocolTest, ACapturedSignatureIsNotTakenForOtherValues) {
+  TestServer server(Database());
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("p12")).status, 200);
+  // Captures the game sent (all taken), and the same signatures over values cut another way.
+  const ordered_json balance = BalanceBody("dev", "", 37, 10105);
+  const ordered_json score = LevelScoreBody("42", 1, 1, 3, 10154, 3, 2, 10);
+  const ordered_json player = HighestLevelBody("p12", 1, 2, 3);
+  const ordered_json friends = FriendsBody("p12", {{"7", "Bo"}});
+  for (const ordered_json* capture : {&balance, &score, &player})
+    ASSERT_EQ(server.Call(capture == &balance ? "savebalance" : capture == &score ? "savelevelscoreinfo" : "savehighestlevel",
+                          *capture).status, 200);
+  ASSERT_EQ(server.Call("savefriendsinfo", friends).status, 200);
+  auto forged = [](ordered_json body, std::initializer_list<std::pair<const char*, ordered_json>> values) {
+    for (const auto& [key, value] : values) body[key] = value;
+    return body;
+  };
+  struct Case {
+    const char* name;
+    const char* endpoint;
+    ordered_json body;
+    std::string signed_as;  // the capture's signed text, unchanged
+  };
+  const Case cases[] = {
+      {"37 coins at 10105 as 371,010 coins at 5", "savebalance", forged(balance, {{"balance", 371010}, {"unlocked", 5}}),
+       "dev3710105"},
+      {"10154 with 10 hits as 101,543 with none", "savelevelscoreinfo",
+       forged(score, {{"score", 101543}, {"stars", 2}, {"tries", 1}, {"hits", 0}}), "42113101543210"},
+      {"a score of 154 with 10 hits", "savelevelscoreinfo", LevelScoreBody("42", 1, 1, 3, 154, 3, 2, 10), "4211315432" "10"},
+      {"p12 in world 1 as p1 in world 21", "savehighestlevel", forged(player, {{"id", "p1"}, {"world", 21}}), "p12123"},
+      {"a friends page under an id that never saved user info", "savefriendsinfo", forged(friends, {{"id", "p999"}}),
+       friends["friends"].get<std::string>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reply reply = server.Call(c.endpoint, c.body);
+    EXPECT_EQ(reply.status, 400) << reply.text;
+    EXPECT_TRUE(reply.body["error"].is_string()) << reply.text;
+  }
+  // The forgeries do carry a signature that matches their values: only the narrowing stops them.
+  EXPECT_EQ(balance["hash"], Sign("dev3710105"));
+  EXPECT_EQ(score["hash"], Sign("42113101543210"));
+  EXPECT_EQ(player["hash"], Sign("p1" "21" "2" "3"));
+  EXPECT_EQ(server.Call("querybalance", {{"id", "dev"}, {"userId", ""}}).body["balance"], 37);
+}
+
 TEST_F(ProtocolTest, NamesWithSqlMetacharactersAreStoredAsPlainText) {
   TestServer server(Database());
   const std::string name = "Robert'); DROP TABLE users;-- \"x\" \\ %_";
@@ -190,9 +244,73 @@ TEST_F(ProtocolTest, TheAccessLogHoldsOneJsonLinePerRequestWithoutSecretsOrAddre
   EXPECT_EQ(lines[2]["method"], "GET");
 }
 
+// Behind a trusted proxy the client's address is the one the proxy added (the rightmost entry, or
+// proxy_hops from the right): the entries before it are the client's own words, and taken as the
+// address they let any client pick a fresh rate-limit bucket. The access log shows that address.
+TEST_F(ProtocolTest, BehindAProxyTheClientIsTheAddressTheProxyAdded) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.trust_proxy = true;
+  settings.rate_limit = 0.5;
+  settings.rate_burst = 2;
+  settings.access_log = (dir_ / "access.log").string();
+  std::vector<int> statuses, two_hops;
+  {
+    TestServer server(Database(), settings);
+    httplib::Client client("127.0.0.1", server.port());
+    for (int i = 0; i < 4; ++i) {
+      // A client that writes a new address of its own in front every time.
+      httplib::Headers headers = {{"X-Forwarded-For", "10.9.9." + std::to_string(i) + ", 203.0.113.7"}};
+      auto answer = client.Get("/vdx/ping", headers);
+      statuses.push_back(answer ? answer->status : 0);
+    }
+    ServerSettings behind_two = settings;
+    behind_two.proxy_hops = 2;
+    behind_two.access_log = "off";
+    TestServer second("sqlite:" + (dir_ / "second.sqlite").string(), behind_two);
+    httplib::Client through_two("127.0.0.1", second.port());
+    for (int i = 0; i < 3; ++i) {
+      // The outer proxy added 198.51.100.4, the inner one (nearest the server) the last entry.
+      httplib::Headers headers = {{"X-Forwarded-For", "1.2.3." + std::to_string(i) + ",198.51.100.4, 10.0.0.2"}};
+      auto answer = through_two.Get("/vdx/ping", headers);
+      two_hops.push_back(answer ? answer->status : 0);
+    }
+  }
+  EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429, 429})) << "one client, one bucket";
+  EXPECT_EQ(two_hops, (std::vector<int>{200, 200, 429}));
+  std::ifstream in(dir_ / "access.log");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(nlohmann::json::parse(line)["client"], "203.0.113.7") << line;
+}
+
+// A connection that ends without an answer to the request it began leaves a line in the log.
+TEST_F(ProtocolTest, AConnectionDroppedWithoutAnAnswerIsLogged) {
+  ServerSettings settings = TestServer::Defaults();
+  settings.access_log = (dir_ / "access.log").string();
+  {
+    TestServer server(Database(), settings);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(server.port()));
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string header = "GET /vdx/ping HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n";
+    send(fd, header.data(), header.size(), MSG_NOSIGNAL);
+    char buffer[256];
+    while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    close(fd);
+  }
+  std::ifstream in(dir_ / "access.log");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(R"("dropped":"request header over 16 KB")"), std::string::npos) << text;
+}
+
 // curl asks "Expect: 100-continue" before a large body and waits a second for the go-ahead.
 TEST_F(ProtocolTest, AClientAskingToContinueGetsTheGoAheadBeforeItSendsTheBody) {
   TestServer server(Database());
+  ASSERT_EQ(server.Call("saveuserinfo", UserBody("42")).status, 200);
   std::string body = FriendsBody("42", {{"7", "Bo"}}).dump();
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};

@@ -1,8 +1,12 @@
 // Where the server's settings come from, and the starts it refuses.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
@@ -54,6 +58,13 @@ TEST(ServerSettingsTest, TheKeyComesFromASettingOrAKeyFileAndProductionRefusesTh
       {{"--signing_key", "k", "--port", "70000"}, false, ""},
       {{"--signing_key", "k", "--threads", "many"}, false, ""},
       {{"--signing_key", "k", "--colour", "blue"}, false, ""},
+      // Production refuses a short key and the development social provider, where anyone signs
+      // in as any account.
+      {{"--signing_key", "short-live-key", "--mode", "production"}, false, ""},
+      {{"--key_file", (dir / "key").string(), "--mode", "production", "--social", "true"}, false, ""},
+      {{"--key_file", (dir / "key").string(), "--social", "true"}, true, "live-key-0123456789"},
+      {{"--signing_key", "k", "--catalogue", "20,20/"}, false, ""},
+      {{"--signing_key", "k", "--catalogue", "20,0"}, false, ""},
   };
   for (const Case& c : cases) {
     ServerSettings s;
@@ -68,6 +79,22 @@ TEST(ServerSettingsTest, TheKeyComesFromASettingOrAKeyFileAndProductionRefusesTh
   }
 }
 
+// The server refuses levels outside its catalogue setting: by default the shape of the catalogue the
+// game ships (its episodes' level counts in assets/Files/Worlds.xml).
+TEST(ServerSettingsTest, TheDefaultCatalogueIsTheShippedOnesShape) {
+  std::ifstream in(VENDRIX_SOURCE_DIR "/assets/Files/Worlds.xml");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int> shipped;
+  for (size_t at = text.find("Levels=\""); at != std::string::npos; at = text.find("Levels=\"", at + 1))
+    shipped.push_back(std::atoi(text.c_str() + at + 8));
+  ASSERT_EQ(text.find("<World2"), std::string::npos) << "one world shipped; the default names one";
+  ServerSettings s;
+  EXPECT_EQ(s.CatalogueShape(), std::vector<std::vector<int>>{shipped});
+  std::string error;
+  ASSERT_TRUE(s.Set("catalogue", "20, 20/10", error)) << error;
+  EXPECT_EQ(s.CatalogueShape(), (std::vector<std::vector<int>>{{20, 20}, {10}}));
+}
+
 TEST(ServerSettingsTest, TheDevelopmentSettingsHoldTheKeyTheGameShipsWith) {
   std::ifstream game(VENDRIX_SOURCE_DIR "/assets/Settings/settings.json");
   nlohmann::json settings = nlohmann::json::parse(game, nullptr, false);
@@ -80,6 +107,25 @@ TEST(ServerSettingsTest, TheDevelopmentSettingsHoldTheKeyTheGameShipsWith) {
   // The game's default addresses name this server.
   EXPECT_EQ(settings["game_server_url"], s.PublicUrl());
   EXPECT_EQ(settings["config_host"], "http://" + s.listen + ":" + std::to_string(s.port));
+}
+
+TEST(ServerSettingsTest, TheHelpListsEverySettingWithItsMeaningInOneColumn) {
+  std::istringstream help(ServerSettings::Help());
+  std::string line;
+  size_t column = 0, settings = 0;
+  while (std::getline(help, line)) {
+    if (line.rfind("  --", 0) != 0) continue;
+    // The meaning starts after the name and at least one space, in the same column on every line.
+    const size_t name_end = line.find(' ', 4);
+    ASSERT_NE(name_end, std::string::npos) << line;
+    const size_t meaning = line.find_first_not_of(' ', name_end);
+    ASSERT_NE(meaning, std::string::npos) << line;
+    if (column == 0) column = meaning;
+    EXPECT_EQ(meaning, column) << line;
+    ++settings;
+  }
+  EXPECT_GT(settings, 20u);
+  EXPECT_NE(ServerSettings::Help().find("--social_token_lifetime"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,6 @@
 #include "server_test_support.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -16,8 +11,7 @@
 #include "server/api/request_signature.h"
 #include "server/http/game_server.h"
 #include "server/store/store.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace vxs::test {
 namespace {
@@ -26,48 +20,9 @@ constexpr const char* kPgBin = "/usr/lib/postgresql/15/bin/";
 
 }  // namespace
 
-pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (!output.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  }
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-int WaitProgram(pid_t pid) {
-  if (pid <= 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int RunProgram(const std::vector<std::string>& argv, const std::string& output) {
-  return WaitProgram(StartProgram(argv, output));
-}
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t length = sizeof addr;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
-    port = ntohs(addr.sin_port);
-  close(fd);
-  return port;
+int RunProgram(const std::vector<std::string>& argv, const std::string& output, double timeout_s) {
+  vx::test::ChildProcess program({.argv = argv, .log = output});
+  return program.Started() ? program.Wait(timeout_s) : -1;
 }
 
 PostgresCluster::PostgresCluster() {
@@ -95,21 +50,33 @@ PostgresCluster::PostgresCluster() {
     error_ = "initdb failed; see " + log;
     return;
   }
-  for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
-    port_ = FreePort();
-    // fsync off: a throwaway cluster; the tests check transactions, not the disk.
-    std::string options = "-p " + std::to_string(port_) + " -k " + dir_.path().string() +
-                          " -h 127.0.0.1 -c fsync=off -c max_connections=200";
-    started_ = RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-l",
-                                   (dir_.path() / "server.log").string(), "-o", options, "start"}),
-                          log) == 0;
-  }
-  if (!started_) error_ = "pg_ctl start failed; see " + log;
+  // No TCP listener at all (listen_addresses empty): the socket in the cluster's own folder is the
+  // only way in. The port only names that socket file; fsync off: a throwaway cluster, the tests
+  // check transactions, not the disk.
+  port_ = std::to_string(5432 + getpid() % 20000);
+  options_ = "-p " + port_ + " -k " + dir_.path().string() + " -c listen_addresses='' -c fsync=off -c max_connections=200";
+  started_ = RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-l",
+                                 (dir_.path() / "server.log").string(), "-o", options_, "start"}),
+                        log) == 0;
+  if (!started_) error_ = "pg_ctl start failed; see " + log + " and " + (dir_.path() / "server.log").string();
 }
 
 PostgresCluster::~PostgresCluster() {
   if (started_)
     RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-m", "immediate", "-w", "stop"}), "/dev/null");
+}
+
+bool PostgresCluster::Restart() {
+  if (!started_) return false;
+  return RunProgram(AsOwner({std::string(kPgBin) + "pg_ctl", "-D", data_, "-w", "-t", "30", "-m", "fast", "-l",
+                             (dir_.path() / "server.log").string(), "-o", options_, "restart"}),
+                    (dir_.path() / "setup.log").string()) == 0;
+}
+
+bool PostgresCluster::Sql(const std::string& name, const std::string& statement) {
+  return RunProgram(AsOwner({"/usr/bin/psql", "-h", dir_.path().string(), "-p", port_, "-U", "postgres", "-d", name,
+                             "-v", "ON_ERROR_STOP=1", "-c", statement}),
+                    (dir_.path() / "setup.log").string()) == 0;
 }
 
 std::vector<std::string> PostgresCluster::AsOwner(std::vector<std::string> argv) const {
@@ -120,14 +87,13 @@ std::vector<std::string> PostgresCluster::AsOwner(std::vector<std::string> argv)
 }
 
 std::string PostgresCluster::Url(const std::string& name) {
-  std::string base = "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/";
   if (std::find(databases_.begin(), databases_.end(), name) == databases_.end()) {
-    RunProgram(AsOwner({std::string(kPgBin) + "createdb", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
-                        "postgres", name}),
+    RunProgram(AsOwner({std::string(kPgBin) + "createdb", "-h", dir_.path().string(), "-p", port_, "-U", "postgres",
+                        name}),
                (dir_.path() / "setup.log").string());
     databases_.push_back(name);
   }
-  return base + name;
+  return "postgresql://postgres@/" + name + "?host=" + dir_.path().string() + "&port=" + port_;
 }
 
 struct Http::Impl {
@@ -205,6 +171,11 @@ nlohmann::ordered_json LevelScoreBody(const std::string& id, int world, int epis
                      std::to_string(score) + std::to_string(stars) + std::to_string(tries) + std::to_string(hits);
   return {{"id", id},       {"world", world}, {"episode", episode}, {"level", level},        {"score", score},
           {"stars", stars}, {"tries", tries}, {"hits", hits},       {"hash", Sign(text, key)}};
+}
+
+nlohmann::ordered_json UserBody(const std::string& id, std::string_view key) {
+  const std::string name = "Player " + id;
+  return {{"id", id}, {"name", name}, {"email", ""}, {"hash", Sign(id + name, key)}};
 }
 
 nlohmann::ordered_json FriendsBody(const std::string& id, const std::vector<std::pair<std::string, std::string>>& friends,

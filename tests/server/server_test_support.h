@@ -1,8 +1,6 @@
 #pragma once
 // Shared pieces of the server tests: programs run as child processes, a throwaway PostgreSQL
 // cluster, an in-process server on a free loopback port and a small HTTP client for it.
-#include <sys/types.h>
-
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -22,17 +20,13 @@ namespace vxs::test {
 /// The key the game's shipped settings hold.
 inline constexpr std::string_view kKey = "bM3YNPw5K0VPVSAWfDB";
 
-/// Starts a program (argv[0] a path) with its output appended to `output` ("" keeps ours).
-pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output = "");
-/// Runs a program to its end; its exit status, or -1 when it did not start or was killed.
-int RunProgram(const std::vector<std::string>& argv, const std::string& output = "");
-/// Waits for a started program; its exit status, or -1.
-int WaitProgram(pid_t pid);
-/// A loopback port that was free a moment ago.
-int FreePort();
+/// Runs a program (argv[0] a path) to its end with its output appended to `output`; its exit
+/// status, or -1 when it did not start, was killed or ran longer than `timeout_s` (then killed).
+int RunProgram(const std::vector<std::string>& argv, const std::string& output = "/dev/null", double timeout_s = 120);
 
-/// A PostgreSQL cluster of its own in a temporary folder on a free loopback port, run as the
-/// "postgres" system user when we are root (PostgreSQL refuses to run as root); removed at the end.
+/// A PostgreSQL cluster of its own in a temporary folder, reached only through a Unix socket in
+/// that folder (no TCP port, so none to race for), run as the "postgres" system user when we are
+/// root (PostgreSQL refuses to run as root); removed at the end.
 class PostgresCluster {
  public:
   PostgresCluster();
@@ -43,12 +37,18 @@ class PostgresCluster {
   const std::string& error() const { return error_; }
   /// Connection URI of a fresh database `name` (created on first call).
   std::string Url(const std::string& name = "vendrix");
+  /// Stops the cluster and starts it again (every open connection is cut); false when it did not.
+  bool Restart();
+  /// Runs one SQL statement on database `name` ("postgres" for the cluster's own) as the superuser;
+  /// false when psql failed.
+  bool Sql(const std::string& name, const std::string& statement);
 
  private:
   std::vector<std::string> AsOwner(std::vector<std::string> argv) const;
+  std::string options_;  // the server's options for pg_ctl
   vx::test::TempDir dir_;
   std::string data_;
-  int port_ = 0;
+  std::string port_;  // names the socket file only
   bool as_postgres_ = false;
   bool started_ = false;
   std::string error_;
@@ -103,6 +103,8 @@ std::string Sign(std::string_view signed_text, std::string_view key = kKey);
 /// Signed bodies exactly as the game writes them.
 nlohmann::ordered_json LevelScoreBody(const std::string& id, int world, int episode, int level, int score, int stars,
                                       int tries, int hits, std::string_view key = kKey);
+/// "saveuserinfo" for `id` (named "Player ID", no e-mail): the server takes friends pages only then.
+nlohmann::ordered_json UserBody(const std::string& id, std::string_view key = kKey);
 nlohmann::ordered_json FriendsBody(const std::string& id, const std::vector<std::pair<std::string, std::string>>& friends,
                                    std::string_view key = kKey);
 nlohmann::ordered_json HighestLevelBody(const std::string& id, int world, int episode, int level,

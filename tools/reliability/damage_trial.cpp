@@ -1,7 +1,9 @@
 // Damaged-file trial: starts the game once for each kind of damage to each file it reads (the
-// player's files and the game's own data files), and checks that every start ends in the main
-// menu or in a clear critical message, never in a crash, a hang or an empty screen, and that the
-// player's results in files that were not damaged survive. See docs/reliability.md.
+// player's files, the replays among them, and the game's own data files), and checks that every
+// start ends in the main menu or in a clear critical message, never in a crash, a hang or an empty
+// screen, and that the player's results in files that were not damaged survive. A damaged replay
+// is also won over (the best replay is read at the win) and watched. A second game started on the
+// same data folder must say so and change nothing. See docs/reliability.md.
 //
 //   vendrix_damage_trial --game build/vendrix --assets assets [--seed 1] [--kinds all|quick]
 //                        [--only SUBSTRING] [--sample N] [--work DIR]
@@ -9,22 +11,25 @@
 // --sample N starts the game on N (file, damage) pairs drawn with the seed instead of all of them.
 //
 // Exit status 0 when every start passed.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "reliability/game_process.h"
+#include "reliability/trial_files.h"
+#include "support/game_program.h"
 
 namespace fs = std::filesystem;
-using vx::tools::GameProcess;
+using nlohmann::json;
+using vx::test::GameProgram;
 
 namespace {
 
@@ -71,14 +76,51 @@ std::vector<Damage> Damages() {
          fs::remove(p);
          fs::create_directories(p / "x");
        }},
+      // Special files: none may hang a read or fill the memory.
+      {"a FIFO in its place", [](const fs::path& p, std::mt19937&) {
+         fs::remove(p);
+         mkfifo(p.c_str(), 0644);
+       }},
+      {"a link to /dev/zero", [](const fs::path& p, std::mt19937&) {
+         fs::remove(p);
+         fs::create_symlink("/dev/zero", p);
+       }},
+      {"over 64 MB", [](const fs::path& p, std::mt19937&) {
+         vx::tools::WriteFile(p, Text(p));
+         fs::resize_file(p, (64u << 20) + 1);  // sparse: no disk space taken
+       }},
   };
 }
 
-// The player's files of a known state: coins, an unlock mark and real-looking results.
+// The game on `data` with `assets` (VENDRIX_ASSETS); its servers are a closed port of its own, so
+// the trial never reaches a server that runs here.
+GameProgram::Options GameOn(const Options& o, const fs::path& data, const fs::path& assets, const fs::path& log) {
+  return {.program = o.game, .data_dir = data, .env = {{"VENDRIX_ASSETS", assets.string()}}, .log = log};
+}
+
+// Wins level 1 with its shot from the ball straight up the table (the console's aim helper).
+bool WinFirstLevel(GameProgram& game) {
+  game.Ask("level 10101");
+  game.Ask("advance 3", 60);
+  game.Ask("tap Help1/CloseButton");
+  game.Ask("advance 1");
+  json aim = game.Ask("aim 0 -9");
+  if (!aim.is_object() || aim.value("ok", false) != true) return false;
+  const json& from = aim["from"];
+  const json& to = aim["to"];
+  game.Ask("swipe " + from[0].dump() + " " + from[1].dump() + " " + to[0].dump() + " " + to[1].dump() + " 0.2");
+  game.Ask("advance 7", 60);
+  json play = game.Ask("play");
+  return play.is_object() && play["finished"] == true;
+}
+
+// The player's files of a known state: coins, an unlock mark, real-looking results and replays.
 void MakePlayerData(const Options& o, const fs::path& data) {
   fs::remove_all(data);
-  GameProcess game({o.game, data, o.assets, "/dev/null"});
+  GameProgram game(GameOn(o, data, o.assets, "/dev/null"));
   game.Ask("advance 8");
+  // A won level leaves its replays (Replays/Last.vxreplay, Best-10101.vxreplay).
+  if (!WinFirstLevel(game)) std::cerr << "damage trial: level 1 was not won; the replays are not among the files\n";
   game.Ask("coins 40");
   game.Ask("unlock 10301");  // results up to episode 2 stand below the mark
   game.Finish();
@@ -93,9 +135,18 @@ void MakePlayerData(const Options& o, const fs::path& data) {
                        "Score=\"77\" Tries=\"9\" Hits=\"0\" />\n</Levels>\n");
 }
 
+// A copy of a folder with its special files as they are (links copied as links, FIFOs made anew).
 void CopyTree(const fs::path& from, const fs::path& to) {
   fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
+  fs::create_directories(to);
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / entry.path().lexically_relative(from);
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) fs::copy_symlink(entry.path(), target);
+    else if (fs::is_directory(status)) fs::create_directories(target);
+    else if (fs::is_fifo(status)) mkfifo(target.c_str(), 0644);
+    else if (fs::is_regular_file(status)) fs::copy_file(entry.path(), target);
+  }
 }
 
 }  // namespace
@@ -149,6 +200,30 @@ int main(int argc, char** argv) {
 
   std::mt19937 random(o.seed);
   int starts = 0, crashes = 0, stuck = 0, losses = 0;
+
+  // Two games on one data folder: the second says the game is running, exits and writes nothing.
+  {
+    const fs::path shared = o.work / "data-shared";
+    CopyTree(clean_data, shared);
+    GameProgram first(GameOn(o, shared, clean_assets, o.work / "game.log"));
+    first.Ask("advance 9", 60);
+    json set = first.Ask("coins 5000");
+    std::vector<std::string> before;
+    for (const auto& f : vx::tools::FilesUnder(shared)) before.push_back(Text(shared / f));
+    GameProgram::ScriptRun second =
+        GameProgram::RunScript(GameOn(o, shared, clean_assets, o.work / "game.log"), {"advance 9", "coins 1233", "quit"}, 60);
+    ++starts;
+    std::vector<std::string> after;
+    for (const auto& f : vx::tools::FilesUnder(shared)) after.push_back(Text(shared / f));
+    json state = first.Ask("state");
+    if (set.value("ok", false) != true || second.status != 3 || after != before || !state.is_object() ||
+        state["coins"] != 5000) {
+      ++losses;
+      std::cerr << "damage trial: a second game on the same folder ended with status " << second.status
+                << (after != before ? " and changed the first game's files" : "") << "\n";
+    }
+    first.Finish();
+  }
   const fs::path assets = o.work / "assets";
   const fs::path data = o.work / "data";
   CopyTree(clean_assets, assets);
@@ -161,7 +236,9 @@ int main(int argc, char** argv) {
     runs.resize(static_cast<size_t>(o.sample));
   }
   for (const auto& [t, d] : runs) {
-    const auto& [in_data, file] = targets[t];
+    // Plain names, not a structured binding: clang 14 does not capture those in lambdas.
+    const bool in_data = targets[t].first;
+    const fs::path& file = targets[t].second;
     const Damage& damage = damages[d];
     {
       CopyTree(clean_data, data);
@@ -169,39 +246,60 @@ int main(int argc, char** argv) {
       damage.apply(target, random);
       std::string label = (in_data ? "data/" : "assets/") + file.string() + " " + damage.name;
       ++starts;
-      GameProcess game({o.game, data, assets, o.work / "game.log"});
-      auto boot = game.Ask("advance 9", 60);
-      auto panels = boot ? game.Ask("panels") : std::nullopt;
-      auto critical = panels ? game.Ask("get CriticalScreen/CriticalMessage") : std::nullopt;
-      auto state = critical ? game.Ask("state") : std::nullopt;
+      GameProgram game(GameOn(o, data, assets, o.work / "game.log"));
+      json boot = game.Ask("advance 9", 60);
+      json panels = boot.is_null() ? json() : game.Ask("panels");
+      json critical = panels.is_null() ? json() : game.Ask("get CriticalScreen/CriticalMessage");
+      json state = critical.is_null() ? json() : game.Ask("state");
       // From the main menu, a level: it must be playable (a ball on the table) or say why not.
-      std::optional<nlohmann::json> level_panels, play;
-      bool at_menu = panels && std::find((*panels)["panels"].begin(), (*panels)["panels"].end(), "MainMenu") !=
-                                   (*panels)["panels"].end();
-      if (state && at_menu) {
+      json level_panels, play;
+      bool at_menu = panels.is_object() && std::find(panels["panels"].begin(), panels["panels"].end(), "MainMenu") !=
+                                               panels["panels"].end();
+      if (!state.is_null() && at_menu) {
         game.Ask("level 10102");
         game.Ask("advance 3", 60);
         level_panels = game.Ask("panels");
-        play = level_panels ? game.Ask("play") : std::nullopt;
-        if (!play) state.reset();
+        play = level_panels.is_null() ? json() : game.Ask("play");
+        if (play.is_null()) state = nullptr;
       }
-      int status = state ? game.Finish() : -1;
-      if (!state || status != 0) {
+      // A damaged replay: the next win reads the best one, and watching it must end with a reason.
+      const bool replay_file = in_data && file.string().starts_with("Replays/");
+      int status = state.is_null() ? -1 : game.Finish();
+      if (!state.is_null() && at_menu && replay_file) {
+        // On a copy: the win stores its own result, which is not what the loss check looks for.
+        const fs::path won = o.work / "data-won";
+        CopyTree(data, won);
+        GameProgram winner(GameOn(o, won, assets, o.work / "game.log"));
+        winner.Ask("advance 9", 60);
+        if (!WinFirstLevel(winner) || winner.Ask("state").is_null()) {
+          state = nullptr;
+          std::cerr << "damage trial: " << label << ": winning level 1 again did not end well (" << winner.Ending() << ")\n";
+        }
+        winner.Finish();
+        GameProgram::Options watch = GameOn(o, fs::path(), assets, o.work / "game.log");
+        watch.args = {"--replay", (won / file).string()};
+        const GameProgram::Output watched = GameProgram::RunOnce(watch, 120);
+        if (watched.status < 0 || watched.status > 2) {
+          state = nullptr;
+          std::cerr << "damage trial: " << label << ": watching the replay ended with status " << watched.status << "\n";
+        }
+      }
+      if (state.is_null() || status != 0) {
         ++crashes;
         std::cerr << "damage trial: " << label << ": the game crashed or hung (" << game.Ending() << ")\n";
       } else {
-        nlohmann::json shown = (*panels)["panels"];
+        json shown = panels["panels"];
         bool menu = std::find(shown.begin(), shown.end(), "MainMenu") != shown.end();
         bool error_panel = std::find(shown.begin(), shown.end(), "ErrorPanel") != shown.end();
-        bool built_in = (*critical)["ok"].get<bool>() && (*critical)["visible"].get<bool>();
+        bool built_in = critical.value("ok", false) && critical.value("visible", false);
         if (!menu && !error_panel && !built_in) {
           ++stuck;
           std::cerr << "damage trial: " << label << ": neither the main menu nor a critical message (panels "
                     << shown.dump() << ")\n";
         }
-        if (level_panels && play) {
-          nlohmann::json in_level = (*level_panels)["panels"];
-          bool playable = (*play)["ok"].get<bool>() && (*play)["ball"].is_object();
+        if (!level_panels.is_null() && !play.is_null()) {
+          json in_level = level_panels["panels"];
+          bool playable = play.value("ok", false) && play["ball"].is_object();
           bool told = std::find(in_level.begin(), in_level.end(), "ErrorPanel") != in_level.end();
           if (!playable && !told) {
             ++stuck;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -13,25 +13,23 @@ std::uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] <
 
 /// Seconds of a PCM WAV file, 0 when it is not one.
 double WavLength(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[12];
-  if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4))
-    return 0;
+  const std::optional<std::string> bytes = FileSystem::ReadText(file);
+  if (!bytes) return 0;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+  const size_t size = bytes->size();
+  if (size < 12 || std::memcmp(data, "RIFF", 4) || std::memcmp(data + 8, "WAVE", 4)) return 0;
   std::uint32_t byte_rate = 0;
-  for (int chunks = 0; chunks < 64; ++chunks) {
-    unsigned char chunk[8];
-    if (!in.read(reinterpret_cast<char*>(chunk), 8)) return 0;
-    std::uint32_t size = Le32(chunk + 4);
-    if (!std::memcmp(chunk, "fmt ", 4) && size >= 16) {
-      unsigned char fmt[16];
-      if (!in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
-      byte_rate = Le32(fmt + 8);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
+  size_t at = 12;
+  for (int chunks = 0; chunks < 64 && at + 8 <= size; ++chunks) {
+    const unsigned char* chunk = data + at;
+    const std::uint32_t length = Le32(chunk + 4);
+    if (!std::memcmp(chunk, "fmt ", 4) && length >= 16) {
+      if (at + 8 + 16 > size) return 0;
+      byte_rate = Le32(chunk + 8 + 8);
     } else if (!std::memcmp(chunk, "data", 4)) {
-      return byte_rate ? static_cast<double>(size) / byte_rate : 0;
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
+      return byte_rate ? static_cast<double>(length) / byte_rate : 0;
     }
+    at += 8 + std::uint64_t{length} + (length & 1);
   }
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "platform/codec/image.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 
 #include "platform/core/file_system.h"
@@ -127,6 +130,27 @@ std::uint32_t Image::PixelAt(int x, int y) const {
   size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   return static_cast<std::uint32_t>(pixels[i]) << 24 | static_cast<std::uint32_t>(pixels[i + 1]) << 16 |
          static_cast<std::uint32_t>(pixels[i + 2]) << 8 | pixels[i + 3];
+}
+
+Image Image::CutToCircle() const {
+  Image out;
+  if (!IsValid()) return out;
+  const int side = std::min(width, height);
+  const int x0 = (width - side) / 2, y0 = (height - side) / 2;
+  out.width = out.height = side;
+  out.pixels.resize(static_cast<size_t>(side) * static_cast<size_t>(side) * 4);
+  const float r = static_cast<float>(side) / 2;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const size_t from = (static_cast<size_t>(y0 + y) * static_cast<size_t>(width) + static_cast<size_t>(x0 + x)) * 4;
+      const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4;
+      // Coverage of the pixel by the circle, from its centre's distance to the rim.
+      const float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
+      const float cover = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      for (int c = 0; c < 3; ++c) out.pixels[to + c] = pixels[from + c];
+      out.pixels[to + 3] = static_cast<std::uint8_t>(std::lround(static_cast<float>(pixels[from + 3]) * cover));
+    }
+  return out;
 }
 
 }  // namespace vx

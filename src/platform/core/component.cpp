@@ -11,7 +11,10 @@ Engine& Component::engine() const { return owner_->engine(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (owner_ != nullptr) owner_->PropagateActivation();
+  if (owner_ != nullptr) {
+    owner_->engine().StructureChanged();
+    owner_->PropagateActivation();
+  }
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -40,6 +40,7 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 // --- objects -----------------------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+  StructureChanged();
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* object = objects_.back().get();
   object->scene_ = scenes_->activeHandle();
@@ -52,6 +53,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::MarkDestroying(GameObject& object) {
+  StructureChanged();
   object.VisitTree([](GameObject& o) {
     o.life()->destroying = true;
     for (auto& c : o.components_) c->life()->destroying = true;
@@ -68,6 +70,7 @@ void Engine::Destroy(GameObject* object) {
 void Engine::Destroy(Component* component) {
   if (component == nullptr || component->IsDestroying()) return;
   component->life()->destroying = true;
+  StructureChanged();
   pending_component_destroys_.push_back(component);
 }
 
@@ -80,6 +83,7 @@ void Engine::DestroyImmediate(GameObject* object) {
 void Engine::KeepAcrossSceneLoads(GameObject* object) {
   if (object == nullptr) return;
   if (object->transform().parent() != nullptr) object->transform().SetParent(nullptr, true);
+  StructureChanged();
   object->VisitTree([](GameObject& o) {
     o.survives_loads_ = true;
     o.scene_ = SceneManager::kPersistentScene;
@@ -88,6 +92,7 @@ void Engine::KeepAcrossSceneLoads(GameObject* object) {
 }
 
 void Engine::DeleteObject(GameObject* object) {
+  StructureChanged();
   std::vector<GameObject*> subtree;
   object->VisitTree([&](GameObject& o) {
     subtree.push_back(&o);
@@ -127,6 +132,7 @@ void Engine::DestroyPending() {
       if (c->awoken_) c->OnDestroy();
       auto& list = c->gameObject().components_;
       std::erase_if(list, [c](const auto& p) { return p.get() == c; });
+      StructureChanged();
     }
     if (!pending_object_destroys_.empty()) {
       GameObject* object = pending_object_destroys_.front();
@@ -205,6 +211,8 @@ void Engine::Wake(GameObject* root) {
 
 // --- lookups -----------------------------------------------------------------------------------
 
+int Engine::LoadingHandle() const { return scenes_->loadingHandle(); }
+
 std::vector<GameObject*> Engine::Objects(bool include_inactive) const {
   std::vector<GameObject*> out;
   out.reserve(objects_.size());
@@ -256,6 +264,7 @@ void Engine::RestoreClock(const GameTime::Clock& clock) {
 }
 
 void Engine::RunFrame(double real_delta_seconds) {
+  draw_this_frame_ = true;
   if (frame_source_) {
     const FrameSource source = frame_source_;  // the source may clear itself
     if (std::optional<double> recorded = source()) real_delta_seconds = *recorded;
@@ -296,8 +305,11 @@ void Engine::RunFrame(double real_delta_seconds) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateUpdate();
 
   scheduler_.RunEndOfFrame();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
-  device().Render(*this);
+  if (draw_this_frame_) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+    device().Render(*this);
+  }
+  last_frame_drawn_ = draw_this_frame_;
 
   DestroyPending();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the objects of the running game and runs the frame.
 // Sections: objects, lookups, systems and services, the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,10 +9,12 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine_system.h"
+#include "platform/core/event_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/game_time.h"
 #include "platform/core/scheduler.h"
@@ -51,19 +54,25 @@ class Engine {
   /// First active object so named, or reached by a '/' path from a root.
   GameObject* Find(std::string_view name_or_path) const;
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+  /// The scans below are kept between calls and made again only after the objects changed
+  /// (StructureVersion): the renderer, the interface and the physics ask for them every frame.
   template <class T>
   T* FindObjectOfType(bool include_inactive = false) const {
-    for (auto* o : Objects(include_inactive))
-      if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    const std::vector<void*>& found = TypeScan<T>(include_inactive);
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool include_inactive = false) const {
+    const std::vector<void*>& found = TypeScan<T>(include_inactive);
     std::vector<T*> out;
-    for (auto* o : Objects(include_inactive))
-      for (T* t : o->GetComponents<T>()) out.push_back(t);
+    out.reserve(found.size());
+    for (void* t : found) out.push_back(static_cast<T*>(t));
     return out;
   }
+  /// Counts every change to which objects live, their activity, parents, order, components and
+  /// their enabled flags: caches of scene scans compare it to know they still hold.
+  std::uint64_t StructureVersion() const { return structure_version_; }
+  void StructureChanged() { ++structure_version_; }
 
   // --- systems and services --------------------------------------------------------------------
   GameTime& time() { return time_; }
@@ -99,6 +108,17 @@ class Engine {
   bool quitRequested() const { return quit_requested_; }
   int exitStatus() const { return exit_status_; }
 
+  /// The application's pause of the lifecycle: the page (or the app) hidden, then shown again.
+  /// The device tells it; the game pauses a level being played and the sound goes quiet.
+  void SetApplicationPaused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    OnApplicationPause.Raise(paused);
+  }
+  bool applicationPaused() const { return application_paused_; }
+  /// Raised with true when the application goes to the background, false when it comes back.
+  EventList<bool> OnApplicationPause;
+
   // --- the frame -------------------------------------------------------------------------------
   /// One frame: input, update, fixed steps (with physics), scheduler, late update,
   /// end-of-frame work, render, deferred destruction.
@@ -109,6 +129,11 @@ class Engine {
   using FrameSource = std::function<std::optional<double>()>;
   void SetFrameSource(FrameSource source) { frame_source_ = std::move(source); }
   bool HasFrameSource() const { return static_cast<bool>(frame_source_); }
+  /// This frame runs in full but is not drawn (the frame source may ask it: a replay watched
+  /// faster shows one frame in two or four). Every frame is drawn unless asked.
+  void SkipDrawingThisFrame() { draw_this_frame_ = false; }
+  /// Whether the last frame run was drawn (the window paces the frames it draws).
+  bool lastFrameDrawn() const { return last_frame_drawn_; }
   /// Components added while suspended wait to awake until the count is back to 0 (loaders
   /// build a whole tree, bind its settings, then wake it).
   void SuspendAwake() { ++awake_suspended_; }
@@ -130,6 +155,32 @@ class Engine {
   void DestroyPending();
   void DeleteObject(GameObject* object);
   void MarkDestroying(GameObject& object);
+  /// The components of type T on the live objects, as void* of T* (T may be an interface that
+  /// is not a Component), remembered until the structure or the hidden loading scene changes.
+  template <class T>
+  const std::vector<void*>& TypeScan(bool include_inactive) const {
+    ScanCache& cache = scan_cache_[{std::type_index(typeid(T)), include_inactive}];
+    const int hidden = LoadingHandle();
+    if (!cache.valid || cache.version != structure_version_ || cache.hidden != hidden) {
+      cache.found.clear();
+      for (auto* o : Objects(include_inactive))
+        for (T* t : o->GetComponents<T>()) cache.found.push_back(static_cast<void*>(t));
+      cache.version = structure_version_;
+      cache.hidden = hidden;
+      cache.valid = true;
+    }
+    return cache.found;
+  }
+  int LoadingHandle() const;
+  struct ScanCache {
+    std::vector<void*> found;
+    std::uint64_t version = 0;
+    int hidden = 0;
+    bool valid = false;
+  };
+  struct ScanKeyHash {
+    size_t operator()(const std::pair<std::type_index, bool>& k) const { return k.first.hash_code() * 2 + k.second; }
+  };
 
   GameTime time_;
   Scheduler scheduler_;
@@ -147,9 +198,13 @@ class Engine {
   int awake_suspended_ = 0;
   bool in_teardown_ = false;
   bool quit_requested_ = false;
+  bool application_paused_ = false;
   FrameSource frame_source_;
+  bool draw_this_frame_ = true, last_frame_drawn_ = true;
   int exit_status_ = 0;
   Engine* previous_current_ = nullptr;
+  std::uint64_t structure_version_ = 1;
+  mutable std::unordered_map<std::pair<std::type_index, bool>, ScanCache, ScanKeyHash> scan_cache_;
 };
 
 }  // namespace vx

@@ -1,13 +1,16 @@
 #include "platform/core/file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/core/log.h"
 
@@ -15,9 +18,18 @@ namespace vx {
 namespace fs = std::filesystem;
 namespace {
 bool g_crash_before_rename = false;
+std::function<void(const fs::path&)> g_change_listener;
+
+void Changed(const fs::path& path) {
+  if (g_change_listener) g_change_listener(path);
+}
 
 bool WriteAndSync(const fs::path& path, std::string_view text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new regular file every time: whatever a kill or someone else left under the temporary name
+  // (a FIFO would block the open, a link would send the text elsewhere) is removed first, and the
+  // exclusive create never follows a link.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* data = text.data();
   size_t left = text.size();
@@ -42,15 +54,89 @@ std::string Timestamp() {
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
   return buf;
 }
+
+std::string SizeText(std::uintmax_t bytes) {
+  if (bytes >= (1u << 20)) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= (1u << 10)) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
 }  // namespace
 
-std::optional<std::string> FileSystem::ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+FileRead FileSystem::Read(const fs::path& path, std::uintmax_t max_bytes) {
+  FileRead result;
+  const auto refuse = [&result](FileRead::Refusal refusal, std::string why) {
+    result.refusal = refusal;
+    result.why = std::move(why);
+    return std::move(result);
+  };
+  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return refuse(FileRead::Refusal::Missing, "does not exist");
+    if (error == ENXIO) return refuse(FileRead::Refusal::NotAFile, "is a socket, not a file");
+    return refuse(FileRead::Refusal::Unreadable, std::string("cannot be opened (") + std::strerror(error) + ")");
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return refuse(FileRead::Refusal::Unreadable, std::string("cannot be examined (") + std::strerror(error) + ")");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(FileRead::Refusal::NotAFile, std::string("is ") + KindOf(st.st_mode) + ", not a file");
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  const std::string too_large = ", more than the " + SizeText(max_bytes) + " such a file can hold";
+  if (size > max_bytes) {
+    ::close(fd);
+    return refuse(FileRead::Refusal::TooLarge, "holds " + SizeText(size) + too_large);
+  }
+  // Read to the end, but never past the limit: the file may grow while it is read.
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > max_bytes) break;
+      bytes.resize(std::min<std::uintmax_t>(max_bytes + 1, bytes.size() + 4096));
+    }
+    ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return refuse(FileRead::Refusal::Unreadable, std::string("cannot be read (") + std::strerror(error) + ")");
+    }
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (filled > max_bytes) return refuse(FileRead::Refusal::TooLarge, "grew beyond " + SizeText(max_bytes) + too_large);
+  bytes.resize(filled);
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+std::optional<std::string> FileSystem::ReadText(const fs::path& path, std::uintmax_t max_bytes) {
+  FileRead read = Read(path, max_bytes);
+  if (read.IsForeign()) Log::Warning(path.string() + " was not read: it " + read.why);
+  return std::move(read.bytes);
+}
+
+FileRead FileSystem::ReadPlayerFile(const fs::path& path, std::uintmax_t max_bytes, std::string_view what) {
+  FileRead read = Read(path, max_bytes);
+  if (read.IsForeign()) SetAside(path, std::string(what) + " refused: it " + read.why);
+  return read;
 }
 
 bool FileSystem::WriteTextAtomic(const fs::path& path, std::string_view text) {
@@ -70,6 +156,7 @@ bool FileSystem::WriteTextAtomic(const fs::path& path, std::string_view text) {
     fs::remove(temp, ec);
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -87,6 +174,7 @@ std::optional<fs::path> FileSystem::SetAside(const fs::path& path, std::string_v
     return std::nullopt;
   }
   Log::Warning(std::string(why) + ": " + path.string() + " was kept aside as " + aside.string());
+  Changed(aside);
   return aside;
 }
 
@@ -121,5 +209,9 @@ bool FileSystem::CreateDirectories(const fs::path& path) {
 }
 
 void FileSystem::SimulateCrashBeforeRename(bool on) { g_crash_before_rename = on; }
+
+void FileSystem::SetChangeListener(std::function<void(const fs::path&)> listener) {
+  g_change_listener = std::move(listener);
+}
 
 }  // namespace vx

@@ -16,6 +16,7 @@ bool GameObject::activeInHierarchy() const {
 }
 
 void GameObject::SetActive(bool active) {
+  if (active != active_self_) engine_.StructureChanged();
   active_self_ = active;
   PropagateActivation();
 }
@@ -39,6 +40,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component, std
   raw->owner_ = this;
   raw->type_name_ = type_name.empty() ? "Component" : std::move(type_name);
   components_.push_back(std::move(component));
+  engine_.StructureChanged();
   if (engine_.awake_suspended_ == 0 && activeInHierarchy() && !IsDestroying()) {
     engine_.WakeComponent(*raw);
     if (raw->IsActiveAndEnabled() && !raw->running_) engine_.SetRunning(*raw, true);

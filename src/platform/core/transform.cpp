@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace vx {
@@ -41,6 +42,7 @@ void Transform::SetParent(Transform* parent, bool keep_world) {
   Vec3 world_pos = position();
   Quat world_rot = rotation();
   Vec3 world_scale = lossyScale();
+  owner_.engine().StructureChanged();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
@@ -62,6 +64,7 @@ size_t Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(size_t index) {
   if (!parent_) return;
+  owner_.engine().StructureChanged();
   auto& list = parent_->children_;
   std::erase(list, this);
   index = std::min(index, list.size());

@@ -42,7 +42,8 @@ namespace vx {
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)    \
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer) X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)    \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) X(PFNGLREADPIXELSPROC, ReadPixels)        \
-  X(PFNGLFINISHPROC, Finish) X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+  X(PFNGLFINISHPROC, Finish) X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
+  X(PFNGLGETSTRINGIPROC, GetStringi) X(PFNGLCOMPRESSEDTEXIMAGE2DPROC, CompressedTexImage2D)
 
 /// The entry points of one context. Load() must run with that context current.
 struct GlApi {
@@ -50,6 +51,9 @@ struct GlApi {
   VX_GL_FUNCTIONS(VX_GL_MEMBER)
 #undef VX_GL_MEMBER
   bool es = false;  ///< true for an OpenGL ES context
+
+  /// The context names this extension ("GL_EXT_texture_compression_s3tc").
+  bool HasExtension(const char* name) const;
 
   /// Looks up one entry point of the current context by name (SDL_GL_GetProcAddress, eglGetProcAddress).
   using ProcLookup = void* (*)(const char* name);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/log.h"
+
 namespace vx {
 namespace {
 
@@ -25,6 +27,25 @@ GLuint Compile(const GlApi& gl, GLenum kind, const std::string& source, std::str
 }
 
 }  // namespace
+
+void GlProgram::Prepare(std::string_view name, std::string_view vertex, std::string_view fragment) {
+  name_ = name;
+  vertex_ = vertex;
+  fragment_ = fragment;
+}
+
+void GlProgram::Use() {
+  if (id_ == 0 && !failed_ && !vertex_.empty()) {
+    std::string error;
+    if (!Build(name_, vertex_, fragment_, error)) {
+      failed_ = true;
+      Log::Error("shader program " + error);
+    }
+    vertex_.clear();
+    fragment_.clear();
+  }
+  gl_.UseProgram(id_);
+}
 
 GlProgram::~GlProgram() {
   if (id_ != 0) gl_.DeleteProgram(id_);

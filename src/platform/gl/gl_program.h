@@ -20,7 +20,12 @@ class GlProgram {
 
   /// Compiles and links; false with the compiler's message in `error`.
   bool Build(std::string_view name, std::string_view vertex, std::string_view fragment, std::string& error);
-  void Use() const { gl_.UseProgram(id_); }
+  /// Keeps the sources and builds at the first Use: the software driver holds megabytes of
+  /// compiled code per program, which a screen that draws none of it (the menus, for the lit
+  /// programs) need not pay. A failed build is logged once and draws nothing.
+  void Prepare(std::string_view name, std::string_view vertex, std::string_view fragment);
+  void Use();
+  bool built() const { return id_ != 0; }
   GLuint id() const { return id_; }
 
   /// Uniform setters by name (locations are looked up once); unknown names are ignored.
@@ -35,6 +40,8 @@ class GlProgram {
   GLint Location(const char* name);
   const GlApi& gl_;
   GLuint id_ = 0;
+  std::string name_, vertex_, fragment_;  // sources of a program prepared and not built yet
+  bool failed_ = false;
   std::unordered_map<std::string, GLint> locations_;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_render_target.h"
 #include "platform/gl/gl_scene_renderer.h"
@@ -24,11 +26,13 @@ bool GlRenderer::Init(std::string& error) {
   lit_ = std::make_unique<GlProgram>(gl_);
   shiny_ = std::make_unique<GlProgram>(gl_);
   sprite_ = std::make_unique<GlProgram>(gl_);
-  if (!lit_->Build("lit", shaders::kLitVertex, shaders::kLitFragment, error)) return false;
-  const std::string shiny = std::string(shaders::kShinyDefine) + shaders::kLitFragment;
-  if (!shiny_->Build("shiny", shaders::kLitVertex, shiny, error)) return false;
+  // The interface's program is built now (every frame draws it, and a context that cannot build
+  // it is refused here); the scene's two when a camera first draws a mesh.
   if (!sprite_->Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, error)) return false;
+  lit_->Prepare("lit", shaders::kLitVertex, shaders::kLitFragment);
+  shiny_->Prepare("shiny", shaders::kLitVertex, std::string(shaders::kShinyDefine) + shaders::kLitFragment);
   textures_ = std::make_unique<GlTextureCache>(gl_);
+  textures_->SetCompression(gl_.HasExtension("GL_EXT_texture_compression_s3tc"));
   scene_ = std::make_unique<GlSceneRenderer>(gl_, *lit_, *shiny_, *sprite_, *textures_);
   ui_ = std::make_unique<GlUiRenderer>(gl_, *sprite_, *textures_);
   ui_->SetRenderTextureLookup([this](const Texture* picture) -> std::optional<GLuint> {
@@ -131,7 +135,7 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   }
 
-  textures_->Sweep();
+  textures_->Sweep(engine.scenes().activeHandle());
   std::erase_if(camera_targets_, [](const auto& kv) { return kv.second.texture.expired(); });
 }
 
@@ -149,6 +153,31 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(const FrameTarget& target, int 
     std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(stride * row), stride,
                 rows.begin() + static_cast<std::ptrdiff_t>(stride * (height - 1 - row)));
   return rows;
+}
+
+std::optional<Image> GlRenderer::Snapshot(Engine& engine, int screen_width, int screen_height, GlRenderTarget& scratch,
+                                          std::optional<Rect> pixels) {
+  if (screen_width <= 0 || !scratch.Resize(screen_width, screen_height)) {
+    Log::Warning("screen capture: no frame to capture");
+    return std::nullopt;
+  }
+  const FrameTarget target{scratch.framebuffer(), screen_width, screen_height};
+  RenderFrame(engine, target);
+  Rect r = pixels.value_or(Rect{0, 0, static_cast<float>(screen_width), static_cast<float>(screen_height)});
+  // Whole pixels, rounded toward zero, inside the frame.
+  int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
+  int w = std::min(static_cast<int>(r.width), screen_width - x), h = std::min(static_cast<int>(r.height), screen_height - y);
+  if (!(r.width == r.width) || w <= 0 || h <= 0) {
+    Log::Warning("screen capture: the rectangle holds no pixel of the screen");
+    return std::nullopt;
+  }
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.pixels = ReadPixels(target, x, y, w, h);
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return image;
 }
 
 }  // namespace vx

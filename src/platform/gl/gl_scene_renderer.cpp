@@ -54,7 +54,7 @@ std::uint64_t Signature(const std::vector<Vec3>& vertices, const std::vector<int
   };
   mix(vertices.data(), vertices.size() * sizeof(Vec3));
   mix(indices.data(), indices.size() * sizeof(int));
-  return h ^ (vertices.size() << 32) ^ indices.size();
+  return h ^ (static_cast<std::uint64_t>(vertices.size()) << 32) ^ indices.size();
 }
 
 void PushQuad(std::vector<GlStreamMesh::Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Color& ca,
@@ -292,7 +292,10 @@ void GlSceneRenderer::Draw(const CameraView& camera) {
   gl_.FrontFace(GL_CW);
   gl_.Disable(GL_BLEND);
   gl_.ActiveTexture(GL_TEXTURE0);
+  // Only a camera with meshes to draw needs the lit programs (built at their first use).
+  const bool meshes = !opaque_.empty() || !transparent_.empty();
   for (GlProgram* p : {&shiny_, &lit_}) {
+    if (!meshes) break;
     p->Use();
     p->Set("u_viewProj", view_proj);
     p->Set("u_texture", 0);

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/codec/image.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/gl/dxt_image.h"
 #include "platform/render/texture.h"
 
 namespace vx {
+namespace {
+// GL_EXT_texture_compression_s3tc's formats (not in the ES 3.0 header).
+constexpr GLenum kDxt1 = 0x83F0;  // GL_COMPRESSED_RGB_S3TC_DXT1_EXT
+constexpr GLenum kDxt5 = 0x83F3;  // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+}  // namespace
 
 GlTextureCache::GlTextureCache(const GlApi& gl) : gl_(gl) {
   white_.id = Upload(Image::Filled(1, 1, 0xFFFFFFFF), Wrap::Repeat);
@@ -21,12 +31,26 @@ GlTextureCache::~GlTextureCache() {
   for (auto& kv : pictures_) gl_.DeleteTextures(1, &kv.second.entry.id);
 }
 
-void GlTextureCache::Fill(GLuint id, int width, int height, const unsigned char* rgba, Wrap wrap) {
+void GlTextureCache::Fill(GLuint id, int width, int height, const std::uint8_t* rgba, Wrap wrap) {
   gl_.BindTexture(GL_TEXTURE_2D, id);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows arrive top first; the first row becomes v = 0, and quads map v = 0 to their top edge.
   gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  gl_.GenerateMipmap(GL_TEXTURE_2D);
+  // The mipmaps are made here: the software driver makes them by drawing, and its first such
+  // draw compiles a program of its own (60 ms before the first frame, for the shadows' dot).
+  Image level;
+  for (GLint n = 1; width > 1 || height > 1; ++n) {
+    level = Halved(rgba, width, height);
+    width = level.width;
+    height = level.height;
+    rgba = level.pixels.data();
+    gl_.TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
+  SetSampling(wrap);
+  gl_.BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlTextureCache::SetSampling(Wrap wrap) {
   // Surfaces pick the nearer mipmap level: half the texture reads of blending two, and on a
   // software renderer the felt under most of the screen is where the frame's time goes.
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -35,7 +59,26 @@ void GlTextureCache::Fill(GLuint id, int width, int height, const unsigned char*
   const GLint mode = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+}
+
+GLuint GlTextureCache::UploadCompressed(const Image& image, Wrap wrap) {
+  GLuint id = 0;
+  gl_.GenTextures(1, &id);
+  gl_.BindTexture(GL_TEXTURE_2D, id);
+  // Each level is made from the one before (no copy of the full picture: it is the largest).
+  Image smaller;
+  const bool opaque = DxtImage::IsOpaque(image);
+  for (GLint n = 0;; ++n) {
+    const Image& level = n == 0 ? image : smaller;
+    const DxtImage blocks = DxtImage::Encode(level, opaque);
+    gl_.CompressedTexImage2D(GL_TEXTURE_2D, n, blocks.opaque ? kDxt1 : kDxt5, level.width, level.height, 0,
+                             static_cast<GLsizei>(blocks.blocks.size()), blocks.blocks.data());
+    if (level.width == 1 && level.height == 1) break;
+    smaller = Halved(level);
+  }
+  SetSampling(wrap);
   gl_.BindTexture(GL_TEXTURE_2D, 0);
+  return id;
 }
 
 GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
@@ -45,26 +88,84 @@ GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
   return id;
 }
 
-const GlTextureCache::Entry& GlTextureCache::Resource(std::string_view resource_path, Wrap wrap) {
+Image GlTextureCache::Halved(const Image& image) { return Halved(image.pixels.data(), image.width, image.height); }
+
+Image GlTextureCache::Halved(const std::uint8_t* rgba, int width, int height) {
+  Image half;
+  // Each side halved and rounded down, as the levels of a texture must be.
+  half.width = std::max(1, width / 2);
+  half.height = std::max(1, height / 2);
+  half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
+  for (int y = 0; y < half.height; ++y) {
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return half;
+}
+
+int GlTextureCache::SkipFor(int width, int height, const DrawnSize& drawn_size) {
+  if (!drawn_size) return 0;
+  const Vec2 drawn = drawn_size(width, height);
+  if (!(drawn.x > 0) || !(drawn.y > 0)) return 0;
+  const float texels_per_pixel = std::min(static_cast<float>(width) / drawn.x, static_cast<float>(height) / drawn.y);
+  int skip = 0;
+  while (skip < kMaxSkipped && texels_per_pixel >= static_cast<float>(2 << skip)) ++skip;
+  return skip;
+}
+
+bool GlTextureCache::Load(std::string_view resource_path, Wrap wrap, const DrawnSize& drawn, Entry& entry) {
+  auto file = Resources::Locate(resource_path, ".png");
+  auto image = file ? Image::LoadPng(*file) : std::nullopt;
+  if (!image || !image->IsValid()) return false;
+  entry.width = image->width;
+  entry.height = image->height;
+  entry.skipped = 0;
+  const int skip = SkipFor(image->width, image->height, drawn);
+  // Never below 16 pixels a side: small pictures save nothing worth a blur.
+  while (entry.skipped < skip && image->width >= 32 && image->height >= 32) {
+    *image = Halved(*image);
+    ++entry.skipped;
+  }
+  if (entry.found) gl_.DeleteTextures(1, &entry.id);
+  const bool compress = compress_ && wrap == Wrap::Clamp && image->width >= kCompressFrom && image->height >= kCompressFrom;
+  entry.id = compress ? UploadCompressed(*image, wrap) : Upload(*image, wrap);
+  entry.compressed = compress;
+  entry.found = true;
+  return true;
+}
+
+const GlTextureCache::Entry& GlTextureCache::Resource(std::string_view resource_path, Wrap wrap, const DrawnSize& drawn) {
   std::string key = std::string(wrap == Wrap::Repeat ? "R:" : "C:") + std::string(resource_path);
   auto it = resources_.find(key);
   if (it != resources_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.entry;
+    Entry& entry = it->second.entry;
+    // Drawn larger than it was uploaded for: the finer levels are wanted now.
+    if (entry.found && entry.skipped > 0 && SkipFor(entry.width, entry.height, drawn) < entry.skipped &&
+        !Load(resource_path, wrap, drawn, entry))
+      Log::Warning("picture could not be read again: " + std::string(resource_path));
+    return entry;
   }
   Entry entry = white_;
   entry.found = false;
-  auto file = Resources::Locate(resource_path, ".png");
-  auto image = file ? Image::LoadPng(*file) : std::nullopt;
-  if (image && image->IsValid()) {
-    entry.id = Upload(*image, wrap);
-    entry.width = image->width;
-    entry.height = image->height;
-    entry.found = true;
-  } else {
+  if (!Load(resource_path, wrap, drawn, entry)) {
+    entry = white_;
+    entry.found = false;
     Log::Warning("picture not found: " + std::string(resource_path));
   }
   return resources_.emplace(std::move(key), ResourceEntry{entry, frame_}).first->second.entry;
+}
+
+const GlTextureCache::Entry* GlTextureCache::Peek(std::string_view resource_path, Wrap wrap) const {
+  auto it = resources_.find(std::string(wrap == Wrap::Repeat ? "R:" : "C:") + std::string(resource_path));
+  return it == resources_.end() || !it->second.entry.found ? nullptr : &it->second.entry;
 }
 
 const GlTextureCache::Entry& GlTextureCache::Picture(const std::shared_ptr<Texture>& texture) {
@@ -88,15 +189,29 @@ const GlTextureCache::Entry& GlTextureCache::Picture(const std::shared_ptr<Textu
   return slot.entry;
 }
 
-void GlTextureCache::Sweep() {
+void GlTextureCache::Sweep(int scene) {
   ++frame_;
+  if (scene != scene_) {
+    scene_ = scene;
+    scene_changed_ = frame_;
+  }
+  // For a while after a scene change, what was not drawn lately goes sooner: the last scene's
+  // art and that of the loading panel that covered the change.
+  const std::uint64_t idle =
+      scene_changed_ != 0 && frame_ - scene_changed_ <= kIdleFrames ? kSceneSettleFrames : kIdleFrames;
   // Missing pictures stay listed (they hold no texture), so their warning is not repeated.
-  std::erase_if(resources_, [this](const auto& kv) {
+  const size_t dropped = std::erase_if(resources_, [this, idle](const auto& kv) {
     const ResourceEntry& r = kv.second;
-    if (!r.entry.found || frame_ - r.lastUsed <= kIdleFrames) return false;
+    if (!r.entry.found || frame_ - r.lastUsed <= idle) return false;
     gl_.DeleteTextures(1, &r.entry.id);
     return true;
   });
+#ifdef __GLIBC__
+  // What the driver held for them goes back to the system now, not at the heap's next trim.
+  if (dropped != 0) malloc_trim(0);
+#else
+  (void)dropped;
+#endif
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.texture.expired()) {
       gl_.DeleteTextures(1, &it->second.entry.id);

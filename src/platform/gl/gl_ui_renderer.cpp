@@ -100,7 +100,15 @@ void GlUiRenderer::AddImage(const UiDrawItem& item, const UiImage& image) {
     tw = e.width;
     th = e.height;
   } else if (!image.spriteFile().empty()) {
-    const auto& e = textures_.Resource(image.sprite(), GlTextureCache::Wrap::Clamp);
+    // The size the whole picture is spread over: the rectangle, or for a nine-sliced sprite the
+    // picture at its corners' scale. Aspect fitting only shrinks what is drawn, and covering
+    // spreads it over its smaller ratio, so both are at least this minified.
+    const Slice& slice = SliceOf(image.sprite());
+    const Vec2 ppu = item.pixelsPerUnit;
+    const auto& e = textures_.Resource(image.sprite(), GlTextureCache::Wrap::Clamp, [&](int w, int h) {
+      if (slice.sliced && slice.scale > 0) return Vec2{w * ppu.x / slice.scale, h * ppu.y / slice.scale};
+      return Vec2{r.width, r.height};
+    });
     tex = e.id;
     tw = e.width;
     th = e.height;

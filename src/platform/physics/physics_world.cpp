@@ -154,10 +154,20 @@ struct OverlapFilter : btOverlapFilterCallback {
     return !(a && b && a->attached && a->attached == b->attached);
   }
 };
+
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms (4 MB, made at
+// once); a table has a few dozen bodies. Past the pools Bullet allocates as it goes, with the same
+// results: the pools only save allocations.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
 }  // namespace
 
 struct PhysicsBackend {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

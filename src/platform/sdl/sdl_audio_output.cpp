@@ -66,11 +66,7 @@ int SdlAudioOutput::GainToMixVolume(float gain) {
   return static_cast<int>(std::lround(gain * MIX_MAX_VOLUME));
 }
 
-bool SdlAudioOutput::StreamsAsMusic(const AudioClip& clip) {
-  std::string ext = clip.file().extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext != ".wav";
-}
+bool SdlAudioOutput::StreamsAsMusic(const AudioClip& clip) { return !clip.file().empty(); }
 
 Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip) {
   const std::string file = clip.file().string();
@@ -91,8 +87,9 @@ bool SdlAudioOutput::VoiceIsLive(const Voice& v) const {
 void SdlAudioOutput::Play(std::uint64_t voice, const std::shared_ptr<AudioClip>& clip, float gain, bool loop) {
   if (!open_ || !clip) return;
   Stop(voice);
-  if (loop && StreamsAsMusic(*clip)) {
-    if (music_voice_ != 0) Stop(music_voice_);
+  // The music track streams from its file (a decoded loop would hold megabytes for the whole
+  // run); a second loop while the stream is taken plays as a chunk on a channel.
+  if (loop && StreamsAsMusic(*clip) && (music_voice_ == 0 || music_voice_ == voice)) {
     if (music_ != nullptr) Mix_FreeMusic(music_);
     music_ = Mix_LoadMUS(clip->file().string().c_str());
     if (music_ == nullptr) {

@@ -11,8 +11,9 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace vx {
 
-/// Sound through SDL2_mixer. A looping voice whose clip is not a WAV file (a music track) streams
-/// as the mixer's music; every other voice and one-shot sound plays a decoded chunk on a channel.
+/// Sound through SDL2_mixer. A looping voice (the music track) streams from its file as the
+/// mixer's music while no other voice holds the stream; every other voice and one-shot sound plays
+/// a decoded chunk on a channel.
 /// When no audio device opens, every call is a silent no-op (one warning at start).
 class SdlAudioOutput : public AudioOutput {
  public:
@@ -33,7 +34,7 @@ class SdlAudioOutput : public AudioOutput {
 
   /// A gain of 0..1 as SDL_mixer's volume 0..128 (out-of-range and NaN gains are clamped; NaN is 0).
   static int GainToMixVolume(float gain);
-  /// True for clips streamed as music when looping (anything but WAV).
+  /// True for clips that can stream as music when looping (any clip read from a file).
   static bool StreamsAsMusic(const AudioClip& clip);
 
  private:

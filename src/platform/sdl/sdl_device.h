@@ -6,6 +6,7 @@
 #include "platform/core/device.h"
 #include "platform/sdl/sdl_input_mapper.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/sdl/startup_trace.h"
 
 namespace vx {
 
@@ -35,6 +36,11 @@ class SdlDevice : public Device {
   /// There is no share sheet on the desktop: the text goes to the clipboard instead.
   bool Share(const ShareRequest& request) override;
   bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
+  /// SDL's text input (the system keyboard on a phone, the input method on the desktop), its
+  /// candidate window placed at the field.
+  void StartTextInput(const Rect& field) override;
+  void StopTextInput() override;
+  bool SetClipboardText(std::string_view text) override;
   void Render(Engine& engine) override;
   bool CanRender() const override { return true; }
   bool CanSetFullScreen() const override { return true; }
@@ -65,6 +71,7 @@ class SdlDevice : public Device {
   // Web and store addresses: SDL_OpenURL answers success even when no browser opens.
   std::unique_ptr<SystemLauncher> launcher_;
   int fed_w_ = 0, fed_h_ = 0;
+  StartupTrace startup_trace_;
 };
 
 }  // namespace vx

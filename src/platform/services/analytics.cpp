@@ -58,7 +58,15 @@ bool Analytics::Append(const std::string& line) {
   }
   if (file_.has_parent_path()) FileSystem::CreateDirectories(file_.parent_path());
   // One write per line with O_APPEND: a crash can at worst cut the last line short.
-  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644);
+  struct stat st {};
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    // Something that is no file in the log's place (a FIFO would fill and block): kept aside, and
+    // the log starts again beside it.
+    ::close(fd);
+    FileSystem::SetAside(file_, "analytics log refused: it is no regular file");
+    fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+  }
   if (fd < 0) return false;
   // A line cut short by an earlier crash is closed first so the new one stays readable.
   std::string text = EndsWithNewline(fd) ? line : "\n" + line;

@@ -196,6 +196,7 @@ void HttpClient::Poll() {
     }
   }
   // Callbacks may start or cancel requests: each one is taken off the queue before it runs.
+  bool called = false;
   while (!done_.empty()) {
     std::unique_ptr<Request> request = std::move(done_.front());
     done_.pop_front();
@@ -207,6 +208,13 @@ void HttpClient::Poll() {
     } catch (...) {
       Log::Error("HTTP callback for " + request->url + " threw");
     }
+    called = true;
+  }
+  // A request a callback started goes on the wire now (the perform does not wait): a chain of
+  // requests, each started by the answer to the one before, then takes a frame a request, not two.
+  if (called && multi_ != nullptr && !running_.empty()) {
+    int still_running = 0;
+    curl_multi_perform(static_cast<CURLM*>(multi_), &still_running);
   }
   polling_ = false;
 }

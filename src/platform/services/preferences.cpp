@@ -1,5 +1,7 @@
+#include "platform/core/number_text.h"
 #include "platform/services/preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,20 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string FloatText(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return std::to_string(value);
-  return std::string(buf, end);
-}
-
 // The double whose shortest text is the float's, so the file shows 0.1 and not 0.10000000149.
-double FloatForFile(float value) {
-  std::string text = FloatText(value);
-  double out = value;
-  std::from_chars(text.data(), text.data() + text.size(), out);
-  return out;
-}
+double FloatForFile(float value) { return NumberText::ParseDouble(NumberText::Format(value)).value_or(value); }
 
 }  // namespace
 
@@ -39,7 +29,8 @@ static std::filesystem::path BackupOf(const std::filesystem::path& file) {
 }
 
 void Preferences::Load() {
-  Read main = LoadFrom(file_);
+  std::string main_text, copy_text;
+  Read main = LoadFrom(file_, &main_text);
   if (main == Read::Ok) {
     origin_ = Origin::File;
     return;
@@ -50,12 +41,26 @@ void Preferences::Load() {
                                                       : "preferences that cannot be read");
   }
   std::filesystem::path copy = BackupOf(file_);
-  Read backup = LoadFrom(copy);
+  Read backup = LoadFrom(copy, &copy_text);
   if (backup == Read::Ok) {
     origin_ = Origin::Backup;
     Log::Warning("preferences " + file_.string() + (main == Read::Missing ? " are missing" : " could not be used") +
                  "; recovered " + std::to_string(values_.size()) + " values from " + copy.string());
     dirty_ = true;  // the next save puts the file back
+    return;
+  }
+  if (backup == Read::Damaged || backup == Read::Unreadable)
+    FileSystem::SetAside(copy, "the second copy of the preferences could not be used either");
+  // Both damaged: every value that still reads is kept, the file's own first.
+  if (!main_text.empty()) Salvage(main_text, file_);
+  if (!copy_text.empty()) Salvage(copy_text, copy);
+  if (!values_.empty()) {
+    origin_ = Origin::Salvaged;
+    std::string lost;
+    for (const std::string& key : unrestored_) lost += (lost.empty() ? "" : ", ") + key;
+    Log::Error("preferences " + file_.string() + " and their copy were damaged; " + std::to_string(values_.size()) +
+               " values were salvaged" + (lost.empty() ? "" : ", these could not be: " + lost));
+    dirty_ = true;
     return;
   }
   if (main == Read::Missing) {
@@ -70,45 +75,93 @@ void Preferences::Load() {
   Log::Error("preferences " + file_.string() + " could not be used and have no usable copy; starting with empty preferences");
 }
 
-Preferences::Read Preferences::LoadFrom(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return ec ? Read::Unreadable : Read::Missing;
-  std::optional<std::string> text = std::filesystem::is_regular_file(path, ec) ? FileSystem::ReadText(path) : std::nullopt;
-  if (!text) {
-    Log::Warning("preferences " + path.string() + " cannot be read");
+namespace {
+
+// A stored value as the store holds it; nullopt (warning) for a type or range SetInt, SetFloat and
+// SetString cannot have written.
+std::optional<std::variant<int, float, std::string>> ValueOf(const std::string& key, const json& value,
+                                                              const std::filesystem::path& path) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) {
+    // Integers beyond int range cannot have been written by SetInt.
+    if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::numeric_limits<int>::max()
+                                   : (value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                                      value.get<std::int64_t>() > std::numeric_limits<int>::max())) {
+      Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
+      return std::nullopt;
+    }
+    return static_cast<int>(value.get<std::int64_t>());
+  }
+  if (value.is_number_float()) {
+    double d = value.get<double>();
+    if (!std::isfinite(static_cast<float>(d))) {
+      Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
+      return std::nullopt;
+    }
+    return static_cast<float>(d);
+  }
+  Log::Warning("preferences " + path.string() + ": key \"" + key + "\" holds a " + value.type_name() +
+               ", not a string or number, and was dropped");
+  return std::nullopt;
+}
+
+}  // namespace
+
+Preferences::Read Preferences::LoadFrom(const std::filesystem::path& path, std::string* damaged_text) {
+  FileRead read = FileSystem::ReadPlayerFile(path, FileSystem::kMaxSmallFile, "preferences");
+  if (read.refusal == FileRead::Refusal::Missing) return Read::Missing;
+  if (read.IsForeign()) return Read::Foreign;  // set aside already
+  if (!read.bytes) {
+    Log::Warning("preferences " + path.string() + " cannot be read (" + read.why + ")");
     return Read::Unreadable;
   }
-  json doc = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  json doc = json::parse(*read.bytes, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Warning("preferences " + path.string() + " are not a JSON object");
+    if (damaged_text != nullptr) *damaged_text = std::move(*read.bytes);
     return Read::Damaged;
   }
   values_.clear();
-  for (const auto& [key, value] : doc.items()) {
-    if (value.is_string()) {
-      values_[key] = value.get<std::string>();
-    } else if (value.is_number_integer()) {
-      // Integers beyond int range cannot have been written by SetInt.
-      if (value.is_number_unsigned() ? value.get<std::uint64_t>() > std::numeric_limits<int>::max()
-                                     : (value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-                                        value.get<std::int64_t>() > std::numeric_limits<int>::max())) {
-        Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
-        continue;
-      }
-      values_[key] = static_cast<int>(value.get<std::int64_t>());
-    } else if (value.is_number_float()) {
-      double d = value.get<double>();
-      if (!std::isfinite(static_cast<float>(d))) {
-        Log::Warning("preferences " + path.string() + ": key \"" + key + "\" is out of range and was dropped");
-        continue;
-      }
-      values_[key] = static_cast<float>(d);
-    } else {
-      Log::Warning("preferences " + path.string() + ": key \"" + key + "\" holds a " + value.type_name() +
-                   ", not a string or number, and was dropped");
-    }
-  }
+  for (const auto& [key, value] : doc.items())
+    if (auto v = ValueOf(key, value, path)) values_[key] = std::move(*v);
   return Read::Ok;
+}
+
+// The store writes one key a line ("  "key": value,"), so a damaged byte costs the line it is in:
+// every other line that still reads as one key and its value is taken. Keys already held win.
+void Preferences::Salvage(const std::string& text, const std::filesystem::path& from) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '{')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == ',' || line.back() == '}'))
+      line.remove_suffix(1);
+    if (line.size() < 3 || line.front() != '"') continue;
+    json one = json::parse("{" + std::string(line) + "}", nullptr, false);
+    if (!one.is_discarded() && one.is_object() && one.size() == 1) {
+      const std::string key = one.begin().key();
+      std::erase(unrestored_, key);
+      if (values_.count(key) == 0)
+        if (auto v = ValueOf(key, one.begin().value(), from)) values_[key] = std::move(*v);
+      continue;
+    }
+    // The key still reads but its value does not: lost, unless the other copy has it.
+    size_t colon = line.find("\":");
+    if (colon == std::string_view::npos) continue;
+    json parsed = json::parse(line.substr(0, colon + 1), nullptr, false);
+    std::string name;
+    if (parsed.is_string()) {
+      name = parsed.get<std::string>();
+    } else {
+      // The name itself is damaged: kept as it reads, for the log and the player's notice.
+      for (char c : line.substr(1, std::min<size_t>(colon - 1, 64))) name += (c >= 32 && c < 127) ? c : '?';
+    }
+    if (values_.count(name) == 0 && std::find(unrestored_.begin(), unrestored_.end(), name) == unrestored_.end())
+      unrestored_.push_back(name);
+  }
 }
 
 const Preferences::Value* Preferences::Find(std::string_view key) const {
@@ -134,24 +187,26 @@ float Preferences::GetFloat(std::string_view key, float def) const {
   return def;
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) {
-  values_.insert_or_assign(std::string(key), std::string(value));
+// A change only when the value differs: writing what is already stored is no reason to save.
+bool Preferences::Put(std::string_view key, Value value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return false;
+  values_.insert_or_assign(std::string(key), std::move(value));
   dirty_ = true;
+  return true;
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
-  dirty_ = true;
-}
+void Preferences::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
 
 void Preferences::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    Log::Warning("preference \"" + std::string(key) + "\" was not changed: " + FloatText(value) +
+    Log::Warning("preference \"" + std::string(key) + "\" was not changed: " + NumberText::Format(value) +
                  " is not a finite number");
     return;
   }
-  values_.insert_or_assign(std::string(key), value);
-  dirty_ = true;
+  Put(key, value);
 }
 
 bool Preferences::HasKey(std::string_view key) const { return Find(key) != nullptr; }
@@ -173,11 +228,12 @@ std::optional<std::string> Preferences::GetText(std::string_view key) const {
   const Value* v = Find(key);
   if (v == nullptr) return std::nullopt;
   if (const auto* i = std::get_if<int>(v)) return std::to_string(*i);
-  if (const auto* f = std::get_if<float>(v)) return FloatText(*f);
+  if (const auto* f = std::get_if<float>(v)) return NumberText::Format(*f);
   return std::get<std::string>(*v);
 }
 
 bool Preferences::Save() const {
+  if (!dirty_) return true;
   json doc = json::object();
   for (const auto& [key, value] : values_) {
     if (const auto* i = std::get_if<int>(&value)) {

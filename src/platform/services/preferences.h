@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace vx {
 
@@ -19,6 +20,7 @@ class Preferences {
     Fresh,      ///< neither the file nor its copy existed (a new device)
     File,       ///< read from the file
     Backup,     ///< the file was missing, damaged or unreadable; read from the second copy
+    Salvaged,   ///< the file and its copy were both damaged; every value that still read was kept
     Lost,       ///< the file existed but could not be used and no copy could: the store is empty
   };
 
@@ -27,6 +29,8 @@ class Preferences {
   explicit Preferences(std::filesystem::path file);
 
   Origin origin() const { return origin_; }
+  /// Keys seen in a damaged file whose values could not be read back (Salvaged): lost.
+  const std::vector<std::string>& UnrestoredKeys() const { return unrestored_; }
 
   std::string GetString(std::string_view key, std::string_view def = {}) const;
   void SetString(std::string_view key, std::string_view value);
@@ -44,7 +48,9 @@ class Preferences {
   /// as they are); nullopt when the key is absent.
   std::optional<std::string> GetText(std::string_view key) const;
 
-  /// Writes the store to its file (atomic); false (warning) when it could not be written.
+  /// Writes the store to its file (atomic) when something changed since the last save; false
+  /// (warning) when it could not be written. Setting a key to the value it holds is no change, so a
+  /// start on a full or read-only disk writes nothing and fails nothing.
   bool Save() const;
   /// True when there are changes that Save() has not written yet.
   bool HasUnsavedChanges() const { return dirty_; }
@@ -54,14 +60,17 @@ class Preferences {
   using Value = std::variant<int, float, std::string>;
   void Load();
   // Reads one file into values_; false (values_ untouched) when it is missing, unreadable or damaged.
-  enum class Read { Missing, Unreadable, Damaged, Ok };
-  Read LoadFrom(const std::filesystem::path& path);
+  enum class Read { Missing, Unreadable, Damaged, Foreign, Ok };
+  Read LoadFrom(const std::filesystem::path& path, std::string* damaged_text = nullptr);
+  void Salvage(const std::string& text, const std::filesystem::path& from);
+  bool Put(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   mutable bool dirty_ = false;
   Origin origin_ = Origin::Fresh;
+  std::vector<std::string> unrestored_;
 };
 
 }  // namespace vx

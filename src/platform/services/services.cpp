@@ -49,4 +49,8 @@ void Services::OnAsync() {
   if (http_) http_->Poll();
 }
 
+void Services::OnEndFrame() {
+  if (http_) http_->Poll();
+}
+
 }  // namespace vx

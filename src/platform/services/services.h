@@ -33,6 +33,9 @@ class Services : public EngineSystem {
 
   /// Drives asynchronous services (HTTP) once a frame; their callbacks run here.
   void OnAsync() override;
+  /// Polls the network again once the frame is drawn: an answer that came while the frame was
+  /// drawn (a local server's, in a millisecond) is handled in this frame, not the next.
+  void OnEndFrame() override;
 
  private:
   std::unique_ptr<Preferences> prefs_;

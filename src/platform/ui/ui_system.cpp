@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
@@ -72,13 +73,84 @@ void UiSystem::EnsureLayout() {
   if (in_layout_) return;
   const Input& input = engine_.System<Input>();
   Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
-  if (dirty_ || screen.x != laid_out_screen_.x || screen.y != laid_out_screen_.y) Rebuild();
+  if (dirty_ || structure_seen_ != engine_.StructureVersion() || screen.x != laid_out_screen_.x ||
+      screen.y != laid_out_screen_.y)
+    Rebuild();
+}
+
+void UiSystem::ClearResults() {
+  entries_.clear();
+  roots_.clear();
+  entry_of_.clear();
+  nodes_.clear();
+  order_.clear();
+  content_scroll_.clear();
+  viewports_.clear();
+  structure_seen_ = 0;
+  dirty_ = true;
+}
+
+void UiSystem::EnsureStructure() {
+  if (structure_seen_ == engine_.StructureVersion() && structure_seen_ != 0) return;
+  entries_.clear();
+  roots_.clear();
+  entry_of_.clear();
+  for (Canvas* c : engine_.FindObjectsOfType<Canvas>(true)) {
+    if (HasCanvasAbove(c->gameObject()) || c->gameObject().IsDestroying()) continue;
+    roots_.push_back(entries_.size());
+    AddTree(c->gameObject(), -1);
+    entries_[roots_.back()].canvas = c;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) entry_of_[entries_[i].object] = i;
+  structure_seen_ = engine_.StructureVersion();
+}
+
+void UiSystem::AddTree(GameObject& o, int parent) {
+  if (o.IsDestroying()) return;
+  const size_t index = entries_.size();
+  entries_.emplace_back();
+  {
+    Entry& e = entries_.back();
+    e.object = &o;
+    e.parent = parent;
+    e.rect = EnabledComponent<RectTransform>(o);
+    e.panel = o.GetComponent<Panel>();
+    e.scroll = EnabledComponent<ScrollRect>(o);
+    e.grid = EnabledComponent<GridLayoutGroup>(o);
+    e.slider = EnabledComponent<Slider>(o);
+    e.button = EnabledComponent<Button>(o);
+    e.field = EnabledComponent<InputField>(o);
+    e.selectables = o.GetComponents<Selectable>();
+    e.hitTarget = EnabledComponent<Selectable>(o) != nullptr || e.scroll != nullptr;
+    for (UiGraphic* g : o.GetComponents<UiGraphic>()) {
+      UiDrawItem::Kind kind = UiDrawItem::Kind::Image;
+      if (dynamic_cast<Text*>(g)) kind = UiDrawItem::Kind::Text;
+      else if (dynamic_cast<RawImage*>(g)) kind = UiDrawItem::Kind::RawImage;
+      e.graphics.emplace_back(g, static_cast<int>(kind));
+    }
+  }
+  for (Transform* child : o.transform().children()) AddTree(child->gameObject(), static_cast<int>(index));
+  entries_[index].end = entries_.size();
+}
+
+bool UiSystem::AnimatedInputsMoved() const {
+  for (const Entry& e : entries_) {
+    const Vec3 scale = e.object->transform().localScale();
+    if (scale.x != e.scale.x || scale.y != e.scale.y || scale.z != e.scale.z) return true;
+    if (e.panel != nullptr &&
+        (e.panel->alpha() != e.panelAlpha || static_cast<int>(e.panel->state()) != e.panelState))
+      return true;
+  }
+  return false;
 }
 
 void UiSystem::Rebuild() {
   if (in_layout_) return;
   in_layout_ = true;
-  nodes_.clear();
+  ++layout_passes_;
+  EnsureStructure();
+  nodes_.assign(entries_.size(), UiNode{});
+  placed_.assign(entries_.size(), 0);
   order_.clear();
   content_scroll_.clear();
   viewports_.clear();
@@ -86,13 +158,15 @@ void UiSystem::Rebuild() {
   Vec2 screen{static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
   laid_out_screen_ = screen;
 
-  std::vector<Canvas*> roots;
-  for (Canvas* c : engine_.FindObjectsOfType<Canvas>(true))
-    if (!HasCanvasAbove(c->gameObject())) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+  std::vector<size_t> roots = roots_;
+  std::stable_sort(roots.begin(), roots.end(), [this](size_t a, size_t b) {
+    return entries_[a].canvas->sortOrder() < entries_[b].canvas->sortOrder();
+  });
 
-  for (Canvas* canvas : roots) {
-    GameObject& o = canvas->gameObject();
+  for (size_t root : roots) {
+    Entry& entry = entries_[root];
+    Canvas* canvas = entry.canvas;
+    GameObject& o = *entry.object;
     Rect px = canvas->PixelRectFor(screen);
     float f = canvas->ScaleFactorFor({px.width, px.height});
     UiNode node;
@@ -102,27 +176,36 @@ void UiSystem::Rebuild() {
     node.clip = px;
     node.active = o.activeInHierarchy() && canvas->enabled();
     node.canvas = canvas;
-    if (Panel* panel = o.GetComponent<Panel>()) {
+    entry.scale = o.transform().localScale();
+    if (Panel* panel = entry.panel) {
       node.alpha = panel->alpha();
       node.blocked = panel->IsHiding();
       node.appearing = panel->state() == Panel::State::Showing;
+      entry.panelAlpha = panel->alpha();
+      entry.panelState = static_cast<int>(panel->state());
     }
-    nodes_[&o] = node;
-    if (node.active) order_.push_back(&o);
+    if (node.active) {
+      node.drawIndex = static_cast<int>(order_.size());
+      order_.push_back(root);
+    }
+    nodes_[root] = node;
+    placed_[root] = 1;
     Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.appearing, node.active, canvas};
-    for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
+    for (size_t child = root + 1; child < entry.end; child = entries_[child].end) Place(child, frame);
   }
   in_layout_ = false;
   dirty_ = false;
 }
 
-void UiSystem::Visit(GameObject& o, const Frame& parent) {
-  if (o.IsDestroying()) return;
+void UiSystem::Place(size_t index, const Frame& parent) {
+  Entry& entry = entries_[index];
+  GameObject& o = *entry.object;
   UiNode node;
   node.active = parent.active && o.activeSelf();
   node.canvas = parent.canvas;
-  RectTransform* rt = EnabledComponent<RectTransform>(o);
+  RectTransform* rt = entry.rect;
   Vec3 scale3 = o.transform().localScale();
+  entry.scale = scale3;
   Vec2 scale{scale3.x, scale3.y};
 
   Rect local;
@@ -143,7 +226,7 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
 
   if (node.active && rt) {
     // A grid that sizes its element to its cells does so before the element is placed.
-    if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o); grid && (grid->fitWidth() || grid->fitHeight())) {
+    if (GridLayoutGroup* grid = entry.grid; grid && (grid->fitWidth() || grid->fitHeight())) {
       Vec2 preferred = grid->PreferredSize(static_cast<int>(grid->Cells().size()), local.width);
       Vec2 delta = rt->sizeDelta();
       Vec2 span{(rt->anchorMax().x - rt->anchorMin().x) * parent.size.x,
@@ -157,9 +240,9 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
     if (auto it = content_scroll_.find(rt); it != content_scroll_.end()) {
       ScrollRect* scroll = it->second;
       RectTransform* viewport = scroll->viewport();
-      auto vn = viewport ? nodes_.find(&viewport->gameObject()) : nodes_.end();
-      if (vn != nodes_.end()) {
-        Rect view = vn->second.screen, content = node.screen;
+      auto vn = viewport ? entry_of_.find(&viewport->gameObject()) : entry_of_.end();
+      if (vn != entry_of_.end() && placed_[vn->second]) {
+        Rect view = nodes_[vn->second].screen, content = node.screen;
         Vec2 shift{0, 0};
         if (scroll->horizontal()) {
           float range = content.width - view.width;
@@ -184,33 +267,39 @@ void UiSystem::Visit(GameObject& o, const Frame& parent) {
   node.alpha = parent.alpha;
   node.blocked = parent.blocked;
   node.appearing = parent.appearing;
-  if (Panel* panel = o.GetComponent<Panel>()) {
+  if (Panel* panel = entry.panel) {
     node.alpha *= panel->alpha();
     node.blocked = node.blocked || panel->IsHiding();
     node.appearing = node.appearing || panel->state() == Panel::State::Showing;
+    entry.panelAlpha = panel->alpha();
+    entry.panelState = static_cast<int>(panel->state());
   }
   node.clip = parent.clip;
   Rect child_clip = node.clip;
   if (node.active) {
-    if (ScrollRect* scroll = EnabledComponent<ScrollRect>(o)) {
+    if (ScrollRect* scroll = entry.scroll) {
       if (RectTransform* content = scroll->content()) content_scroll_[content] = scroll;
       if (RectTransform* viewport = scroll->viewport()) viewports_.insert(viewport);
     }
     if (rt && viewports_.count(rt)) child_clip = Intersect(child_clip, node.screen);
-    if (GridLayoutGroup* grid = EnabledComponent<GridLayoutGroup>(o)) grid->Arrange(node.size);
-    if (Slider* slider = EnabledComponent<Slider>(o)) slider->UpdateVisuals();
-    order_.push_back(&o);
+    // A text field's text scrolls sideways inside it.
+    if (rt && entry.field) child_clip = Intersect(child_clip, node.screen);
+    if (GridLayoutGroup* grid = entry.grid) grid->Arrange(node.size);
+    if (Slider* slider = entry.slider) slider->UpdateVisuals();
+    node.drawIndex = static_cast<int>(order_.size());
+    order_.push_back(index);
   }
-  nodes_[&o] = node;
+  nodes_[index] = node;
+  placed_[index] = 1;
   Frame frame{raw_origin, node.pixelsPerUnit, node.size, child_clip, node.alpha, node.blocked, node.appearing,
               node.active, parent.canvas};
-  for (Transform* child : std::vector<Transform*>(o.transform().children())) Visit(child->gameObject(), frame);
+  for (size_t child = index + 1; child < entry.end; child = entries_[child].end) Place(child, frame);
 }
 
 const UiNode* UiSystem::NodeOf(const GameObject& object) {
   EnsureLayout();
-  auto it = nodes_.find(&object);
-  return it == nodes_.end() ? nullptr : &it->second;
+  auto it = entry_of_.find(&object);
+  return it == entry_of_.end() || it->second >= nodes_.size() || !placed_[it->second] ? nullptr : &nodes_[it->second];
 }
 
 Rect UiSystem::ScreenRectOf(const GameObject& object) {
@@ -233,42 +322,51 @@ bool UiSystem::IsUsable(const GameObject& object) {
   return n && n->active && !n->blocked && object.activeInHierarchy();
 }
 
+bool UiSystem::TakesInput() {
+  EnsureLayout();
+  for (size_t i : order_) {
+    Button* b = entries_[i].button;
+    if (b != nullptr && b->IsInteractable() && IsUsable(*entries_[i].object) && IsShown(*entries_[i].object)) return true;
+  }
+  return false;
+}
+
 // --- drawing -----------------------------------------------------------------------------------
 
 std::vector<UiDrawItem> UiSystem::DrawList() {
   EnsureLayout();
   std::unordered_map<const UiGraphic*, Color> tints;
-  for (GameObject* o : order_)
-    for (Selectable* s : o->GetComponents<Selectable>())
+  for (size_t i : order_)
+    for (Selectable* s : entries_[i].selectables)
       if (s->enabled())
         if (UiGraphic* g = s->targetGraphic()) tints[g] = s->tint();
   // A button held down is drawn pressed in: everything on it a little smaller around its
   // centre, back to its size when the finger lifts (drawing only; hit testing is unchanged).
   std::unordered_map<const GameObject*, Vec2> pressed;
-  for (GameObject* o : order_)
-    if (Button* b = EnabledComponent<Button>(*o); b && b->isPressed() && b->IsInteractable())
-      pressed[o] = nodes_[o].screen.Center();
+  for (size_t i : order_)
+    if (Button* b = entries_[i].button; b && b->isPressed() && b->IsInteractable())
+      pressed[entries_[i].object] = nodes_[i].screen.Center();
   auto press_centre = [&pressed](GameObject* o) -> const Vec2* {
     for (GameObject* p = o; p != nullptr; p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
       if (auto it = pressed.find(p); it != pressed.end()) return &it->second;
     return nullptr;
   };
   std::vector<UiDrawItem> items;
-  for (GameObject* o : order_) {
-    const UiNode& node = nodes_[o];
-    const Vec2* centre = pressed.empty() ? nullptr : press_centre(o);
-    for (UiGraphic* g : o->GetComponents<UiGraphic>()) {
+  items.reserve(order_.size());
+  for (size_t i : order_) {
+    const UiNode& node = nodes_[i];
+    const Vec2* centre = pressed.empty() ? nullptr : press_centre(entries_[i].object);
+    for (const auto& [g, kind] : entries_[i].graphics) {
       if (!g->enabled()) continue;
       UiDrawItem item;
-      if (dynamic_cast<Text*>(g)) item.kind = UiDrawItem::Kind::Text;
-      else if (dynamic_cast<RawImage*>(g)) item.kind = UiDrawItem::Kind::RawImage;
-      else item.kind = UiDrawItem::Kind::Image;
+      item.kind = static_cast<UiDrawItem::Kind>(kind);
       item.graphic = g;
       item.screen = node.screen;
       item.clip = node.clip;
       item.pixelsPerUnit = node.pixelsPerUnit;
       Color c = g->color();
-      if (auto it = tints.find(g); it != tints.end()) c = Multiply(c, it->second);
+      if (!tints.empty())
+        if (auto it = tints.find(g); it != tints.end()) c = Multiply(c, it->second);
       c.a *= node.alpha;
       item.color = c;
       item.canvasSortOrder = node.canvas ? node.canvas->sortOrder() : 0;
@@ -286,17 +384,23 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
 
 // --- hit testing -------------------------------------------------------------------------------
 
-GameObject* UiSystem::HitTest(Vec2 p) {
+GameObject* UiSystem::HitTest(Vec2 p) { return Hit(p, false); }
+
+GameObject* UiSystem::HitTestOverlay(Vec2 p) { return Hit(p, true); }
+
+GameObject* UiSystem::Hit(Vec2 p, bool overlay) {
   EnsureLayout();
+  const bool muted = engine_.System<Input>().muted();
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-    GameObject* o = *it;
-    const UiNode& node = nodes_[o];
+    const Entry& entry = entries_[*it];
+    const UiNode& node = nodes_[*it];
     if (!node.active || node.blocked || !node.screen.Contains(p) || !node.clip.Contains(p)) continue;
-    bool target = false;
-    for (UiGraphic* g : o->GetComponents<UiGraphic>())
-      if (g->enabled() && g->raycastTarget()) target = true;
-    if (!target && (EnabledComponent<Selectable>(*o) || EnabledComponent<ScrollRect>(*o))) target = true;
-    if (target) return o;
+    const bool on_overlay = node.canvas != nullptr && node.canvas->overlay();
+    if (overlay ? !on_overlay : (on_overlay && muted)) continue;
+    bool target = entry.hitTarget;
+    for (const auto& graphic : entry.graphics)
+      if (graphic.first->enabled() && graphic.first->raycastTarget()) target = true;
+    if (target) return entry.object;
   }
   return nullptr;
 }
@@ -318,28 +422,27 @@ Selectable* UiSystem::InteractableAt(Vec2 p) {
   return s && s->IsInteractable() ? s : nullptr;
 }
 
-void UiSystem::HandleTouches() {
-  const std::vector<Touch> touches = engine_.System<Input>().GetTouches();  // a copy: handlers may feed input
+void UiSystem::HandleTouches(const std::vector<Touch>& touches, std::vector<Press>& presses, bool overlay) {
   for (const Touch& t : touches) {
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    auto press = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
     switch (t.phase) {
       case TouchPhase::Began: {
-        if (press != presses_.end()) {
+        if (press != presses.end()) {
           if (Selectable* old = press->target.get()) old->pressed_ = false;
-          presses_.erase(press);
+          presses.erase(press);
         }
         Press p;
         p.finger = t.fingerId;
         p.start = p.last = t.position;
-        GameObject* hit = HitTest(t.position);
+        GameObject* hit = Hit(t.position, overlay);
         Selectable* target = HandlerOf(hit);
         if (target && !target->IsInteractable()) target = nullptr;  // the touch stops there, unused
-        if (InputField* field = focused_field_.get(); field && field != target) SetFocusedField(nullptr);
+        if (InputField* field = focused_field_.get(); !overlay && field && field != target) SetFocusedField(nullptr);
         p.target = target;
         p.scroll = ScrollOf(hit);
         if (hit)
           if (const UiNode* n = NodeOf(*hit)) p.threshold = kDragThresholdUnits * std::abs(n->pixelsPerUnit.y);
-        presses_.push_back(p);
+        presses.push_back(p);
         if (target) {
           target->pressed_ = true;
           target->OnPointerDown(t.position);
@@ -347,7 +450,7 @@ void UiSystem::HandleTouches() {
         break;
       }
       case TouchPhase::Moved: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Vec2 delta = t.position - press->last;
         press->last = t.position;
         Selectable* target = press->target.get();
@@ -367,14 +470,14 @@ void UiSystem::HandleTouches() {
       case TouchPhase::Stationary: break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Press p = *press;
-        presses_.erase(press);
+        presses.erase(press);
         Selectable* target = p.target.get();
         if (!target) break;
         target->pressed_ = false;
         if (t.phase == TouchPhase::Ended && !p.dragging && target->IsInteractable() &&
-            HandlerOf(HitTest(t.position)) == target)
+            HandlerOf(Hit(t.position, overlay)) == target)
           target->OnClick();
         MarkDirty();
         break;
@@ -389,7 +492,45 @@ void UiSystem::SetFocusedField(InputField* field) {
   InputField* previous = focused_field_.get();
   if (previous == field) return;
   focused_field_ = field;
-  if (previous) previous->EndEdit();
+  if (previous) previous->Unfocused();
+  if (focused_field_.get() != field) return;  // the previous field's end of edit moved the focus on
+  Input& input = engine_.System<Input>();
+  if (field != nullptr) {
+    field->Focused();
+    input.SetTextEntry(true);
+    text_entry_open_ = true;
+    engine_.device().StartTextInput(ScreenRectOf(field->gameObject()));
+  } else {
+    CloseTextEntry();
+  }
+}
+
+void UiSystem::CloseTextEntry() {
+  engine_.System<Input>().SetTextEntry(false);
+  if (!text_entry_open_) return;
+  text_entry_open_ = false;
+  engine_.device().StopTextInput();
+}
+
+void UiSystem::HandleTyping() {
+  InputField* field = focused_field_.get();
+  if (field != nullptr && !(field->IsInteractable() && IsUsable(field->gameObject()))) {
+    SetFocusedField(nullptr);  // hidden, in a panel on its way out, or no longer usable
+    field = nullptr;
+  }
+  if (field == nullptr) {
+    if (text_entry_open_) CloseTextEntry();  // the field went with its scene
+    return;
+  }
+  const std::vector<TextEvent> events = engine_.System<Input>().TextEvents();  // a copy: edits report to the game
+  for (const TextEvent& e : events) {
+    if (focused_field_.get() != field) break;  // Enter or Escape ended the edit
+    switch (e.kind) {
+      case TextEvent::Kind::Text: field->Insert(e.text); break;
+      case TextEvent::Kind::Composition: field->SetComposition(e.text, e.cursor); break;
+      case TextEvent::Kind::Key: field->HandleKey(e.key); break;
+    }
+  }
 }
 
 // --- actions -----------------------------------------------------------------------------------
@@ -439,23 +580,32 @@ GameObject* UiSystem::FindElement(std::string_view path, std::string* error) con
 // --- the frame ---------------------------------------------------------------------------------
 
 void UiSystem::OnInput() {
-  dirty_ = true;  // objects may have moved, appeared or gone since the last layout
+  // Scales and panel fades change without telling anyone: looked at before the touches are read.
+  if (AnimatedInputsMoved()) dirty_ = true;
   EnsureLayout();
-  HandleTouches();
+  Input& input = engine_.System<Input>();
+  const std::vector<Touch> touches = input.GetTouches();  // copies: handlers may feed input
+  HandleTouches(touches, presses_, false);
+  if (input.muted()) {
+    const std::vector<Touch> own = input.GetMutedTouches();
+    HandleTouches(own, overlay_presses_, true);
+  } else if (!overlay_presses_.empty()) {
+    // The watch ended under a finger: its press goes with it.
+    for (Press& p : overlay_presses_)
+      if (Selectable* s = p.target.get()) s->pressed_ = false;
+    overlay_presses_.clear();
+  }
+  HandleTyping();
 }
 
 void UiSystem::OnLateUpdate() {
-  dirty_ = true;
+  if (AnimatedInputsMoved()) dirty_ = true;
   EnsureLayout();
 }
 
 void UiSystem::OnObjectDestroyed(GameObject&) {
   // Results hold object pointers: drop them all; the next read lays out the live objects again.
-  nodes_.clear();
-  order_.clear();
-  content_scroll_.clear();
-  viewports_.clear();
-  dirty_ = true;
+  if (!entries_.empty() || !nodes_.empty()) ClearResults();
 }
 
 }  // namespace vx

@@ -12,6 +12,15 @@
 namespace vx {
 namespace {
 
+// std::bit_cast, which the web build's C++ library (LLVM 14) does not have yet.
+template <class To, class From>
+To BitsOf(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -42,7 +51,7 @@ class Writer {
   void Signed(std::int64_t v) { Varint(ZigZag(v)); }
   template <class T>
   void Raw(T v) {
-    auto bits = std::bit_cast<std::array<char, sizeof(T)>>(v);
+    auto bits = BitsOf<std::array<char, sizeof(T)>>(v);
     if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
     out.append(bits.data(), bits.size());
   }
@@ -80,7 +89,7 @@ class Reader {
     std::array<char, sizeof(T)> bits;
     std::memcpy(bits.data(), in_.data() + pos_, sizeof(T));
     if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
-    v = std::bit_cast<T>(bits);
+    v = BitsOf<T>(bits);
     pos_ += sizeof(T);
     return true;
   }
@@ -118,7 +127,7 @@ std::string ReplayFile::Encode(const Replay& r, std::uint16_t version) {
   std::int64_t previous_us = 0;
   for (const ReplayFrame& f : r.frames) {
     const auto us = Microseconds(f.seconds);
-    if (std::bit_cast<std::uint64_t>(f.seconds) == std::bit_cast<std::uint64_t>(previous)) {
+    if (BitsOf<std::uint64_t>(f.seconds) == BitsOf<std::uint64_t>(previous)) {
       w.Varint(0);
     } else if (us && *us != previous_us) {
       w.Varint(ZigZag(*us - previous_us) << 1);
@@ -244,7 +253,10 @@ std::optional<Replay> ReplayFile::Decode(std::string_view bytes, std::string& er
       events.push_back(e);
     }
   }
-  if (!in.Varint(count) || count > r.frames.size() / Replay::kCheckpointFrames + 1) return damaged("bad checkpoints");
+  // A recording keeps one pose digest every kCheckpointFrames frames (the last one may be missing
+  // when the level ended in that frame): a replay with fewer could not be checked as it plays.
+  const std::uint64_t due = r.frames.size() / Replay::kCheckpointFrames;
+  if (!in.Varint(count) || count > due + 1 || count + 1 < due) return damaged("bad checkpoints");
   r.checkpoints.resize(count);
   for (auto& c : r.checkpoints)
     if (!in.Raw(c)) return damaged("checkpoints cut short");
@@ -265,13 +277,15 @@ bool ReplayFile::Save(const std::filesystem::path& file, const Replay& replay) {
   return true;
 }
 
-std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error) {
-  std::optional<std::string> bytes = FileSystem::ReadText(file);
-  if (!bytes) {
-    error = "cannot read the replay " + file.string();
+std::optional<Replay> ReplayFile::Load(const std::filesystem::path& file, std::string& error, bool player_file) {
+  FileRead read = player_file ? FileSystem::ReadPlayerFile(file, kMaxFileBytes, "replay")
+                              : FileSystem::Read(file, kMaxFileBytes);
+  if (!read.bytes) {
+    error = read.IsForeign() ? file.filename().string() + ": this is no replay file: it " + read.why
+                             : "cannot read the replay " + file.string() + " (it " + read.why + ")";
     return std::nullopt;
   }
-  std::optional<Replay> replay = Decode(*bytes, error);
+  std::optional<Replay> replay = Decode(*read.bytes, error);
   if (!replay) error = file.filename().string() + ": " + error;
   return replay;
 }

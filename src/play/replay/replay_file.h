@@ -22,6 +22,8 @@ class ReplayFile {
   static constexpr std::string_view kExtension = ".vxreplay";
   /// Longest replay read or written: half an hour at 240 frames a second.
   static constexpr std::uint32_t kMaxFrames = 432000;
+  /// Largest file read: the longest replay with a finger moving in every frame takes a few MB.
+  static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
 
   /// In this game's format, or in format 1 (without the seed), the one older games read.
   static std::string Encode(const Replay& replay, std::uint16_t version = kVersion);
@@ -31,8 +33,9 @@ class ReplayFile {
 
   /// Written atomically; false (with a log line) when the folder cannot be written.
   static bool Save(const std::filesystem::path& file, const Replay& replay);
-  /// Read and checked; the error names the file.
-  static std::optional<Replay> Load(const std::filesystem::path& file, std::string& error);
+  /// Read and checked; the error names the file. Only a regular file of at most kMaxFileBytes is
+  /// read; a replay of the player's own folder (`player_file`) that is none is also set aside.
+  static std::optional<Replay> Load(const std::filesystem::path& file, std::string& error, bool player_file = false);
 };
 
 }  // namespace vx

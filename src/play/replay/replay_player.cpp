@@ -121,6 +121,12 @@ std::optional<double> ReplayPlayer::NextFrame() {
       phase_ = Phase::Playing;
       [[fallthrough]];
     case Phase::Playing: {
+      // Gone another way in a fresh game: the rest would be another play, and the longest replay a
+      // file can hold would take minutes to say so.
+      if (start_ == Start::FreshGame && outcome_ == Outcome::Diverged) {
+        phase_ = Phase::Done;
+        return std::nullopt;
+      }
       if (next_ > 0 && next_ % Replay::kCheckpointFrames == 0) {
         const size_t index = next_ / Replay::kCheckpointFrames - 1;
         if (index < replay_.checkpoints.size() && replay_.checkpoints[index] != Replay::PoseDigest(engine_))
@@ -137,13 +143,30 @@ std::optional<double> ReplayPlayer::NextFrame() {
       }
       Input& input = engine_.System<Input>();
       const ReplayFrame& frame = replay_.frames[next_++];
-      for (const InputEvent& e : frame.events) input.Feed(e);
+      fed_back_key_ = false;
+      for (const InputEvent& e : frame.events) {
+        input.Feed(e);
+        fed_back_key_ = fed_back_key_ || e.kind == InputEvent::Kind::Back;
+      }
       return frame.seconds;
     }
     case Phase::Done:
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+void ReplayPlayer::GameEnded() {
+  if (outcome_ != Outcome::Running) return;
+  if (completed_ && next_ == replay_.frames.size()) {
+    NextFrame();  // the last frame was played: the usual end settles the outcome
+    if (outcome_ != Outcome::Running) return;
+  }
+  if (fed_back_key_)
+    Fail("the replay presses the back key at " + At(next_, replay_) +
+         ", which quits the game: a recorded play cannot hold one before its end");
+  else
+    Fail("the game was closed at " + At(next_, replay_) + ", before the replay ended");
 }
 
 void ReplayPlayer::OnCompleted() {

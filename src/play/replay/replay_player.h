@@ -31,6 +31,10 @@ class ReplayPlayer {
   /// lasts (the caller runs it), or nullopt once the replay is over.
   std::optional<double> NextFrame();
 
+  /// The game ended before the replay did (the replay's back key quit it, or the window was
+  /// closed): a replay still running then fails with a sentence that says which, never a blank.
+  void GameEnded();
+
   Outcome outcome() const { return outcome_; }
   /// What happened, in a sentence (why it failed, where it diverged).
   const std::string& message() const { return message_; }
@@ -61,6 +65,7 @@ class ReplayPlayer {
   size_t next_ = 0;
   int waited_frames_ = 0;
   bool completed_ = false;
+  bool fed_back_key_ = false;  // the last frame fed held a back-key press
   std::int32_t score_ = 0, stars_ = 0, tries_ = 0, hits_ = 0;
   Subscription table_, setup_, completed_sub_, watched_sub_;
   std::optional<std::uint32_t> previous_seed_;  // the movers' seed setting, given back at the end

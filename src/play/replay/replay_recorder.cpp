@@ -92,7 +92,7 @@ void ReplayRecorder::Finish() {
   const std::filesystem::path best = BestPlayFile(done.level);
   std::string error;
   std::optional<Replay> kept;
-  if (std::filesystem::exists(best)) kept = ReplayFile::Load(best, error);
+  if (std::filesystem::exists(std::filesystem::symlink_status(best))) kept = ReplayFile::Load(best, error, true);
   if (!kept || kept->table != done.table || done.score > kept->score) ReplayFile::Save(best, done);
   last_ = std::move(done);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,45 @@ TEST_F(EngineTest, TransformsComposeThroughTheHierarchy) {
   child->transform().SetParent(nullptr, true);
   EXPECT_NEAR(child->transform().localPosition().x, 11, 1e-5) << "keeping the world position";
   EXPECT_EQ(engine.Find("Parent/Child"), nullptr);
+}
+
+// Type scans are remembered between calls: every kind of change to the objects must show in
+// the next scan, or the renderer and the interface would work on objects that are gone or miss
+// new ones.
+TEST_F(EngineTest, TypeScansSeeEveryChangeToTheObjects) {
+  struct Case {
+    const char* change;
+    std::function<void(GameObject& parent, GameObject& child, Recorder& on_child)> apply;
+    size_t all, active;  // recorders found with and without inactive objects
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](GameObject&, GameObject&, Recorder&) {}, 2, 2},
+      {"a new object", [this](GameObject&, GameObject&, Recorder&) { engine.CreateObject("New")->AddComponent<Recorder>("n"); }, 3, 3},
+      {"a component added", [](GameObject& parent, GameObject&, Recorder&) { parent.AddComponent<Recorder>("p2"); }, 3, 3},
+      {"the parent deactivated", [](GameObject& parent, GameObject&, Recorder&) { parent.SetActive(false); }, 2, 0},
+      {"the child moved to the root", [](GameObject& parent, GameObject& child, Recorder&) {
+         parent.SetActive(false);
+         child.transform().SetParent(nullptr);
+       }, 2, 1},
+      {"the child destroyed", [this](GameObject&, GameObject& child, Recorder&) { engine.Destroy(&child); }, 1, 1},
+      {"a component destroyed", [this](GameObject&, GameObject&, Recorder& r) { engine.Destroy(&r); }, 1, 1},
+      {"the parent deleted now", [this](GameObject& parent, GameObject&, Recorder&) { engine.DestroyImmediate(&parent); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    GameObject* parent = engine.CreateObject("Parent");
+    parent->AddComponent<Recorder>("p");
+    GameObject* child = engine.CreateObject("Child", &parent->transform());
+    Recorder* on_child = child->AddComponent<Recorder>("c");
+    ASSERT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), 2u);  // remembered from here on
+    ASSERT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u);
+    c.apply(*parent, *child, *on_child);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), c.all);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), c.active);
+    EXPECT_EQ(engine.FindObjectOfType<Recorder>(true) != nullptr, c.all > 0);
+    for (GameObject* root : engine.RootObjects()) engine.DestroyImmediate(root);
+    ASSERT_TRUE(engine.FindObjectsOfType<Recorder>(true).empty());
+  }
 }
 
 }  // namespace

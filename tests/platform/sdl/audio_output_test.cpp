@@ -101,13 +101,33 @@ class SdlAudioOutputTest : public ::testing::Test {
 };
 
 TEST_F(SdlAudioOutputTest, VoicesPlayAtTheirGainFollowVolumeChangesAndStop) {
-  output->Play(7, clip, 0.5f, true);
+  output->Play(7, clip, 0.5f, false);
   const int channel = PlayingChannel();
   ASSERT_GE(channel, 0);
   EXPECT_EQ(Mix_Volume(channel, -1), 64);
   output->SetGain(7, 0.25f);
   EXPECT_EQ(Mix_Volume(channel, -1), 32);
   output->Stop(7);
+  EXPECT_EQ(Mix_Playing(channel), 0);
+}
+
+// The music loop streams from its file instead of holding its decoded samples for the whole run;
+// a second loop at the same time still plays, on a channel.
+TEST_F(SdlAudioOutputTest, TheFirstLoopStreamsAndASecondOnePlaysBesideIt) {
+  output->Play(1, clip, 0.5f, true);
+  EXPECT_NE(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  EXPECT_EQ(PlayingChannel(), -1);
+  output->Play(2, clip, 1.0f, true);
+  const int channel = PlayingChannel();
+  ASSERT_GE(channel, 0);
+  EXPECT_NE(Mix_PlayingMusic(), 0) << "the second loop took the stream from the first";
+  output->SetGain(1, 0.25f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+  output->Stop(1);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_NE(Mix_Playing(channel), 0);
+  output->Stop(2);
   EXPECT_EQ(Mix_Playing(channel), 0);
 }
 

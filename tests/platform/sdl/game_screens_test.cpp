@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,7 +10,11 @@
 #include "flow/settings.h"
 #include "platform/codec/image.h"
 #include "platform/core/engine.h"
+#include "platform/sdl/headless_render_device.h"
 #include "platform/ui/ui_system.h"
+#include "support/closed_port.h"
+#include "support/device_required.h"
+#include "support/game_program.h"
 #include "support/temp_dir.h"
 
 namespace vx {
@@ -30,13 +35,13 @@ std::filesystem::path ScreenshotFolder() {
 class GameScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // No request leaves this machine: the servers are a closed port on the loopback.
-    Settings settings = Settings::Current();
-    settings.game_server_url = "http://127.0.0.1:9/";
-    settings.config_host = "http://127.0.0.1:9";
-    Settings::SetForTesting(settings);
     std::string error;
-    if (!game.Start(data_dir.path(), error)) GTEST_SKIP() << "no offscreen GL context on this machine: " << error;
+    // Whether this machine has an offscreen GL context at all; once it has, the game must start.
+    if (!HeadlessRenderDevice::Create(false, error)) VX_DEVICE_MISSING("no offscreen GL context on this machine: " + error);
+    // No request leaves this machine: every server of the game is a closed port of the test's own.
+    const std::filesystem::path settings = settings_dir / "settings.json";
+    std::ofstream(settings) << test::GameProgram::AddressSettings(closed_port.Root());
+    ASSERT_TRUE(game.Start(data_dir.path(), error, settings)) << "the game did not start: " << error;
   }
   void TearDown() override { Settings::ResetForTesting(); }
   nlohmann::json Run(const std::string& line) {
@@ -74,6 +79,8 @@ class GameScreensTest : public ::testing::Test {
   }
 
   test::TempDir data_dir;
+  test::TempDir settings_dir;
+  test::ClosedPort closed_port;
   OffscreenGame game;
 };
 

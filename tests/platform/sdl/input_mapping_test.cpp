@@ -8,6 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/services/services.h"
+#include "support/device_required.h"
 
 namespace vx {
 namespace {
@@ -23,7 +24,7 @@ class InputMappingTest : public ::testing::Test {
     options.audio = false;
     std::string error;
     device = SdlDevice::Create(options, error);
-    if (!device) GTEST_SKIP() << "no offscreen SDL window: " << error;
+    if (!device) VX_DEVICE_MISSING("no offscreen SDL window: " + error);
     engine = std::make_unique<Engine>();
     engine->SetDevice(device.get());
     engine->System<Input>().FeedScreen(300, 400);

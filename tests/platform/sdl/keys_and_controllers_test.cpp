@@ -10,6 +10,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_device.h"
+#include "support/device_required.h"
 
 namespace vx {
 namespace {
@@ -24,7 +25,7 @@ class KeysAndControllersTest : public ::testing::Test {
     options.audio = false;
     std::string error;
     device = SdlDevice::Create(options, error);
-    if (!device) GTEST_SKIP() << "no offscreen SDL window: " << error;
+    if (!device) VX_DEVICE_MISSING("no offscreen SDL window: " + error);
     engine = std::make_unique<Engine>();
     engine->SetDevice(device.get());
     device->Attach(*engine);

@@ -12,13 +12,14 @@
 #include "platform/services/app_folders.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_components.h"
+#include "support/device_required.h"
 
 namespace vx::test {
 
 void RenderFixture::SetUp() {
   std::string error;
   device = HeadlessRenderDevice::Create(UseGles(), error);
-  if (!device) GTEST_SKIP() << "no offscreen GL context on this machine: " << error;
+  if (!device) VX_DEVICE_MISSING("no offscreen GL context on this machine: " + error);
   AppFolders::Configure(data_dir.path());
   engine = std::make_unique<Engine>();
   engine->SetDevice(device.get());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/codec/image.h"
 #include "platform/core/game_object.h"
+#include "platform/core/resources.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/gl_texture_cache.h"
 #include "platform/input/input.h"
@@ -10,6 +12,7 @@
 #include "platform/sdl/render_fixture.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/render_texture_view.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_system.h"
@@ -22,7 +25,7 @@ class UiRenderTest : public test::RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;  // no device: skipped, or failed in CI
     AddCamera({0, 6, -4}, {0, 0, 0})->SetBackgroundColor({0, 0, 0, 1});
   }
   Rect RectOf(std::string_view path) {
@@ -106,6 +109,81 @@ TEST_F(UiRenderTest, PicturesNotDrawnForAWhileLeaveTheGpuAndComeBackWhenShown) {
   EXPECT_EQ(textures.residentResources(), 1u);
   const Color disc = PixelAt(Snapshot(), {150 - 40, 200});
   EXPECT_GT(disc.b, 0.6f) << "drawn again from the file: " << test::Describe(disc);
+}
+
+// A picture drawn at a quarter of its size goes up without the levels that size never samples,
+// looks the same, and comes back at full size when drawn large.
+TEST_F(UiRenderTest, PicturesGoUpAtTheSizeDrawnAndComeBackSharpWhenDrawnLarger) {
+  Load(Canvas(R"({"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [64, 64]},
+                   {"type": "Image", "sprite": "Sprites/Info"}]})"));
+  Frames(1);
+  const GlTextureCache& textures = device->screen().renderer().textures();
+  const GlTextureCache::Entry* small = textures.Peek("Sprites/Info", GlTextureCache::Wrap::Clamp);
+  ASSERT_NE(small, nullptr);
+  const int width = small->width;
+  EXPECT_GE(width, 256) << "the picture is drawn at a quarter of its size or less";
+  EXPECT_EQ(small->skipped, 2);
+  const Color disc = PixelAt(Snapshot(), {150 - 20, 200});
+  EXPECT_GT(disc.b, 0.6f) << test::Describe(disc);
+  engine->System<UiSystem>().FindElement("Icon")->GetComponent<RectTransform>()->SetSizeDelta(
+      {static_cast<float>(width), static_cast<float>(width)});
+  Frames(1);
+  EXPECT_EQ(textures.Peek("Sprites/Info", GlTextureCache::Wrap::Clamp)->skipped, 0);
+  EXPECT_EQ(textures.Peek("Sprites/Info", GlTextureCache::Wrap::Clamp)->width, width) << "sizes stay the picture's own";
+  EXPECT_TRUE(test::Near(PixelAt(Snapshot(), {150, 200 - 10}), {1, 1, 1, 1}, 0.05f)) << "the letter, sharp";
+}
+
+// Large interface pictures go up in S3TC blocks where the context takes them, and keep their
+// colours: the backdrop's mean colour on screen is the picture file's.
+TEST_F(UiRenderTest, LargePicturesAreCompressedAndKeepTheirColours) {
+  Load(Canvas(R"({"name": "Backdrop", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                   {"type": "Image", "sprite": "Sprites/UI/Background"}]})"));
+  Frames(1);
+  const GlTextureCache& textures = device->screen().renderer().textures();
+  const GlTextureCache::Entry* entry = textures.Peek("Sprites/UI/Background", GlTextureCache::Wrap::Clamp);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->compressed, textures.compression());
+  auto file = Resources::Locate("Sprites/UI/Background", ".png");
+  ASSERT_TRUE(file.has_value());
+  const std::optional<Image> picture = Image::LoadPng(*file);
+  ASSERT_TRUE(picture.has_value());
+  auto mean = [](const Image& image) {
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < image.pixels.size(); i += 4)
+      for (int c = 0; c < 3; ++c) sum[c] += image.pixels[i + c];
+    const double n = static_cast<double>(image.pixels.size() / 4) * 255;
+    return Color{static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n), 1};
+  };
+  const Color drawn = mean(Snapshot()), expected = mean(*picture);
+  EXPECT_TRUE(test::Near(drawn, expected, 0.03f)) << test::Describe(drawn) << " vs " << test::Describe(expected);
+}
+
+// After a scene change, pictures the new scene does not draw leave the GPU within a second, not
+// after the ten seconds a picture idle in the same scene is kept.
+TEST_F(UiRenderTest, AfterASceneChangeTheOldScenesPicturesGoSoon) {
+  GlTextureCache cache(device->screen().renderer().gl());
+  auto draw = [&](std::string_view path) { cache.Resource(path, GlTextureCache::Wrap::Clamp); };
+  for (int i = 0; i < 5; ++i) {
+    draw("Sprites/Info");
+    draw("Sprites/UI/Circle");
+    cache.Sweep(1);
+  }
+  for (std::uint64_t i = 0; i < GlTextureCache::kSceneSettleFrames + 2; ++i) {
+    draw("Sprites/UI/Circle");
+    cache.Sweep(2);
+  }
+  EXPECT_EQ(cache.Peek("Sprites/Info", GlTextureCache::Wrap::Clamp), nullptr);
+  EXPECT_NE(cache.Peek("Sprites/UI/Circle", GlTextureCache::Wrap::Clamp), nullptr);
+}
+
+TEST(GlTextureCacheTest, HalvingRoundsDownAndAveragesEachSquare) {
+  Image image = Image::Filled(3, 2, 0);
+  const std::uint8_t values[6] = {0, 100, 250, 40, 60, 250};  // the right column falls off
+  for (int i = 0; i < 6; ++i) image.pixels[static_cast<size_t>(i) * 4] = values[i];
+  const Image half = GlTextureCache::Halved(image);
+  ASSERT_EQ(half.width, 1);
+  ASSERT_EQ(half.height, 1);
+  EXPECT_EQ(half.pixels[0], 50);  // (0 + 100 + 40 + 60) / 4
 }
 
 TEST_F(UiRenderTest, FilledImagesShowOnlyTheirPart) {

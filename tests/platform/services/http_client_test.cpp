@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/closed_port.h"
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 
 namespace vx {
@@ -20,10 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A socket bound to a free loopback port; it listens only when asked.
+// A socket listening on a loopback port of its own.
 class LoopbackSocket {
  public:
-  explicit LoopbackSocket(bool listening) {
+  LoopbackSocket() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -32,7 +34,7 @@ class LoopbackSocket {
     socklen_t length = sizeof addr;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length);
     port_ = ntohs(addr.sin_port);
-    if (listening) ::listen(fd_, 4);
+    ::listen(fd_, 4);
   }
   ~LoopbackSocket() { ::close(fd_); }
   int fd() const { return fd_; }
@@ -46,7 +48,7 @@ class LoopbackSocket {
 // Answers one connection with bytes that are not HTTP, then closes it.
 class GarbageServer {
  public:
-  GarbageServer() : socket_(true) {
+  GarbageServer() {
     thread_ = std::thread([this] {
       pollfd p{socket_.fd(), POLLIN, 0};
       if (::poll(&p, 1, 5000) != 1) return;
@@ -71,27 +73,27 @@ class GarbageServer {
 class HttpClientTest : public ::testing::Test {
  protected:
   HttpClientTest() {
-    server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-    server_.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+    http_.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    http_.routes().Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex_);
       received_body_ = req.body;
       received_type_ = req.get_header_value("Content-Type");
       res.set_content("{\"ok\":true}", "application/json");
     });
-    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("{\"error\":\"no such level\"}", "application/json");
     });
-    server_.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Image::Filled(3, 2, 0x11223344).EncodePng(), "image/png");
     });
-    server_.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/page", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>a page, not a picture</html>", "text/html");
     });
-    server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(4096, 'x'), "text/plain");
     });
-    server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
         if (offset >= 4096) {
           sink.done();
@@ -102,22 +104,16 @@ class HttpClientTest : public ::testing::Test {
         return true;
       });
     });
-    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    http_.routes().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(800ms);
       res.set_content("late", "text/plain");
     });
-    server_.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    http_.routes().Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    http_.Start();
   }
-  ~HttpClientTest() override {
-    server_.stop();
-    thread_.join();
-  }
+  ~HttpClientTest() override { http_.Stop(); }  // before the members its handlers use
 
-  std::string Url(std::string_view path) const { return "http://127.0.0.1:" + std::to_string(port_) + std::string(path); }
+  std::string Url(std::string_view path) const { return http_.Root() + std::string(path); }
 
   // Polls until `done` holds or a few seconds pass; false on the deadline.
   static bool PollUntil(HttpClient& client, const std::function<bool()>& done, std::chrono::seconds limit = 5s) {
@@ -138,9 +134,7 @@ class HttpClientTest : public ::testing::Test {
     return got;
   }
 
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
+  test::LocalHttpServer http_;
   std::mutex mutex_;
   std::string received_body_;
   std::string received_type_;
@@ -174,7 +168,7 @@ TEST_F(HttpClientTest, PostSendsTheBodyAndTheHeaderLine) {
 }
 
 TEST_F(HttpClientTest, AnswersThatAreNot2xxOrDoNotArriveFailWithAnErrorText) {
-  LoopbackSocket nobody_listens(false);
+  test::ClosedPort nobody_listens;
   GarbageServer garbage;
   struct Case {
     std::string url;
@@ -309,6 +303,24 @@ TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
   ASSERT_TRUE(PollUntil(client, [&] { return bodies.size() == 2; }));
   EXPECT_EQ(bodies[0], "hello");
   EXPECT_EQ(bodies[1], "{\"ok\":true}");
+}
+
+// The next request of a chain goes out as the answer before it is handled, not at the next poll:
+// the start-up's ping and balance query then take a frame each.
+TEST_F(HttpClientTest, ARequestACallbackStartsGoesOutAtOnce) {
+  HttpClient client;
+  std::optional<HttpResponse> second;
+  bool first = false;
+  client.Get(Url("/hello"), [&](HttpResponse) {
+    first = true;
+    client.Get(Url("/hello"), [&](HttpResponse r) { second = std::move(r); });
+  });
+  ASSERT_TRUE(PollUntil(client, [&] { return first; }));
+  ASSERT_FALSE(second.has_value());
+  std::this_thread::sleep_for(300ms);  // the server answers meanwhile
+  client.Poll();
+  ASSERT_TRUE(second.has_value()) << "the second request waited for this poll to be sent";
+  EXPECT_TRUE(second->ok);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(PreferencesTest, ChangesAreNotWrittenBeforeSave) {
 }
 
 TEST_F(PreferencesTest, AFileThatIsNotAJsonObjectIsSetAsideAndTheStoreStartsEmpty) {
-  for (const char* text : {"{\"Language\": \"fr\"", "", "[1, 2]", "\"text\"", "\x01\x02garbage"}) {
+  for (const char* text : {"", "[1, 2]", "\"text\"", "\x01\x02garbage"}) {
     ASSERT_TRUE(FileSystem::WriteTextAtomic(File(), text));
     std::filesystem::remove(Copy());  // no second copy to fall back on
     test::LogCapture log;
@@ -130,6 +130,68 @@ TEST_F(PreferencesTest, AFileThatIsNotAJsonObjectIsSetAsideAndTheStoreStartsEmpt
     EXPECT_EQ(Preferences(File()).GetString("Language"), "es");
     std::filesystem::remove(dir / others[0]);
   }
+}
+
+// Both copies damaged: every key that still reads is kept (the file's own value first), the keys
+// whose values do not are named, and both damaged files are kept aside.
+TEST_F(PreferencesTest, BothCopiesDamagedKeepEveryValueThatStillReads) {
+  {
+    Preferences prefs(File());
+    prefs.SetString("Theme", "VFbmcGa72jY=");
+    prefs.SetString("MaxLevelsInfo", "psAVgoJCvCE=");
+    prefs.SetString("Language", "fr");
+    prefs.SetFloat("MusicVolLin", 0.5f);
+    prefs.SetInt("UserLoggedIn", 1);
+    ASSERT_TRUE(prefs.Save());
+  }
+  std::string text = FileSystem::ReadText(File()).value_or("");
+  std::string main = text, copy = text;
+  main[main.find("psAV") - 1] = '#';          // a quote of one value gone: not JSON any more
+  copy.resize(copy.find("\"MusicVolLin\""));   // cut short before its last keys
+  copy.replace(copy.find("fr"), 2, "es");      // an older copy: the file's own value wins
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(File(), main));
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(Copy(), copy));
+  test::LogCapture log;
+  Preferences prefs(File());
+  EXPECT_EQ(prefs.origin(), Preferences::Origin::Salvaged);
+  EXPECT_EQ(prefs.GetString("Theme"), "VFbmcGa72jY=");
+  EXPECT_EQ(prefs.GetString("MaxLevelsInfo"), "psAVgoJCvCE=") << "restored from the copy";
+  EXPECT_EQ(prefs.GetString("Language"), "fr");
+  EXPECT_EQ(prefs.GetFloat("MusicVolLin"), 0.5f);
+  EXPECT_EQ(prefs.GetInt("UserLoggedIn"), 1);
+  EXPECT_TRUE(prefs.UnrestoredKeys().empty());
+  EXPECT_EQ(OtherFiles().size(), 2u) << "both damaged files are kept aside";
+  // The same value damaged in both: named as lost.
+  copy = main;
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(File(), main));
+  ASSERT_TRUE(FileSystem::WriteTextAtomic(Copy(), copy));
+  Preferences lost(File());
+  EXPECT_EQ(lost.origin(), Preferences::Origin::Salvaged);
+  EXPECT_FALSE(lost.HasKey("MaxLevelsInfo"));
+  EXPECT_EQ(lost.UnrestoredKeys(), std::vector<std::string>{"MaxLevelsInfo"});
+  ASSERT_TRUE(lost.Save());
+  EXPECT_EQ(Preferences(File()).GetString("Theme"), "VFbmcGa72jY=");
+}
+
+// Setting what is stored already is no change: a full or read-only disk then fails nothing.
+TEST_F(PreferencesTest, ASaveWithNothingChangedWritesNothing) {
+  Preferences prefs(File());
+  prefs.SetString("Theme", "coins");
+  prefs.SetInt("UserLoggedIn", 1);
+  prefs.SetFloat("MusicVolLin", 0.25f);
+  ASSERT_TRUE(prefs.Save());
+  // A folder where the temporary file goes: every write fails as on a full disk.
+  std::filesystem::create_directories(dir / "preferences.json.tmp" / "x");
+  prefs.SetString("Theme", "coins");
+  prefs.SetInt("UserLoggedIn", 1);
+  prefs.SetFloat("MusicVolLin", 0.25f);
+  prefs.DeleteKey("Absent");
+  EXPECT_FALSE(prefs.HasUnsavedChanges());
+  test::LogCapture log;
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_TRUE(log.Warnings().empty());
+  prefs.SetInt("UserLoggedIn", 0);
+  EXPECT_FALSE(prefs.Save()) << "a real change still fails on a full disk";
 }
 
 TEST_F(PreferencesTest, ALostFileIsRecoveredFromItsSecondCopy) {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/grid_layout_group.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/panel_service.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/ui_action_list.h"
@@ -96,6 +103,57 @@ TEST_F(UiLayoutTest, ChangesAreSeenAtOnceAndScaleWorksAroundThePivot) {
   box->transform().SetLocalScale({0.5f, 0.5f, 1});  // a Transform change is seen from the next layout
   ui().ForceRebuildLayout();
   ExpectRect(box->screenRect(), {309, 502, 150, 20}, "half scale about the centre");
+}
+
+// The layout is kept from frame to frame and worked out again only when the interface changed;
+// a change of any kind shows in the next frame's layout.
+TEST_F(UiLayoutTest, TheLayoutIsKeptUntilTheInterfaceChanges) {
+  Load(R"({"objects": [{"name": "UI", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Panel"}]},
+    {"name": "Other", "components": [{"type": "RectTransform", "sizeDelta": [10, 10]}]}]}]})");
+  ui().ForceRebuildLayout();
+  Frames(2);
+  const std::uint64_t still = ui().layoutPasses();
+  Frames(5);
+  EXPECT_EQ(ui().layoutPasses(), still) << "nothing changed, yet the layout was worked out again";
+
+  GameObject* box = Find("Box");
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    std::function<bool()> seen;
+  };
+  const std::vector<Case> cases = {
+      {"a scale set on the transform", [&] { box->transform().SetLocalScale({0.5f, 0.5f, 1}); },
+       [&] { return std::abs(ui().ScreenRectOf(*box).width - 100) < 1e-3f; }},
+      {"a panel fading in, frame after frame", [&] {
+         box->SetActive(false);
+         Frames(1);
+         engine.System<PanelService>().ShowPanel(*box->GetComponent<Panel>());
+         Frames(6);
+       },
+       [&] {
+         const float alpha = box->GetComponent<Panel>()->alpha();
+         return alpha > 0 && alpha < 1 && ui().NodeOf(*box)->alpha == alpha;
+       }},
+      {"an object made inactive", [&] { Find("Other")->SetActive(false); },
+       [&] { return !ui().IsShown(*Find("Other")); }},
+      {"a new element", [&] {
+         GameObject* o = engine.CreateObject("New", &box->transform());
+         o->AddComponent<RectTransform>();
+       },
+       [&] { return ui().NodeOf(*Find("New")) != nullptr; }},
+      {"a screen of another size", [&] { engine.System<Input>().FeedScreen(1024, 768); },
+       [&] { return std::abs(ui().ScreenRectOf(*Find("UI")).width - 1024) < 1e-3f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::uint64_t before = ui().layoutPasses();
+    c.apply();
+    Frames(1);
+    EXPECT_GT(ui().layoutPasses(), before);
+    EXPECT_TRUE(c.seen());
+  }
 }
 
 class UiGridTest : public test::UiFixture {

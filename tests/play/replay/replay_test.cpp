@@ -9,11 +9,18 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "play/game_program.h"
+#include "play/play_back.h"
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
+#include "support/folder_snapshot.h"
+#include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -123,29 +130,62 @@ TEST(ReplayFileTest, LoadNamesTheFileItRefuses) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
+// Nothing in a replay's place may hang, exhaust memory or crash the reader.
+TEST(ReplayFileTest, SpecialFilesAndImpossibleCheckpointCountsAreRefused) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Load("/dev/zero", error).has_value());
+  EXPECT_NE(error.find("is a character device, not a file"), std::string::npos) << error;
+  ASSERT_EQ(::mkfifo((dir / "fifo.vxreplay").c_str(), 0644), 0);
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error).has_value());
+  EXPECT_NE(error.find("is a FIFO"), std::string::npos) << error;
+  // A player's replay that is no file is kept aside, out of the next write's way.
+  EXPECT_FALSE(ReplayFile::Load(dir / "fifo.vxreplay", error, true).has_value());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "fifo.vxreplay")));
+
+  // The recorder keeps a pose digest every 30 frames: a replay without them cannot be checked.
+  Replay r = Sample();
+  r.checkpoints.resize(r.checkpoints.size() / 2);
+  EXPECT_FALSE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value());
+  EXPECT_NE(error.find("bad checkpoints"), std::string::npos) << error;
+  r = Sample();
+  r.checkpoints.pop_back();  // the level may end in the frame its last digest was due
+  EXPECT_TRUE(ReplayFile::Decode(ReplayFile::Encode(r), error).has_value()) << error;
+}
+
 #ifdef VENDRIX_GAME_PROGRAM
 
 class ReplayProgramTest : public ::testing::Test {
  protected:
+  /// A swipe from the ball toward a table point, as the aim helper computes it.
+  static void ShootToward(GameProgram& game, double x, double z) {
+    nlohmann::json aim = game.Ask("aim " + std::to_string(x) + " " + std::to_string(z));
+    ASSERT_EQ(aim["ok"], true) << aim.dump();
+    const auto& from = aim["from"];
+    const auto& to = aim["to"];
+    ASSERT_EQ(game.Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) +
+                       " " + std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
+              true);
+  }
   /// Wins the first level, then the second with a change of colour between its two shots;
   /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     EXPECT_EQ(game.Ask("advance 8")["ok"], true);
     EXPECT_EQ(game.Ask("level 10101")["ok"], true);
     game.Ask("advance 3");
     EXPECT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    game.ShootToward(0, -9);
+    ShootToward(game, 0, -9);
     game.Ask("advance 7");
     EXPECT_EQ(game.Ask("unlock 10102")["ok"], true);
     EXPECT_EQ(game.Ask("level 10102")["ok"], true);
     game.Ask("advance 3");
-    game.ShootToward(-2, -10);
+    ShootToward(game, -2, -10);
     game.Ask("advance 2");
     EXPECT_EQ(game.Ask("tap YellowButton")["ok"], true);
     game.Ask("advance 0.5");
-    game.ShootToward(2, -7);
+    ShootToward(game, 2, -7);
     game.Ask("advance 5");
     nlohmann::json play = game.Ask("play");
     game.Ask("quit");
@@ -188,14 +228,13 @@ TEST_F(ReplayProgramTest, AWonLevelPlaysBackInAFreshGameBitForBit) {
 
 TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
     ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    ASSERT_EQ(game.Ask("button up down 0.125")["ok"], true);
-    game.Ask("button up up");
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(game.Ask("button up tap")["ok"], true);  // four steps up
     ASSERT_EQ(game.Ask("button shoot tap")["ok"], true);
     game.Ask("advance 5");
     ASSERT_EQ(game.Ask("play")["finished"], true);
@@ -235,7 +274,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
   int shots = 0, tries = 0;
   bool won = false;
   {
-    GameConsole game(dir / "data");
+    GameProgram game(ConsoleOn(dir / "data"));
     game.Ask("advance 8");
     game.Ask("level 10101");
     game.Ask("advance 3");
@@ -243,7 +282,7 @@ TEST_F(ReplayProgramTest, AWinPastABarrierMovedEveryFramePlaysBackBitForBit) {
     game.Ask("advance 1");
     // Shots until one gets past the barrier (some bounce off it).
     while (shots < 8 && !won) {
-      game.ShootToward(0, -9);
+      ShootToward(game, 0, -9);
       ++shots;
       game.Ask("advance 4");
       won = game.Ask("play")["finished"] == true;
@@ -294,15 +333,79 @@ TEST_F(ReplayProgramTest, AFileThatIsNoReplayIsRefusedWithItsReason) {
   ASSERT_NE(f, nullptr);
   std::fputs("these are my notes", f);
   std::fclose(f);
-  QuietLeaks();
-  const std::string command = std::string("\"") + VENDRIX_GAME_PROGRAM + "\" --headless \"" +
-                              (dir / "x" / "notes.vxreplay").string() + "\" 2>&1";
-  std::FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
-  EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
+  const GameProgram::Output run =
+      GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM, .args = {(dir / "x" / "notes.vxreplay").string()}});
+  EXPECT_EQ(run.status, 2);
+  const std::string text = run.out + run.log;
   EXPECT_NE(text.find("notes.vxreplay: this is not a Vendrix replay"), std::string::npos) << text;
+}
+
+// Watching a replay plays its level in a scratch profile: the player's folder named with
+// --data-dir keeps every file byte for byte, and no server hears of it.
+TEST_F(ReplayProgramTest, WatchingAReplayLeavesThePlayersFolderAndTheServerAlone) {
+  // The test's own server, which counts what reaches it (and answers nothing useful).
+  std::atomic<int> requests = 0;
+  LocalHttpServer server;
+  server.routes().Get(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  server.routes().Post(".*", [&requests](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.status = 503;
+  });
+  ASSERT_TRUE(server.Start());
+  {
+    GameProgram game({.program = VENDRIX_GAME_PROGRAM, .data_dir = dir / "data", .server = server.Root()});
+    game.Ask("advance 8");
+    game.Ask("level 10101");
+    game.Ask("advance 3");
+    ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
+    game.Ask("advance 1");
+    ShootToward(game, 0, -9);
+    game.Ask("advance 7");
+    ASSERT_EQ(game.Ask("play")["finished"], true);
+    // Later levels with results: what a replay of level 1 would clear.
+    ASSERT_EQ(game.Ask("unlock 10120")["ok"], true);
+    ASSERT_EQ(game.Ask("coins 777")["ok"], true);
+    game.Ask("quit");
+  }
+  ASSERT_GT(requests.load(), 0) << "the game is pointed at the test's server";
+  const auto before = FolderSnapshot(dir / "data");
+  ASSERT_TRUE(before.count("World1/Episode1/Scores.xml"));
+  requests = 0;
+
+  const GameProgram::Output run = GameProgram::RunOnce({.program = VENDRIX_GAME_PROGRAM,
+                                                        .data_dir = dir / "data",
+                                                        .server = server.Root(),
+                                                        .args = {"--replay", (Replays() / "Last.vxreplay").string()}});
+  nlohmann::json answer = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_EQ(run.status, 0) << run.out << run.log;
+  EXPECT_EQ(answer["ok"], true) << run.out;
+  const std::vector<std::string> changed = ChangedFiles(before, FolderSnapshot(dir / "data"));
+  EXPECT_TRUE(changed.empty()) << "the player's folder changed: " << testing::PrintToString(changed);
+  EXPECT_EQ(requests.load(), 0) << "the replay talked to the game server";
+
+  // A replay holding the back key (which quits the game) is refused with its reason.
+  std::string error;
+  std::optional<Replay> replay = ReplayFile::Load(Replays() / "Last.vxreplay", error);
+  ASSERT_TRUE(replay.has_value()) << error;
+  Replay back = *replay;
+  back.frames[back.frames.size() / 2].events.push_back({InputEvent::Kind::Back});
+  ASSERT_TRUE(ReplayFile::Save(dir / "back.vxreplay", back));
+  auto [refused, refused_status] = PlayBack(dir / "back.vxreplay");
+  EXPECT_EQ(refused_status, 1) << refused.dump();
+  EXPECT_NE(refused["error"].get<std::string>().find("presses the back key"), std::string::npos) << refused.dump();
+
+  // The longest replay the format holds, its digests made up: refused at its first checkpoint,
+  // not after playing its half hour.
+  Replay longest = *replay;
+  longest.frames.resize(ReplayFile::kMaxFrames, ReplayFrame{1.0 / 60.0, {}});
+  longest.checkpoints.resize(longest.frames.size() / Replay::kCheckpointFrames, 12345);
+  ASSERT_TRUE(ReplayFile::Save(dir / "longest.vxreplay", longest));
+  auto [diverged, diverged_status] = PlayBack(dir / "longest.vxreplay");
+  EXPECT_EQ(diverged_status, 1) << diverged.dump();
+  EXPECT_LT(diverged["frames"].get<size_t>(), replay->frames.size() + 100) << diverged.dump();
 }
 
 #endif  // VENDRIX_GAME_PROGRAM
