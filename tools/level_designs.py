@@ -314,6 +314,9 @@ LEVELS[31] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
                     *merge(arrow_screen(-1, "Blue", z=-9.0), corner_arrow(1, "Yellow")),
                     idea="a breather: two arrows, two holes behind screens")
 LEVELS[31]["holes"].append(hole("Red", 0.2, -6.0, 0.55))
+# The red hole is guarded: a slow barrier swings across its way.
+LEVELS[31]["elements"].append(barrier(0.2, -4.9, 0.8, 3.2))
+LEVELS[31]["idea"] = "two arrows, two holes behind screens; a slow barrier before the red hole"
 LEVELS[32] = arcade({"Blue": 4, "Red": 2},
                     [hole("Blue", 0.6, -12.9, 0.55), hole("Red", 3.0, -9.6, 0.55)],
                     [switch_wall(0.0, -10.9, 8.0, 0.3)],
@@ -365,8 +368,9 @@ LEVELS[40] = arcade({"Green": 3, "Red": 3},
 # --- episode 3: colours and guards together, narrower ways ----------------------------------------
 
 LEVELS[41] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
-                    *merge(side_pocket(-1, -8.8, "Blue"), corner_arrow(1, "Yellow"), ([hole("Red", 2.8, -6.0, 0.5)], [], [])),
-                    idea="a breather: a pocket, a corner, a plain hole")
+                    *merge(side_pocket(-1, -8.8, "Blue"), corner_arrow(1, "Yellow"),
+                           ([hole("Red", 2.6, -6.4, 0.5)], [], [barrier(2.6, -5.3, 0.8, 3.0)])),
+                    idea="a pocket, a corner, and a plain hole behind a slow barrier")
 LEVELS[42] = arcade({"Blue": 3, "Yellow": 2},
                     *merge(arrow_brake(1, "Blue"), ([hole("Yellow", -2.7, -14.2, 0.5)], [], [black_hole(-1.35, -7.1)])),
                     time=60, idea="the strong arrow and its slower; a black hole on the yellow way: bank round it")
@@ -464,8 +468,9 @@ LEVELS[60] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
 # --- episode 4: everything together ---------------------------------------------------------------
 
 LEVELS[61] = arcade({"Blue": 3, "Yellow": 3, "Red": 2},
-                    *merge(side_pocket(-1, -8.6, "Blue"), corner_arrow(1, "Yellow"), ([hole("Red", 2.8, -6.0, 0.5)], [], [])),
-                    idea="a breather after episode 3")
+                    *merge(side_pocket(-1, -8.6, "Blue"), corner_arrow(1, "Yellow"),
+                           ([hole("Red", 2.6, -6.6, 0.45)], [], [barrier(2.6, -5.5, 0.9, 2.4)])),
+                    idea="a pocket and a corner, and a small red hole behind a quick barrier")
 LEVELS[62] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
                       [hole("Blue", -2.4, -13.0, 0.5), hole("Yellow", 2.4, -13.0, 0.5), hole("Green", 0.0, -14.4, 0.5),
                        hole("Yellow", 2.8, -5.0, 0.5), hole("Blue", -1.8, -4.4, 0.5)],
@@ -519,8 +524,8 @@ LEVELS[70] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[71] = arcade({"Blue": 3, "Green": 3, "Red": 2},
                     *merge(side_pocket(-1, -9.0, "Green", arrow_color="Green", switchable=True, away=True),
                            side_pocket(1, -12.5, "Blue", arrow_color="Blue", switchable=True),
-                           ([hole("Red", 2.6, -5.6, 0.5)], [], [switch(-2.6, -5.0, "Green")])),
-                    idea="a green switch: only the green arrow turns")
+                           ([hole("Red", 2.6, -6.0, 0.45)], [], [switch(-2.6, -5.0, "Green"), barrier(2.6, -4.9, 1.0, 2.2)])),
+                    idea="a green switch: only the green arrow turns; a quick barrier before the red hole")
 LEVELS[72] = max_hits(50, {"Blue": 8},
                       [hole("Blue", 1.5, -12.5, 0.5), hole("Blue", -2.6, -13.4, 0.5), hole("Blue", -2.6, -6.0, 0.5),
                        hole("Blue", 2.6, -6.0, 0.5), hole("Blue", 0.4, -8.6, 0.45)],
@@ -638,7 +643,7 @@ TUNED = {
     58: {"stock": {"Blue": 2, "Yellow": 1}},
     59: {"stock": {"Blue": 2, "Green": 1, "Red": 1, "Yellow": 2}},
     60: {"stock": {"Blue": 3, "Red": 3, "Yellow": 1}},
-    61: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
+    61: {"stock": {"Blue": 1, "Red": 2, "Yellow": 1}},
     62: {"stock": {"Blue": 7, "Green": 2, "Yellow": 5}},
     63: {"stock": {"Blue": 9, "Yellow": 2}},
     64: {"stock": {"Blue": 2, "Green": 1, "Yellow": 1}},
