@@ -419,9 +419,10 @@ LEVELS[51] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -8.6, "Blue"), side_pocket(1, -12.2, "Yellow")),
                     idea="a breather: two pockets, two arrows")
 LEVELS[52] = arcade({"Blue": 3, "Yellow": 3},
-                    *merge(corner_arrow(-1, "Blue"), ([hole("Yellow", 2.6, -6.2, 0.5)], [],
-                                                      [movers([(-3.0, -8.0), (3.0, -8.0), (3.0, -9.6), (-3.0, -9.6)], cars=1, speed=4.0)])),
-                    idea="one fast mover across the way to the corner arrow")
+                    *merge(corner_arrow(-1, "Blue"), ([hole("Yellow", 2.6, -6.4, 0.45)], [],
+                                                      [movers([(-3.0, -8.0), (3.0, -8.0), (3.0, -9.6), (-3.0, -9.6)], cars=1, speed=4.0),
+                                                       barrier(2.6, -5.3, 0.8, 2.6)])),
+                    idea="one fast mover across the way to the corner arrow; a barrier before the yellow hole")
 LEVELS[53] = arcade({"Blue": 4, "Yellow": 2},
                     [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
@@ -550,10 +551,10 @@ LEVELS[75] = arcade({"Blue": 3, "Yellow": 3},
                     idea="pad behind the screen; a spinner on the yellow way, a yellow slower at the yellow lip")
 LEVELS[76] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(corner_arrow(-1, "Blue"),
-                           ([hole("Yellow", 2.6, -6.2, 0.5)], [],
+                           ([hole("Yellow", 2.6, -6.4, 0.45)], [],
                             [movers([(-3.0, -8.0), (3.0, -8.0), (3.0, -9.6), (-3.0, -9.6)], cars=2, speed=3.5),
-                             circular(2.2, -9.0, time=6.0)])),
-                    idea="movers and a circular mover on the way to the corner arrow")
+                             circular(2.2, -9.0, time=6.0), barrier(2.6, -5.3, 1.0, 2.2)])),
+                    idea="movers and a circular mover on the way to the corner arrow, a quick barrier before the yellow hole")
 LEVELS[77] = arcade({"Blue": 4, "Yellow": 2, "Red": 2},
                     [hole("Blue", 0.6, -13.4, 0.5), hole("Yellow", -2.6, -6.8, 0.5), hole("Red", 3.0, -9.6, 0.5)],
                     [switch_wall(0.0, -11.0, 8.0, 0.3)],
@@ -634,7 +635,7 @@ TUNED = {
     49: {"stock": {"Blue": 7}, "time": 41},
     50: {"stock": {"Blue": 1, "Green": 2}},
     51: {"stock": {"Blue": 1, "Yellow": 1}},
-    52: {"stock": {"Blue": 1, "Yellow": 1}},
+    52: {"stock": {"Blue": 1, "Yellow": 2}},
     53: {"stock": {"Blue": 2, "Yellow": 1}, "time": 21},
     54: {"stock": {"Blue": 4, "Yellow": 6}},
     55: {"stock": {"Blue": 9}, "time": 59},
