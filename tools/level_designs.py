@@ -287,7 +287,7 @@ LEVELS[26] = arcade({"Blue": 3, "Yellow": 3},
                     [pad(1.4, -11.0, (-1.0, -12.0), "Blue"), slower(-0.45, -12.55, "Blue", 0.5)],
                     time=60, idea="a blue pad kicks the ball behind the screen, a blue slower lets it drop at the lip")
 LEVELS[27] = arcade({"Blue": 4, "Yellow": 3, "Red": 2},
-                      [hole("Blue", -1.8, -12.6, 0.6), hole("Blue", 1.8, -12.6, 0.6), hole("Yellow", -2.6, -6.5, 0.6),
+                      [hole("Blue", -1.8, -12.6, 0.7), hole("Blue", 1.8, -12.6, 0.7), hole("Yellow", -2.6, -6.5, 0.6),
                        hole("Yellow", 2.6, -6.5, 0.6), hole("Red", 0.0, -9.4, 0.6)],
                       [wall(-1.8, -13.5, 1.8, 0.3, "BackL"), wall(1.8, -13.5, 1.8, 0.3, "BackR")],
                       [barrier(-1.8, -11.5, 0.7, 2.8), barrier(1.8, -11.5, 0.7, 3.2)],
@@ -587,7 +587,7 @@ LEVELS[80] = arcade({"Blue": 4, "Yellow": 3},
 # curve; for a timed level first its clock, a little over the model's median time (1.3 times it on
 # the levels where the time is to matter, twice it on the others). More balls change no shot of a
 # stored win, so the stock is set last. Levels 1 to 5 keep their hand-made stock.
-TIGHT = [22, 26, 33, 34, 42, 43, 47, 49, 53, 55, 67, 68, 72]  # timed levels where the time matters
+TIGHT = [26, 33, 34, 42, 43, 47, 49, 53, 55, 67, 68, 72]  # timed levels where the time matters
 TUNED = {
     6: {"stock": {"Blue": 2, "Yellow": 2}},
     7: {"stock": {"Blue": 2, "Red": 2, "Yellow": 2}},
@@ -605,7 +605,7 @@ TUNED = {
     19: {"stock": {"Blue": 7}, "time": 43},
     20: {"stock": {"Blue": 2, "Yellow": 2}},
     21: {"stock": {"Blue": 3, "Red": 1, "Yellow": 4}},
-    22: {"stock": {"Blue": 13, "Green": 1, "Yellow": 4}, "time": 36},
+    22: {"stock": {"Blue": 5, "Green": 2, "Yellow": 5}, "time": 55},
     23: {"stock": {"Blue": 1, "Yellow": 1}},
     24: {"stock": {"Blue": 1, "Red": 2}},
     25: {"stock": {"Blue": 1, "Red": 1, "Yellow": 4}},
