@@ -416,8 +416,9 @@ LEVELS[50] = arcade({"Blue": 3, "Green": 3},
                     idea="a green switch: the green arrow turns to its pocket, the blue one keeps pointing at its own")
 LEVELS[50]["elements"].append(switch(2.6, -5.0, "Green"))
 LEVELS[51] = arcade({"Blue": 3, "Yellow": 3},
-                    *merge(side_pocket(-1, -8.6, "Blue"), side_pocket(1, -12.2, "Yellow")),
-                    idea="a breather: two pockets, two arrows")
+                    *merge(side_pocket(-1, -8.6, "Blue"),
+                           ([hole("Yellow", 2.0, -12.6, 0.5)], [wall(2.0, -13.5, 1.8, 0.3, "Back")], [barrier(2.0, -11.5, 0.9, 2.6)])),
+                    idea="a pocket and its arrow, and a far hole behind a barrier")
 LEVELS[52] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(corner_arrow(-1, "Blue"), ([hole("Yellow", 2.6, -6.4, 0.45)], [],
                                                       [movers([(-3.0, -8.0), (3.0, -8.0), (3.0, -9.6), (-3.0, -9.6)], cars=1, speed=4.0),
@@ -445,7 +446,7 @@ LEVELS[56] = arcade({"NoColor": 4, "Yellow": 2, "Red": 2},
                     idea="white pockets first: no button brings the white balls back")
 LEVELS[57] = arcade({"Blue": 3, "Red": 3},
                     *merge(side_pocket(1, -9.0, "Red", arrow_color="Red", switchable=True, away=True),
-                           ([hole("Blue", -2.0, -13.4, 0.55)], [], [black_hole(0.4, -6.0), switch(-2.6, -4.8, "Red")])),
+                           ([hole("Blue", -2.0, -13.4, 0.45)], [], [black_hole(0.4, -6.0), switch(-2.6, -4.8, "Red")])),
                     idea="a red switch and its pocket; a black hole between the two ways")
 LEVELS[58] = arcade({"Blue": 3, "Yellow": 3},
                     [hole("Blue", -1.6, -12.6, 0.5), hole("Yellow", 1.6, -8.4, 0.5)],
@@ -634,13 +635,13 @@ TUNED = {
     48: {"stock": {"Blue": 5, "Yellow": 5}},
     49: {"stock": {"Blue": 7}, "time": 41},
     50: {"stock": {"Blue": 1, "Green": 2}},
-    51: {"stock": {"Blue": 1, "Yellow": 1}},
+    51: {"stock": {"Blue": 1, "Yellow": 5}},
     52: {"stock": {"Blue": 1, "Yellow": 2}},
     53: {"stock": {"Blue": 2, "Yellow": 1}, "time": 21},
     54: {"stock": {"Blue": 4, "Yellow": 6}},
     55: {"stock": {"Blue": 9}, "time": 59},
     56: {"stock": {"NoColor": 6, "Red": 1, "Yellow": 1}},
-    57: {"stock": {"Blue": 2, "Red": 2}},
+    57: {"stock": {"Blue": 3, "Red": 2}},
     58: {"stock": {"Blue": 2, "Yellow": 1}},
     59: {"stock": {"Blue": 2, "Green": 1, "Red": 1, "Yellow": 2}},
     60: {"stock": {"Blue": 3, "Red": 3, "Yellow": 1}},
