@@ -327,6 +327,7 @@ int main(int argc, char** argv) {
           r["pairs"] = r["pairs"].get<int>() + 1;
           r["changed"] = r["changed"].get<int>() + (changed ? 1 : 0);
           nlohmann::json& k = r["kinds"][kind];
+          if (!k.is_object()) k = {{"pairs", 0}, {"changed", 0}};
           k["pairs"] = k.value("pairs", 0) + 1;
           k["changed"] = k.value("changed", 0) + (changed ? 1 : 0);
           if (!changed) unchanged += (unchanged.empty() ? "" : ", ") + std::string("level ") + level + " " + kind;
