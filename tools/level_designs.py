@@ -247,9 +247,9 @@ LEVELS[19] = max_hits(50, {"Blue": 9}, [hole("Blue", -2.5, -6.0, 0.6), hole("Blu
                       [slower(0.0, -8.2)],
                       idea="hits against the clock, a slower to make the middle hole easy")
 LEVELS[20] = arcade({"Blue": 5, "Yellow": 3},
-                    [hole("Blue", 1.5, -12.5, 0.5), hole("Yellow", -2.5, -6.5, 0.6)],
+                    [hole("Blue", 1.5, -12.6, 0.5), hole("Yellow", -2.5, -6.5, 0.6)],
                     [],
-                    [circular(1.5, -12.5, time=6.0)],
+                    [circular(1.5, -12.6, time=6.0)],
                     idea="circular mover: its block sweeps round the blue hole")
 
 
@@ -604,7 +604,7 @@ TUNED = {
     17: {"stock": {"Blue": 4, "Red": 2, "Yellow": 3}},
     18: {"stock": {"Blue": 8, "Yellow": 2}},
     19: {"stock": {"Blue": 7}, "time": 43},
-    20: {"stock": {"Blue": 2, "Yellow": 2}},
+    20: {"stock": {"Blue": 4, "Yellow": 2}},
     21: {"stock": {"Blue": 3, "Red": 1, "Yellow": 4}},
     22: {"stock": {"Blue": 5, "Green": 2, "Yellow": 5}, "time": 55},
     23: {"stock": {"Blue": 1, "Yellow": 1}},
