@@ -603,7 +603,7 @@ TUNED = {
     16: {"stock": {"Blue": 4, "Yellow": 2}},
     17: {"stock": {"Blue": 4, "Red": 2, "Yellow": 3}},
     18: {"stock": {"Blue": 8, "Yellow": 2}},
-    19: {"stock": {"Blue": 7}, "time": 43},
+    19: {"stock": {"Blue": 7}, "time": 45},
     20: {"stock": {"Blue": 4, "Yellow": 2}},
     21: {"stock": {"Blue": 3, "Red": 1, "Yellow": 4}},
     22: {"stock": {"Blue": 5, "Green": 2, "Yellow": 5}, "time": 55},

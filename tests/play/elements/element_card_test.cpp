@@ -66,8 +66,8 @@ TEST_F(ElementCardTest, AKindsFirstTableShowsItsCardOnceThenItFades) {
 }
 
 TEST_F(ElementCardTest, NewKindsComeOneAfterAnotherAndAShotThroughTheCardEndsIt) {
-  Start(10113);  // black hole and arrows, neither met yet
-  ASSERT_EQ(ElementCard::KindsOn(Table().gameObject()), (std::vector<Kind>{Kind::Arrow, Kind::BlackHole}));
+  Start(10109);  // an arrow and a slower, neither met yet
+  ASSERT_EQ(ElementCard::KindsOn(Table().gameObject()), (std::vector<Kind>{Kind::Arrow, Kind::Slower}));
   EXPECT_EQ(Card().Showing(), std::optional<Kind>(Kind::Arrow)) << "in teaching order";
   Advance(ElementCard::kShotSeconds);
   // A swipe from the ball over the card is a shot: the card takes no touch.
@@ -75,9 +75,9 @@ TEST_F(ElementCardTest, NewKindsComeOneAfterAnotherAndAShotThroughTheCardEndsIt)
   ShootToward(hole->transform().position().x, hole->transform().position().z);
   EXPECT_EQ(Gc().Tries(), 1);
   Advance(ElementCard::kFadeSeconds + 0.1);
-  EXPECT_EQ(Card().Showing(), std::optional<Kind>(Kind::BlackHole));
-  EXPECT_EQ(TextOf("ElementCardTitle"), "Black hole");
-  EXPECT_EQ(Prefs().GetString(ElementCard::kSeenKey), "Arrow,BlackHole");
+  EXPECT_EQ(Card().Showing(), std::optional<Kind>(Kind::Slower));
+  EXPECT_EQ(TextOf("ElementCardTitle"), "Slower");
+  EXPECT_EQ(Prefs().GetString(ElementCard::kSeenKey), "Arrow,Slower");
 }
 
 TEST_F(ElementCardTest, ADamagedPreferenceShowsTheCardsAgainInThePlayersLanguage) {
