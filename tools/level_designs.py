@@ -299,6 +299,11 @@ LEVELS[28] = arcade({"Yellow": 3, "Green": 3},
 LEVELS[28]["elements"][0] = arrow(-1.6, -9.7, (4.0, -9.7), "Yellow", switchable=True)
 LEVELS[28]["elements"][0]["yaw"] = 270.0
 LEVELS[28]["elements"].append(switch(2.6, -4.6, "Yellow"))
+# A third colour, and a swipe that must time its barrier.
+LEVELS[28]["stock"]["Red"] = 1
+LEVELS[28]["holes"].append(hole("Red", -2.6, -6.2, 0.5))
+LEVELS[28]["elements"].append(barrier(-2.6, -5.1, 0.9, 2.6))
+LEVELS[28]["idea"] = "the yellow switch turns the yellow arrow toward its hole, the green one keeps its way; a red hole behind a barrier"
 LEVELS[29] = max_hits(59, {"Blue": 6, "Yellow": 5},
                       [hole("Blue", -2.4, -12.8, 0.6), hole("Blue", 0.0, -13.6, 0.6), hole("Yellow", 2.4, -12.8, 0.6),
                        hole("Blue", -2.8, -5.2, 0.6), hole("Yellow", 2.8, -5.2, 0.6)],
@@ -338,6 +343,11 @@ LEVELS[35] = arcade({"Blue": 4, "Red": 2},
 LEVELS[35]["elements"][0] = arrow(-1.6, -9.5, (4.0, -9.5), "Blue", switchable=True)
 LEVELS[35]["elements"][0]["yaw"] = 270.0
 LEVELS[35]["elements"].append(switch(-2.6, -4.6, "Blue"))
+# A third colour, and a swipe that must time its barrier.
+LEVELS[35]["stock"]["Yellow"] = 1
+LEVELS[35]["holes"].append(hole("Yellow", 2.6, -6.2, 0.45))
+LEVELS[35]["elements"].append(barrier(2.6, -5.1, 1.0, 2.2))
+LEVELS[35]["idea"] = "a blue switch: the blue arrow turns, the red one does not; a yellow hole behind a barrier"
 LEVELS[36] = arcade({"Blue": 3, "Yellow": 3, "Green": 2},
                     [hole("Blue", -2.2, -13.2, 0.6), hole("Yellow", 2.2, -13.2, 0.6), hole("Green", 0.0, -14.2, 0.55)],
                     [],
@@ -363,6 +373,11 @@ LEVELS[40] = arcade({"Green": 3, "Red": 3},
                            corner_arrow(1, "Green", arrow_color="Green", switchable=True),
                            ([], [], [switch(2.6, -5.0, "Red"), spinner(2.5, -8.6)])),
                     idea="a red switch turns the red arrow to its pocket; the green one stays; a spinner beside")
+# A third colour, and a swipe that must time its barrier.
+LEVELS[40]["stock"]["Blue"] = 1
+LEVELS[40]["holes"].append(hole("Blue", -2.6, -6.2, 0.45))
+LEVELS[40]["elements"].append(barrier(-2.6, -5.1, 1.0, 2.2))
+LEVELS[40]["idea"] = "a red switch turns the red arrow to its pocket; the green one stays; a spinner beside, a blue hole behind a barrier"
 
 
 # --- episode 3: colours and guards together, narrower ways ----------------------------------------
@@ -415,6 +430,11 @@ LEVELS[50] = arcade({"Blue": 3, "Green": 3},
                            side_pocket(1, -12.5, "Blue", arrow_color="Blue", switchable=True)),
                     idea="a green switch: the green arrow turns to its pocket, the blue one keeps pointing at its own")
 LEVELS[50]["elements"].append(switch(2.6, -5.0, "Green"))
+# A third colour, and a swipe that must time its barrier.
+LEVELS[50]["stock"]["Red"] = 1
+LEVELS[50]["holes"].append(hole("Red", -2.6, -6.2, 0.45))
+LEVELS[50]["elements"].append(barrier(-2.6, -5.1, 1.0, 2.2))
+LEVELS[50]["idea"] = "a green switch: the green arrow turns to its pocket, the blue one keeps pointing at its own; a red hole behind a barrier"
 LEVELS[51] = arcade({"Blue": 3, "Yellow": 3},
                     *merge(side_pocket(-1, -8.6, "Blue"),
                            ([hole("Yellow", 2.0, -12.6, 0.5)], [wall(2.0, -13.5, 1.8, 0.3, "Back")], [barrier(2.0, -11.5, 0.9, 2.6)])),
@@ -612,19 +632,19 @@ TUNED = {
     25: {"stock": {"Blue": 1, "Red": 1, "Yellow": 4}},
     26: {"stock": {"Blue": 12, "Yellow": 1}, "time": 24},
     27: {"stock": {"Blue": 14, "Red": 1, "Yellow": 2}},
-    28: {"stock": {"Green": 1, "Yellow": 2}},
+    28: {"stock": {"Green": 1, "Red": 1, "Yellow": 2}},
     29: {"stock": {"Blue": 4, "Yellow": 4}, "time": 46},
     30: {"stock": {"Blue": 6, "Red": 1, "Yellow": 1}},
     31: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
     32: {"stock": {"Blue": 6, "Red": 5}},
     33: {"stock": {"Blue": 11, "Yellow": 2}, "time": 25},
     34: {"stock": {"Blue": 4}, "time": 25},
-    35: {"stock": {"Blue": 2, "Red": 1}},
+    35: {"stock": {"Blue": 9, "Red": 1, "Yellow": 6}},
     36: {"stock": {"Blue": 4, "Green": 4, "Yellow": 3}},
     37: {"stock": {"Blue": 2, "Yellow": 1}, "time": 22},
     38: {"stock": {"Blue": 1, "Yellow": 2}},
     39: {"stock": {"Blue": 5, "Green": 3, "Yellow": 5}},
-    40: {"stock": {"Green": 1, "Red": 2}},
+    40: {"stock": {"Blue": 1, "Green": 1, "Red": 2}},
     41: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
     42: {"stock": {"Blue": 2, "Yellow": 2}, "time": 24},
     43: {"stock": {"Blue": 10, "Green": 3, "Yellow": 1}, "time": 28},
@@ -634,7 +654,7 @@ TUNED = {
     47: {"stock": {"Blue": 1, "Yellow": 3}, "time": 37},
     48: {"stock": {"Blue": 5, "Yellow": 5}},
     49: {"stock": {"Blue": 7}, "time": 41},
-    50: {"stock": {"Blue": 1, "Green": 2}},
+    50: {"stock": {"Blue": 1, "Green": 2, "Red": 2}},
     51: {"stock": {"Blue": 1, "Yellow": 5}},
     52: {"stock": {"Blue": 1, "Yellow": 2}},
     53: {"stock": {"Blue": 2, "Yellow": 1}, "time": 21},
