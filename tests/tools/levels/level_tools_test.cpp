@@ -5,12 +5,16 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
+#include "platform/core/file_system.h"
 #include "play/table_controller.h"
 #include "solver/level_definition.h"
+#include "solver/model_report.h"
 #include "solver/player_model.h"
 #include "solver/solutions_file.h"
 #include "solver/table_sim.h"
+#include "support/temp_dir.h"
 
 namespace vx::solver {
 namespace {
@@ -73,6 +77,28 @@ TEST_F(LevelToolsTest, TheStoredBankOfLevelFiveWinsExactlyAndSeededTrialsRepeat)
     retried += first.tries > exact.tries ? 1 : 0;
   }
   EXPECT_GT(retried, 0);
+}
+
+TEST(ModelReportTest, ALevelThatWasNotWonCountsAtNothingAndTheMarkdownSaysWhy) {
+  // A solver run's entries: level 1 won by every trial, level 2 not won (no trials, no stars).
+  nlohmann::json report = {{"levels",
+                            {{"1", {{"mode", "Arcade"}, {"time", 0}, {"won", true}, {"par", 1}, {"stars_at_par", 3},
+                                    {"win_rate", 1.0}, {"stars", {0.0, 0.0, 0.0, 1.0}}, {"time_matters", false},
+                                    {"median_won", true}}},
+                             {"2", {{"won", false}, {"why", "all: no shot found for shot 2"}, {"win_rate", 0.0}}}}},
+                           {"cpu_seconds", 1.0},
+                           {"trials_run", 10}};
+  ModelReport::Summarise(report);
+  const nlohmann::json& first = report["episodes"][0];
+  EXPECT_EQ(first["levels"], 2);
+  EXPECT_DOUBLE_EQ(first["lowest"].get<double>(), 0.0);
+  EXPECT_DOUBLE_EQ(first["average"].get<double>(), 0.5);
+  EXPECT_FALSE(first["meets_goal"].get<bool>());
+  test::TempDir dir;
+  const std::string md = (dir / "report.md").string();
+  ASSERT_TRUE(ModelReport::WriteMarkdown(report, md));
+  const std::string text = FileSystem::ReadText(md).value_or("");
+  EXPECT_NE(text.find("| 2 |  | | no: all: no shot found for shot 2 |"), std::string::npos) << text;
 }
 
 }  // namespace
