@@ -71,7 +71,7 @@ export class Browser {
     const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', '--use-gl=angle', '--use-angle=swiftshader',
       '--autoplay-policy=no-user-gesture-required', '--disable-features=Translate,MediaRouter', `--user-data-dir=${profile}`,
-      `--window-size=${phone.width},${phone.height}`, ...extraArgs];
+      `--window-size=${phone.width},${phone.height}`, ...extraArgs].filter((a) => !(process.env.PROBE_DROP || '').split(' ').includes(a));
     // Chromium refuses to start as root with its sandbox on.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     const capabilities = {
@@ -88,6 +88,8 @@ export class Browser {
     };
     const session = await call(driver.base, 'POST', '/session', { capabilities });
     const b = new Browser(driver, session.sessionId, profile, ownProfile);
+    // The browser's DevTools address (host:port), for tools that trace it.
+    b.debuggerAddress = (session.capabilities['goog:chromeOptions'] || {}).debuggerAddress;
     await b.cmd('POST', '/timeouts', { script: 60000, pageLoad: 60000 });
     return b;
   }
