@@ -47,6 +47,8 @@ const browser = await Browser.open(driver, { extraArgs: ['--disable-gpu-vsync', 
 try {
   const game = new GamePage(browser, origin);
   if (process.env.PROBE_GLLOG || process.env.PROBE_PROFILE || process.env.PROBE_AB) await browser.cdp('Page.addScriptToEvaluateOnNewDocument', { source: (await import('node:fs')).readFileSync(new URL('./gl_log.js', import.meta.url), 'utf8') });
+  // A script of the caller's that runs before the page's own (for example, other context attributes).
+  if (process.env.PROBE_INIT) await browser.cdp('Page.addScriptToEvaluateOnNewDocument', { source: process.env.PROBE_INIT });
   await game.open(process.env.PROBE_QUERY || '');
   await game.waitMainMenu();
   await startLevelByTouch(game);
