@@ -1,4 +1,8 @@
-// scratch: the browser's own floor for a full-page WebGL canvas at the phone's size
+// The browser's own floor: a bare full-page WebGL 2 canvas at the phone's size that clears (or
+// draws a few full-screen triangles) each frame, under context attributes of each variant, so the
+// game's frame can be told from what any canvas of that size costs:
+//   node --experimental-websocket tools/web/floor.mjs
+// with VENDRIX_WEB_RENDERER, PROBE_VARIANTS=clear,quad,... and PROBE_TRACE=1 for each thread's time.
 import { Browser, startDriver } from '../../tests/web/support/chromium.mjs';
 import { traceBrowser, summarize } from './trace_lib.mjs';
 

@@ -1,4 +1,6 @@
-// scratch: logs the WebGL calls of one animation frame (window.__glFrame() answers them)
+// Injected before the page (tools/web/probe.mjs): wraps every WebGL 2 call to count them, log one
+// animation frame's calls (window.__glFrame()), time each draw waiting for it (__glProfile()),
+// and leave calls out on request (window.__glSkip(name, args, frame)).
 (function () {
   const P = WebGL2RenderingContext.prototype;
   let log = null, want = false, done = null, profile = null, wantProfile = false, profileDone = null, last = 0;

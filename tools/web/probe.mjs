@@ -1,4 +1,17 @@
-// scratch probe: level 1 waiting for the shot, frame medians, optional trace
+// Where the browser's level frame goes: level 1 waiting for its shot, frame medians (and the
+// game's own work per frame), and on request a trace of the browser's threads, one frame's WebGL
+// calls, each draw's time, or turns of variants that leave calls out:
+//   node --experimental-websocket tools/web/probe.mjs
+// with the browser tests' variables (VENDRIX_SERVER_PROGRAM, VENDRIX_SERVER_CONFIG,
+// VENDRIX_WEB_PLAY_DIR), VENDRIX_WEB_RENDERER (swiftshader or llvmpipe), and:
+//   PROBE_ROUNDS=N        rounds of 3 s of frames (3)
+//   PROBE_ARGS="..."      more Chromium switches
+//   PROBE_INIT=JS         a script run before the page's own (other context attributes, say)
+//   PROBE_TRACE=FILE      a trace of 2 s (PROBE_CATS: its categories), with each thread's busy time
+//   PROBE_GLLOG=FILE      one frame's WebGL calls (tools/web/gl_log.js)
+//   PROBE_PROFILE=FILE    each draw's time, waited for (median of 11 frames)
+//   PROBE_AB="A;;B"       variants in turns, each the body of (name, args, frame) => leave it out?
+//   PROBE_SHOT=FILE, PROBE_EVAL=JS, PROBE_QUERY=page query
 import { writeFileSync } from 'node:fs';
 import { Browser, startDriver, waitFor } from '../../tests/web/support/chromium.mjs';
 import { GamePage } from '../../tests/web/support/game_page.mjs';
@@ -18,6 +31,7 @@ async function frameTimes(browser, ms) {
 }
 
 import { readFileSync, readdirSync } from 'node:fs';
+
 // CPU seconds (user + system, all threads) of the browser's processes of one type, by profile
 function processCpu(profile, type) {
   const procs = readdirSync('/proc').filter((d) => /^\d+$/.test(d));

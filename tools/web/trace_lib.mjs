@@ -1,4 +1,5 @@
-// scratch: tracing over the DevTools protocol
+// Tracing the browser over the DevTools protocol (node --experimental-websocket: node 20 has no
+// WebSocket of its own otherwise), and each thread's busy time per frame from the trace.
 export async function traceBrowser(address, categories, during) {
   const version = await (await fetch(`http://${address}/json/version`)).json();
   const ws = new WebSocket(version.webSocketDebuggerUrl);
