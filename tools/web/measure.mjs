@@ -47,7 +47,8 @@ const driver = await startDriver();
 const origin = server.origin.replace('127.0.0.1', 'localhost');
 const budgets = { download: downloadSizes(paths().play), renderer: RENDERER, languages: {} };
 try {
-  for (const lang of ['en', 'fr', 'es']) {
+  // VENDRIX_MEASURE_LANGUAGES=en: the one language (its level's frame is measured in English).
+  for (const lang of (process.env.VENDRIX_MEASURE_LANGUAGES || 'en,fr,es').split(',')) {
     // Frames as fast as they come (no vsync): the frame's own cost, not the display's pace.
     const browser = await Browser.open(driver, { extraArgs: ['--disable-gpu-vsync', '--disable-frame-rate-limit'] });
     try {
