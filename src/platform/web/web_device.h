@@ -15,8 +15,9 @@ class WebStorage;
 
 /// The browser device: the page's canvas with the GL renderer on WebGL 2, pointer and key events
 /// as the desktop's mouse and keys, the history's Back as the Escape key, Web Audio, the page's
-/// lifecycle (hidden: the application's pause), text entry through a hidden text input, new tabs for addresses, the Web Share API (or the
-/// clipboard) for the share sheet, and the data folder in IndexedDB. The page side of each is in
+/// lifecycle (hidden: the application's pause), text entry through a hidden text input, new tabs
+/// for addresses, the Web Share API (or the clipboard) for the share sheet, and the data folder in
+/// IndexedDB. The page side of each is in
 /// page/vendrix-pre.js; the events it catches come in through the functions it calls here.
 class WebDevice : public Device {
  public:

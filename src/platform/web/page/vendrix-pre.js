@@ -298,7 +298,9 @@ Module.vxPage = {
     var keys = /^(Arrow(Left|Right|Up|Down)| |Enter|Tab|\+|=|-|PageUp|PageDown|p|P|[1-4]|Escape)$/;
     var key = function (down) {
       return function (e) {
-        if (e.target === self.text.input) return;  // a field's typing (see the text input)
+        // A field's typing (see the text input); a key let go still reaches the game, which may
+        // hold it from before the field took the keyboard (Enter on the focused field, say).
+        if (down && e.target === self.text.input) return;
         if (e.ctrlKey || e.metaKey || e.altKey || !keys.test(e.key)) return;
         e.preventDefault();
         Module.vxAudio.unlock();
@@ -370,7 +372,6 @@ Module.vxPage = {
         e.preventDefault();
         key(e.key, true, e.shiftKey);
       });
-      input.addEventListener('keyup', function (e) { if (e.key === 'Tab') key(e.key, false, e.shiftKey); });
       input.addEventListener('paste', function (e) {
         e.preventDefault();
         var pasted = e.clipboardData ? e.clipboardData.getData('text') : '';
