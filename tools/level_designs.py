@@ -335,7 +335,11 @@ LEVELS[33] = arcade({"Blue": 3, "Yellow": 3},
 LEVELS[34] = max_hits(40, {"Blue": 8},
                       *merge(arrow_screen(-1, "Blue", z=-9.0), corner_arrow(1, "Blue")),
                       idea="hits against the clock: two arrows, two plain holes")
-LEVELS[34]["holes"] += [hole("Blue", 2.6, -6.0, 0.55), hole("Blue", -2.6, -5.6, 0.55)]
+LEVELS[34]["holes"] += [hole("Blue", 2.6, -6.0, 0.45), hole("Blue", -2.6, -5.6, 0.45)]
+# The arrows alone let every hand through: the two near holes are small, each behind a fast barrier
+# of its own pace, so a shot waits for its gap and a miss costs time the clock does not give back.
+LEVELS[34]["elements"] += [barrier(2.6, -4.9, 1.0, 1.7), barrier(-2.6, -4.5, 1.0, 1.6)]
+LEVELS[34]["idea"] = "hits against the clock: two arrows, and two small holes each behind a fast barrier"
 LEVELS[35] = arcade({"Blue": 4, "Red": 2},
                     *merge(arrow_screen(1, "Blue", z=-8.8, arrow_color="Blue", switchable=True),
                            corner_arrow(-1, "Red", arrow_color="Red", switchable=True)),
@@ -373,10 +377,10 @@ LEVELS[40] = arcade({"Green": 3, "Red": 3},
                            corner_arrow(1, "Green", arrow_color="Green", switchable=True),
                            ([], [], [switch(2.6, -5.0, "Red"), spinner(2.5, -8.6)])),
                     idea="a red switch turns the red arrow to its pocket; the green one stays; a spinner beside")
-# A third colour, and a swipe that must time its barrier.
+# A third colour, and a swipe that must time its barrier (a fast one: the rest of the table is forgiving).
 LEVELS[40]["stock"]["Blue"] = 1
 LEVELS[40]["holes"].append(hole("Blue", -2.6, -6.2, 0.45))
-LEVELS[40]["elements"].append(barrier(-2.6, -5.1, 1.0, 2.2))
+LEVELS[40]["elements"].append(barrier(-2.6, -5.1, 1.0, 1.6))
 LEVELS[40]["idea"] = "a red switch turns the red arrow to its pocket; the green one stays; a spinner beside, a blue hole behind a barrier"
 
 
@@ -638,7 +642,7 @@ TUNED = {
     31: {"stock": {"Blue": 1, "Red": 1, "Yellow": 1}},
     32: {"stock": {"Blue": 6, "Red": 5}},
     33: {"stock": {"Blue": 11, "Yellow": 2}, "time": 25},
-    34: {"stock": {"Blue": 4}, "time": 25},
+    34: {"stock": {"Blue": 5}, "time": 25},
     35: {"stock": {"Blue": 9, "Red": 1, "Yellow": 6}},
     36: {"stock": {"Blue": 4, "Green": 4, "Yellow": 3}},
     37: {"stock": {"Blue": 2, "Yellow": 1}, "time": 22},
