@@ -1,9 +1,8 @@
 #include "server/store/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -150,95 +149,81 @@ class Transaction {
 }  // namespace
 
 struct SqliteStore::Impl {
-  // One write waiting for the writer thread.
-  // (A mutex and condition variable rather than a semaphore: libstdc++'s semaphore spins with
+  // One write waiting for its group's commit. Its fields are guarded by `queue_mutex`.
+  // (A mutex and condition variables rather than semaphores: libstdc++'s semaphore spins with
   // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
     std::function<void(Connection&)> work;
     std::exception_ptr error;
-    std::mutex mutex;
-    std::condition_variable cv;
+    std::condition_variable cv;  // told when the job is done, or when it leads the next group
     bool done = false;
-    void Finish() {
-      // Notified under the lock: the waiter, whose stack holds this object, cannot return and
-      // destroy it before the notification is done.
-      std::lock_guard lock(mutex);
-      done = true;
-      cv.notify_one();
-    }
-    void Wait() {
-      std::unique_lock lock(mutex);
-      cv.wait(lock, [&] { return done; });
-    }
   };
 
   std::string path;
   std::unique_ptr<Connection> writer;
   std::mutex queue_mutex;
-  std::condition_variable queue_ready;
-  std::deque<WriteJob*> queue;
-  bool stopping = false;
-  std::thread writer_thread;
+  std::deque<WriteJob*> queue;  // the group being committed first, then the writes waiting
 
-  // Runs `work` on the writer connection inside a transaction shared with the writes queued
-  // beside it (group commit: one commit for many writes, in arrival order). Each write runs in a
-  // savepoint of its own, so a failing one is undone alone; it returns once the commit is done.
+  // Group commit without a writer thread: the write at the front of the queue leads. It takes
+  // every write queued behind it (up to kBatch) into one transaction on the writer connection,
+  // each in a savepoint of its own so that a failing one is undone alone, commits, tells each
+  // write of the group that it is done and hands the lead to the next write queued. A write that
+  // finds the queue empty commits itself on its own thread: at a player's pace, where a group
+  // holds one write, nothing is handed over (a writer thread cost two thread switches a write,
+  // twice the CPU of a write under full load). Returns once the write's group is committed.
   void Write(std::function<void(Connection&)> work) {
     WriteJob job;
     job.work = std::move(work);
-    {
-      std::lock_guard lock(queue_mutex);
-      queue.push_back(&job);
-    }
-    queue_ready.notify_one();
-    job.Wait();
+    std::unique_lock lock(queue_mutex);
+    queue.push_back(&job);
+    job.cv.wait(lock, [&] { return job.done || queue.front() == &job; });
+    if (!job.done) Lead(lock);
     if (job.error) std::rethrow_exception(job.error);
   }
 
-  void WriterLoop() {
-    // Every write waits for this one thread: under hundreds of busy request threads a fair share
-    // of the cores starves it, so it asks for a higher priority (granted to root or with
-    // CAP_SYS_NICE; otherwise it runs at the normal one).
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+  // Commits the group at the front of the queue, which starts with the caller's own job.
+  void Lead(std::unique_lock<std::mutex>& lock) {
     constexpr size_t kBatch = 256;
-    std::vector<WriteJob*> batch;
-    for (;;) {
-      {
-        std::unique_lock lock(queue_mutex);
-        queue_ready.wait(lock, [&] { return !queue.empty() || stopping; });
-        if (queue.empty()) return;  // stopping, and every queued write is done
-        while (!queue.empty() && batch.size() < kBatch) {
-          batch.push_back(queue.front());
-          queue.pop_front();
-        }
-      }
-      Connection& db = *writer;
-      try {
-        Statement(db, "BEGIN IMMEDIATE").Run();
-        for (WriteJob* job : batch) {
-          Statement(db, "SAVEPOINT write").Run();
-          try {
-            job->work(db);
-            Statement(db, "RELEASE write").Run();
-          } catch (...) {
-            job->error = std::current_exception();
-            Statement(db, "ROLLBACK TO write").Run();
-            Statement(db, "RELEASE write").Run();
-          }
-        }
-        Statement(db, "COMMIT").Run();
-      } catch (...) {
-        // The batch did not commit: none of its writes is kept, and each one says so.
-        std::exception_ptr failure = std::current_exception();
+    const size_t count = std::min(queue.size(), kBatch);
+    std::vector<WriteJob*> batch(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+    lock.unlock();
+    Commit(batch);
+    lock.lock();
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
+    // Told under the lock: a waiter, whose stack holds its job, cannot return and destroy it
+    // before the notification is done.
+    for (WriteJob* job : batch) {
+      job->done = true;
+      if (job != batch.front()) job->cv.notify_one();
+    }
+    if (!queue.empty()) queue.front()->cv.notify_one();
+  }
+
+  void Commit(const std::vector<WriteJob*>& batch) {
+    Connection& db = *writer;
+    try {
+      Statement(db, "BEGIN IMMEDIATE").Run();
+      for (WriteJob* job : batch) {
+        Statement(db, "SAVEPOINT write").Run();
         try {
-          db.Exec("ROLLBACK");
-        } catch (const StoreError&) {
+          job->work(db);
+          Statement(db, "RELEASE write").Run();
+        } catch (...) {
+          job->error = std::current_exception();
+          Statement(db, "ROLLBACK TO write").Run();
+          Statement(db, "RELEASE write").Run();
         }
-        for (WriteJob* job : batch)
-          if (!job->error) job->error = failure;
       }
-      for (WriteJob* job : batch) job->Finish();
-      batch.clear();
+      Statement(db, "COMMIT").Run();
+    } catch (...) {
+      // The group did not commit: none of its writes is kept, and each one says so.
+      std::exception_ptr failure = std::current_exception();
+      try {
+        db.Exec("ROLLBACK");
+      } catch (const StoreError&) {
+      }
+      for (WriteJob* job : batch)
+        if (!job->error) job->error = failure;
     }
   }
 
@@ -298,17 +283,10 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
-SqliteStore::~SqliteStore() {
-  {
-    std::lock_guard lock(impl_->queue_mutex);
-    impl_->stopping = true;
-  }
-  impl_->queue_ready.notify_one();
-  impl_->writer_thread.join();
-}
+// Every write has returned by now (each one waits for its own commit).
+SqliteStore::~SqliteStore() = default;
 
 void SqliteStore::SaveUser(const std::string& id, const std::string& name, const std::string& email) {
   impl_->Write([&](Connection& db) {

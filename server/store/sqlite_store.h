@@ -6,9 +6,10 @@
 
 namespace vxs {
 
-/// The embedded engine: one SQLite file in WAL mode. Writes are queued to one writer thread that
-/// commits them in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
-/// wait and shares one commit among the writes waiting together); reads go through a pool of
+/// The embedded engine: one SQLite file in WAL mode. Writes share one writer connection and are
+/// committed in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
+/// wait and shares one commit among the writes waiting together): the first write queued commits
+/// its group on its own thread, alone when nobody waits beside it. Reads go through a pool of
 /// connections that run beside the writer. A write returns once its group is committed.
 class SqliteStore : public Store {
  public:
