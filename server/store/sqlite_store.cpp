@@ -1,8 +1,12 @@
 #include "server/store/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -146,6 +150,34 @@ class Transaction {
   bool done_ = false;
 };
 
+// Every write waits for the group being committed: under hundreds of busy request threads a fair
+// share of the cores would starve the thread that commits it, so that thread runs at a higher
+// priority while it commits (granted to root or with CAP_SYS_NICE; otherwise, found once, it
+// stays at the normal one).
+class RaisedPriority {
+ public:
+  RaisedPriority() {
+    if (!allowed_.load(std::memory_order_relaxed)) return;
+    tid_ = static_cast<id_t>(gettid());
+    errno = 0;
+    previous_ = getpriority(PRIO_PROCESS, tid_);
+    raised_ = errno == 0 && previous_ > kCommitting && setpriority(PRIO_PROCESS, tid_, kCommitting) == 0;
+    if (!raised_ && errno == EPERM) allowed_.store(false, std::memory_order_relaxed);
+  }
+  ~RaisedPriority() {
+    if (raised_) setpriority(PRIO_PROCESS, tid_, previous_);
+  }
+  RaisedPriority(const RaisedPriority&) = delete;
+  RaisedPriority& operator=(const RaisedPriority&) = delete;
+
+ private:
+  static constexpr int kCommitting = -10;
+  static inline std::atomic<bool> allowed_{true};
+  id_t tid_ = 0;
+  int previous_ = 0;
+  bool raised_ = false;
+};
+
 }  // namespace
 
 struct SqliteStore::Impl {
@@ -187,7 +219,10 @@ struct SqliteStore::Impl {
     const size_t count = std::min(queue.size(), kBatch);
     std::vector<WriteJob*> batch(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
     lock.unlock();
-    Commit(batch);
+    {
+      RaisedPriority raised;
+      Commit(batch);
+    }
     lock.lock();
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
     // Told under the lock: a waiter, whose stack holds its job, cannot return and destroy it
