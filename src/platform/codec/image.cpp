@@ -212,7 +212,7 @@ bool Image::ReadSize(std::string_view bytes, int& width, int& height) {
 }
 
 std::optional<Image> Image::Decode(std::string_view bytes, int halvings) {
-  if (halvings > 0 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
+  if (bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
     int w = 0, h = 0;
     if (!ReadSize(bytes, w, h) || static_cast<std::int64_t>(w) * h > kMaxPixels) return Decode(bytes);  // it says why
     bool interlaced = false;

@@ -24,9 +24,9 @@ class Image {
   static std::optional<Image> LoadPng(const std::filesystem::path& path);
   /// The size a PNG or JPEG file's header gives, without decoding it; false when it is none.
   static bool ReadSize(std::string_view bytes, int& width, int& height);
-  /// Decodes PNG or JPEG bytes halved `halvings` times (each as Halved does). A PNG is halved row
-  /// by row as it is decoded, so the picture at its full size is never held: a large picture
-  /// drawn small costs the memory of the size drawn only.
+  /// Decodes PNG or JPEG bytes halved `halvings` times (each as Halved does). A PNG is decoded
+  /// row by row straight into the result, halved on the way, so neither a second copy nor the
+  /// full size of a picture drawn small is ever held.
   static std::optional<Image> Decode(std::string_view bytes, int halvings);
   /// The picture at half its size, each side halved and rounded down (at least 1), each pixel the
   /// mean of up to four: as a mipmap level is made.
