@@ -6,6 +6,11 @@ function(vendrix_settings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
+  if(EMSCRIPTEN)
+    # EM_ASM's JavaScript names its arguments $0, $1...; the web files stand in for desktop ones
+    # behind the same header, whose private fields they do not all need.
+    target_compile_options(${target} PRIVATE -Wno-dollar-in-identifier-extension -Wno-unused-private-field)
+  endif()
   if(VENDRIX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -43,6 +48,22 @@ function(vendrix_pch_target name libs)
   endif()
 endfunction()
 
+# A file in a folder's web/ subfolder stands in, in the web build, for the file of the same name
+# beside it: the same class behind the same header, on the browser's facilities (fetch for HTTP,
+# mbed TLS for the digests). The desktop build never sees those folders.
+function(vendrix_web_sources out)
+  set(sources ${${out}})
+  if(EMSCRIPTEN)
+    file(GLOB web CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/*.cpp)
+    foreach(file ${web})
+      get_filename_component(name ${file} NAME)
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+      list(APPEND sources ${file})
+    endforeach()
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
 # vendrix_library(NAME PREFIX [DEPS ...] [EXCLUDE files...] [ALONE files...]): one room of the game's code, the folder of this
 # CMakeLists.txt built as the static library NAME from every .cpp directly in it. Its headers are
 # reached as "PREFIX/x.h" through an include root of its own that holds links to this folder's
@@ -62,6 +83,7 @@ function(vendrix_library name prefix)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
+  vendrix_web_sources(sources)
   add_library(${name} STATIC ${sources})
   vendrix_unity(${name} ALONE ${ARG_ALONE})
   target_include_directories(${name} PUBLIC ${root})
@@ -83,6 +105,7 @@ function(vendrix_module name)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/platform/${name} SYMBOLIC)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vendrix_web_sources(sources)
   add_library(vendrix_${name} STATIC ${sources})
   vendrix_unity(vendrix_${name} ALONE ${ARG_ALONE})
   target_include_directories(vendrix_${name} PUBLIC ${root})

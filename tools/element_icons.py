@@ -90,13 +90,16 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         lines = ["advance 8", "unlock %d" % unique(80), "seed 1"]
         for name, (level, path, _) in ICONS.items():
-            lines += ["level %d" % unique(level), "advance 2.5", "where %s" % path,
-                      "screenshot %s" % os.path.join(tmp, name + ".png")]
+            # The playing screen hidden: its round buttons and small table view would show in the cuts.
+            # In the first episode's look: green felt, on which every element reads clearly.
+            lines += ["level %d" % unique(level), "advance 2.5", "hud hide", "theme 1", "advance 0.1", "where %s" % path,
+                      "screenshot %s" % os.path.join(tmp, name + ".png"), "hud show"]
         lines.append("quit")
         run = subprocess.run([args.game, "--headless", "--render", "--screen", "1536x2048", "--data-dir", tmp,
                               "--script", "-"], input="\n".join(lines) + "\n", text=True, capture_output=True)
         answers = [json.loads(l) for l in run.stdout.splitlines() if l.startswith("{")]
         wheres = [a for a in answers if "world" in a]
+        assert len(wheres) == len(ICONS), run.stdout + run.stderr
         for (name, (_, _, half)), where in zip(ICONS.items(), wheres):
             width, height, bpp, rows = read_png(os.path.join(tmp, name + ".png"))
             sx, sy = where["screen"]

@@ -24,6 +24,7 @@
 #include "server/http/access_log.h"
 #include "server/http/metrics.h"
 #include "server/http/rate_limiter.h"
+#include "server/http/web_root.h"
 #include "server/social/social_provider.h"
 #include "server/social/social_store.h"
 #include "server/store/store.h"
@@ -51,7 +52,7 @@ constexpr const char* kJson = "application/json";
 std::vector<std::string> RouteNames() {
   std::vector<std::string> names;
   for (std::string_view e : GameApi::Endpoints()) names.emplace_back(e);
-  for (const char* e : {"ping", "config", "healthz", "metrics", "social"}) names.emplace_back(e);
+  for (const char* e : {"ping", "config", "healthz", "metrics", "social", "play"}) names.emplace_back(e);
   return names;
 }
 
@@ -65,6 +66,7 @@ struct GameServer::Impl {
   std::unique_ptr<GameApi> api;
   std::unique_ptr<SocialStore> social_store;  // only with the setting "social"
   std::unique_ptr<SocialProvider> social;
+  std::unique_ptr<WebRoot> web;  // only with the setting "web_root"
   Metrics metrics{RouteNames()};
   RateLimiter limiter;
   AccessLog access_log;
@@ -98,6 +100,7 @@ struct GameServer::Impl {
     }
     if (path == "/gamesconf/vdx.json") return "config";
     if (social && SocialProvider::Owns(path)) return "social";
+    if (web && WebRoot::Owns(path)) return "play";
     if (path == "/healthz") return "healthz";
     if (path == "/metrics") return "metrics";
     return "other";
@@ -105,7 +108,7 @@ struct GameServer::Impl {
 
   // One request to one answer: the same routing, limits and bodies whatever carries them.
   void Answer(const std::string& client, http::verb method, std::string_view target, const std::string& body,
-              int& status, std::string& content_type, std::string& answer, bool& retry_after) {
+              std::string_view host, int& status, std::string& content_type, std::string& answer, bool& retry_after) {
     std::string_view path = target.substr(0, target.find('?'));
     std::string route = RouteOf(path);
     content_type = kJson;
@@ -129,7 +132,7 @@ struct GameServer::Impl {
       answer = R"({"status":"ok"})";
     } else if (route == "config") {
       if (!is_get) return wrong_method();
-      answer = nlohmann::json{{"gameUrl", settings.PublicUrl()}}.dump();
+      answer = nlohmann::json{{"gameUrl", settings.PublicUrlFor(host)}}.dump();
     } else if (route == "healthz") {
       if (!is_get) return wrong_method();
       // Answering is not enough: a full disk answers every read and fails every write.
@@ -296,13 +299,25 @@ struct GameServer::Impl {
       std::string content_type, answer;
       bool retry_after = false;
       std::string_view target(req.target().data(), req.target().size());
-      if (impl_.social && SocialProvider::Owns(target.substr(0, target.find('?')))) {
+      std::string_view path = target.substr(0, target.find('?'));
+      if (impl_.web && WebRoot::Owns(path)) {
+        if (!impl_.limiter.Allow(client)) {
+          impl_.metrics.RecordRateLimited();
+          return Reply(429, ErrorJson("too many requests; slow down"), kJson, req.keep_alive(), true);
+        }
+        WebRoot::Answer a = impl_.web->Serve(std::string_view(req.method_string().data(), req.method_string().size()), path,
+                                             std::string(req[http::field::accept_encoding]),
+                                             std::string(req[http::field::if_none_match]));
+        return Reply(a.status, std::move(a.body), a.content_type, req.keep_alive(), false, {}, {}, a.headers);
+      }
+      if (impl_.social && SocialProvider::Owns(path)) {
         if (!impl_.limiter.Allow(client)) {
           impl_.metrics.RecordRateLimited();
           return Reply(429, ErrorJson("too many requests; slow down"), kJson, req.keep_alive(), true);
         }
         SocialRequest social{std::string(req.method_string()), std::string(target), req.body(),
-                             std::string(req[http::field::authorization]), std::string(req[http::field::cookie])};
+                             std::string(req[http::field::authorization]), std::string(req[http::field::cookie]),
+                             std::string(req[http::field::host])};
         SocialAnswer a;
         try {
           a = impl_.social->Handle(social);
@@ -313,7 +328,8 @@ struct GameServer::Impl {
         return Reply(a.status, std::move(a.body), a.content_type, req.keep_alive(), false, a.location, a.set_cookie);
       }
       try {
-        impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(), status, content_type, answer, retry_after);
+        impl_.Answer(client, req.method(), std::string_view(req.target().data(), req.target().size()), req.body(),
+                     std::string(req[http::field::host]), status, content_type, answer, retry_after);
       } catch (const std::exception&) {
         status = 500;
         content_type = kJson;
@@ -323,13 +339,16 @@ struct GameServer::Impl {
     }
 
     void Reply(int status, std::string body, const std::string& content_type, bool keep_alive, bool retry_after,
-               const std::string& location = {}, const std::string& set_cookie = {}) {
+               const std::string& location = {}, const std::string& set_cookie = {},
+               const std::vector<std::pair<std::string, std::string>>& headers = {}) {
       const auto& req = parser_->get();
       auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), req.version());
       res->set(http::field::content_type, content_type);
       if (!location.empty()) res->set(http::field::location, location);
       if (!set_cookie.empty()) res->set(http::field::set_cookie, set_cookie);
-      if (content_type.starts_with("text/html")) res->set(http::field::cache_control, "no-store");
+      for (const auto& [name, value] : headers) res->set(name, value);
+      if (content_type.starts_with("text/html") && res->find(http::field::cache_control) == res->end())
+        res->set(http::field::cache_control, "no-store");
       if (retry_after) res->set(http::field::retry_after, "1");
       res->body() = std::move(body);
       res->keep_alive(keep_alive && !impl_.stopping);
@@ -440,8 +459,9 @@ int GameServer::Bind() {
   // The provider hands out addresses with the port actually bound (0 picks one).
   if (impl_->social_store)
     impl_->social = std::make_unique<SocialProvider>(
-        *impl_->social_store, SocialProvider::Options{impl_->settings.social_app_id, impl_->settings.SocialPublicUrl(),
+        *impl_->social_store, SocialProvider::Options{impl_->settings.social_app_id, impl_->settings.social_public_url,
                                                       impl_->settings.social_token_lifetime});
+  if (!impl_->settings.web_root.empty()) impl_->web = std::make_unique<WebRoot>(impl_->settings.web_root);
   return impl_->settings.port;
 }
 

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/codec/hmac_sha256.h"
 
@@ -50,6 +52,7 @@ constexpr Entry kEntries[] = {
     {"social_app_id", Kind::kText, "the game's client id at the social provider (vendrix-dev)"},
     {"social_public_url", Kind::kText, "graph address handed out in pictures and pages (http://LISTEN:PORT/social/graph/)"},
     {"social_database", Kind::kText, "the social provider's SQLite file (DATA_DIR/social.db)"},
+    {"web_root", Kind::kText, "folder of the game's web build (<web build>/play), served under /play/ (off)"},
     {"social_token_lifetime", Kind::kInt, "seconds an access token of the social provider stays valid (2592000)"},
 };
 
@@ -161,6 +164,7 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
     if (!value.empty() && value.back() != '/') return bad("an address ending with /");
     social_public_url = value;
   } else if (key == "social_database") social_database = value;
+  else if (key == "web_root") web_root = value;
   else if (key == "social_token_lifetime") {
     if (n < 1) return bad("at least 1");
     social_token_lifetime = n;
@@ -312,6 +316,17 @@ std::string ServerSettings::PublicUrl() const {
   return public_url.empty() ? "http://" + listen + ":" + std::to_string(port) + base_path : public_url;
 }
 
+bool ServerSettings::IsPlainHost(std::string_view host) {
+  return !host.empty() && host.size() <= 255 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+  });
+}
+
+std::string ServerSettings::PublicUrlFor(std::string_view host) const {
+  if (!public_url.empty() || !IsPlainHost(host)) return PublicUrl();
+  return "http://" + std::string(host) + base_path;
+}
+
 std::string ServerSettings::SocialDatabase() const {
   return social_database.empty() ? data_dir + "/social.db" : social_database;
 }
@@ -331,9 +346,12 @@ std::string ServerSettings::Help() {
       "Settings come from the built-in defaults, then the JSON file FILE (or $VENDRIX_SERVER_CONFIG),\n"
       "then environment variables VENDRIX_SERVER_<SETTING IN CAPITALS>, then the command line.\n\n"
       "Settings:\n";
+  // One column for the meanings, as wide as the longest setting's name needs.
+  size_t column = 0;
+  for (const Entry& e : kEntries) column = std::max(column, std::string_view(e.key).size() + 4);
   for (const Entry& e : kEntries) {
     std::string name = std::string("  --") + e.key;
-    if (name.size() < 24) name.resize(24, ' ');
+    name.resize(column, ' ');
     text += name + " " + e.help + "\n";
   }
   text += "\nEndpoints: POST BASE_PATH{saveuserinfo,savefriendsinfo,savelevelscoreinfo,savehighestlevel,\n"

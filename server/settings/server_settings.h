@@ -3,6 +3,7 @@
 // environment variables (VENDRIX_SERVER_<KEY IN CAPITALS>), the command line (--key value or
 // --key=value). The signing key has no built-in value: it comes from a setting or a key file.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vxs {
@@ -41,6 +42,7 @@ struct ServerSettings {
   std::string social_public_url;      ///< graph address in pictures and pages; default http://listen:port/social/graph/
   std::string social_database;        ///< the provider's SQLite file; default <data_dir>/social.db
   int social_token_lifetime = 2592000;  ///< seconds an access token stays valid (30 days)
+  std::string web_root;               ///< the game's web build (<web build>/play) served under /play/; empty: off
   std::vector<std::string> command;   ///< words after the settings (an administration command)
 
   /// Reads the sources. On a problem (unknown key, bad value, unreadable file, no key, the
@@ -50,6 +52,12 @@ struct ServerSettings {
   /// The resolved database setting and public URL (defaults filled in).
   std::string Database() const;
   std::string PublicUrl() const;
+  /// The base URL for a client that reached this server as `host` (its Host header): public_url
+  /// when set, else this server at that host (a phone on the network reaches it by the machine's
+  /// address, not by the listening one); PublicUrl() for an empty or odd host.
+  std::string PublicUrlFor(std::string_view host) const;
+  /// A Host header fit to be written back into an address: a name or address with a port.
+  static bool IsPlainHost(std::string_view host);
   std::string SocialDatabase() const;
   std::string SocialPublicUrl() const;
   /// Whether the signing key is the development key that ships with the game.

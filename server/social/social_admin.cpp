@@ -1,5 +1,7 @@
 #include "server/social/social_admin.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -80,6 +82,19 @@ int SocialAdmin::Run(const std::vector<std::string>& w, std::string& out, std::s
   return 2;
 }
 
+SocialAdmin::DemoWin SocialAdmin::DemoWinOf(int level, int skill, int pace) {
+  const int holes = 2 + level % 2;
+  const int extra = (level + skill) % 3;        // 0: a shot a hole; 1 and 2: more tries
+  const int tries = holes * (1 + 2 * extra);    // the game: 3 stars up to 2 tries a hole, 2 up to 4
+  const int balls_left = std::max(0, 6 - tries);
+  const int seconds_left = std::max(0, 90 - 3 * tries - (pace + level) % 8);  // a level of 90 s
+  DemoWin win;
+  win.tries = tries;
+  win.stars = tries <= 2 * holes ? 3 : tries <= 4 * holes ? 2 : 1;
+  win.score = holes * 1100 + seconds_left * 50 + balls_left * 500 - (tries / holes) * 100;
+  return win;
+}
+
 int SocialAdmin::SeedDemo(std::string& out) {
   struct Demo {
     const char* id;
@@ -87,16 +102,18 @@ int SocialAdmin::SeedDemo(std::string& out) {
     const char* picture;
     bool plays;
     int highest;  // levels of world 1 episode 1 finished
-    int base;     // first level's score
+    int skill;    // 0 plays best; it shifts which levels took the friend more tries
+    int pace;     // seconds a level took the friend beyond the shots (so that few results tie)
   };
-  // The player the demo signs in as, five friends who play (one without a picture) and four who
-  // could be invited (one without a picture).
+  // The player the demo signs in as, five friends who play (one without a picture) and five who
+  // could be invited (one without a picture, which the invitable list leaves out).
   static constexpr Demo kDemo[] = {
-      {"10001", "Alex Player", "#3B7DD8", false, 0, 0},  {"10002", "Bea Martin", "#D8553B", true, 6, 300},
-      {"10003", "Carlos Ruiz", "#3BAA5E", true, 3, 100}, {"10004", "Dana Chen", "#9B59B6", true, 4, 200},
-      {"10005", "Eli Novak", "#E0A030", true, 12, 250},  {"10006", "Fay Okafor", "", true, 2, 120},
-      {"20001", "Anaconda Smith", "#2E8B57", false, 0, 0}, {"20002", "Banana Jones", "#E5C100", false, 0, 0},
-      {"20003", "Cherry Lee", "#C2185B", false, 0, 0},   {"20004", "Dmitri Volkov", "", false, 0, 0},
+      {"10001", "Alex Player", "#3B7DD8", false, 0, 0, 0},   {"10002", "Bea Martin", "#D8553B", true, 6, 0, 3},
+      {"10003", "Carlos Ruiz", "#3BAA5E", true, 3, 1, 1},    {"10004", "Dana Chen", "#9B59B6", true, 4, 2, 5},
+      {"10005", "Eli Novak", "#E0A030", true, 12, 1, 4},     {"10006", "Fay Okafor", "", true, 2, 0, 7},
+      {"20001", "Anaconda Smith", "#2E8B57", false, 0, 0, 0}, {"20002", "Banana Jones", "#E5C100", false, 0, 0, 0},
+      {"20003", "Cherry Lee", "#C2185B", false, 0, 0, 0},    {"20004", "Dmitri Volkov", "", false, 0, 0, 0},
+      {"20005", "Élodie Martín", "#D2691E", false, 0, 0, 0},
   };
   SocialStore social(settings_.SocialDatabase());
   for (const Demo& d : kDemo) {
@@ -106,7 +123,9 @@ int SocialAdmin::SeedDemo(std::string& out) {
   }
   if (social.AppRequestsTo("10001").empty()) social.AddAppRequest("10002", "10001", "A gift for you", R"({"type":"gift"})");
 
-  // The friends' results on the game server, so that podiums and level buttons show them.
+  // The friends' results on the game server, so that podiums and level buttons show them: each
+  // level won as the game scores a win (Arcade, two or three holes), so that more stars always
+  // come with fewer tries and a higher score, as in play.
   std::string database = settings_.Database();
   if (database.starts_with("sqlite:") && settings_.database.empty())
     std::filesystem::create_directories(settings_.data_dir);
@@ -114,8 +133,10 @@ int SocialAdmin::SeedDemo(std::string& out) {
   for (const Demo& d : kDemo) {
     if (!d.plays) continue;
     store->SaveUser(d.id, d.name, "");
-    for (int level = 1; level <= d.highest; ++level)
-      store->SaveLevelScore(d.id, {1, 1, level}, {d.base + 17 * level, 1 + (level + d.base / 100) % 3, 1 + level % 3, level % 2});
+    for (int level = 1; level <= d.highest; ++level) {
+      const DemoWin win = DemoWinOf(level, d.skill, d.pace);
+      store->SaveLevelScore(d.id, {1, 1, level}, {win.score, win.stars, win.tries, 0});
+    }
     int last = d.highest + 1;
     store->SaveHighestLevel(d.id, {1, 1 + (last - 1) / 20, 1 + (last - 1) % 20});
   }

@@ -15,6 +15,13 @@ class SocialAdmin {
   /// Answers the process's exit status.
   int Run(const std::vector<std::string>& words, std::string& out, std::string& error);
 
+  /// One demo friend's win of a level: scored as the game scores an Arcade win (1,100 a hole,
+  /// 50 a second left, 500 a ball left, 100 off for each round of tries), with its stars by tries.
+  struct DemoWin {
+    int score, stars, tries;
+  };
+  static DemoWin DemoWinOf(int level, int skill, int pace = 0);
+
  private:
   int SeedDemo(std::string& out);
   const ServerSettings& settings_;

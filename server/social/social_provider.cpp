@@ -1,5 +1,7 @@
 #include "server/social/social_provider.h"
 
+#include "server/settings/server_settings.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -91,6 +93,25 @@ bool IsLoopbackRedirect(std::string_view uri) {
     return std::none_of(rest.begin(), rest.end(), [](unsigned char c) { return c < 33 || c == '#' || c > 126; });
   }
   return false;
+}
+
+// The game in a browser receives the answer on one of its own pages, served by this server under
+// /play/ (http(s)://HOST/play/NAME.html, HOST being the one this request came to): a page of the
+// same origin as this provider, so no other site can be handed a code.
+bool IsGamePageRedirect(std::string_view uri, std::string_view host) {
+  if (!ServerSettings::IsPlainHost(host)) return false;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    const std::string prefix = std::string(scheme) + std::string(host) + "/play/";
+    if (!uri.starts_with(prefix)) continue;
+    std::string_view name = uri.substr(prefix.size());
+    if (name.size() < 6 || name.size() > 64 || !name.ends_with(".html") || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_' || c == '-'; });
+  }
+  return false;
+}
+
+bool IsAnswerAddress(std::string_view uri, std::string_view host) {
+  return IsLoopbackRedirect(uri) || IsGamePageRedirect(uri, host);
 }
 
 std::string WithQuery(const std::string& uri, const std::string& query) {
@@ -234,6 +255,11 @@ SocialAnswer SocialProvider::Handle(const SocialRequest& r) {
   return GraphError(404, "Unknown path components", 2500);
 }
 
+std::string SocialProvider::GraphUrl(const SocialRequest& r) const {
+  if (!options_.public_url.empty()) return options_.public_url;
+  return "http://" + (ServerSettings::IsPlainHost(r.host) ? r.host : std::string("127.0.0.1")) + "/social/graph/";
+}
+
 // --- authorization ---------------------------------------------------------------------------------
 
 SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
@@ -243,7 +269,7 @@ SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
   std::string redirect = Get(p, "redirect_uri"), state = Get(p, "state"), challenge = Get(p, "code_challenge");
   // Before the redirect address is trusted nothing goes back to it: errors are shown here.
   if (Get(p, "client_id") != options_.app_id) return HtmlAnswer(400, "Sign-in refused", "<p>This application is not known.</p>");
-  if (!IsLoopbackRedirect(redirect))
+  if (!IsAnswerAddress(redirect, r.host))
     return HtmlAnswer(400, "Sign-in refused", "<p>The application asked for an answer address that is not on this device.</p>");
   auto back_with = [&](const std::string& query) { return RedirectTo(WithQuery(redirect, query + "&state=" + UrlEncode(state))); };
   if (Get(p, "response_type") != "code") return back_with("error=unsupported_response_type");
@@ -251,9 +277,11 @@ SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
     return back_with("error=invalid_request&error_description=" + UrlEncode("a code_challenge with method S256 is required"));
   if (!post) {
     std::string options;
+    // In the order of their ids (the demo's own player first) and none chosen for the player, as
+    // a real network never picks an account.
     for (const SocialAccount& a : store_.Accounts())
-      options += "<label><input type=\"radio\" name=\"account\" value=\"" + HtmlEscape(a.id) + "\"" +
-                 (options.empty() ? " checked" : "") + "> " + HtmlEscape(a.name) + "</label>";
+      options += "<label><input type=\"radio\" name=\"account\" value=\"" + HtmlEscape(a.id) + "\" required> " +
+                 HtmlEscape(a.name) + "</label>";
     if (options.empty()) options = "<p>No accounts yet: add some with <code>vendrix-server social seed-demo</code>.</p>";
     return HtmlAnswer(200, "Sign in to Vendrix",
                       "<p>Vendrix would like your public profile, e-mail address and friend list.</p>"
@@ -265,6 +293,8 @@ SocialAnswer SocialProvider::Authorize(const SocialRequest& r) {
   }
   if (Get(p, "action") != "allow")
     return back_with("error=access_denied&error_reason=user_denied&error_description=" + UrlEncode("Permissions error"));
+  if (Get(p, "account").empty())
+    return HtmlAnswer(400, "Choose an account", "<p>No account was chosen: go back and pick the one to sign in with.</p>");
   std::optional<SocialAccount> account = store_.FindAccount(Get(p, "account"));
   if (!account) return HtmlAnswer(400, "Sign-in refused", "<p>No such account.</p>");
   std::string code = RandomToken();
@@ -352,12 +382,12 @@ SocialAnswer SocialProvider::Graph(const SocialRequest& r, std::string_view path
     for (const SocialAccount& f : store_.Friends(*me, playing, limit, offset, more)) {
       nlohmann::json entry = {{"id", f.id}, {"name", f.name}};
       if (!playing && !f.picture.empty())
-        entry["picture"] = {{"data", {{"url", options_.public_url + f.id + "/picture?width=64&height=64"}, {"width", 64}, {"height", 64}}}};
+        entry["picture"] = {{"data", {{"url", GraphUrl(r) + f.id + "/picture?width=64&height=64"}, {"width", 64}, {"height", 64}}}};
       data.push_back(entry);
     }
     nlohmann::json answer = {{"data", data}};
     if (more)
-      answer["paging"] = {{"next", options_.public_url + "me/" + std::string(parts[1]) + "?fields=" + UrlEncode(Get(p, "fields")) +
+      answer["paging"] = {{"next", GraphUrl(r) + "me/" + std::string(parts[1]) + "?fields=" + UrlEncode(Get(p, "fields")) +
                                        "&limit=" + std::to_string(limit) + "&offset=" + std::to_string(offset + limit)}};
     return Json(200, answer);
   }
@@ -379,7 +409,7 @@ SocialAnswer SocialProvider::Dialog(const SocialRequest& r, std::string_view kin
   Params p = ParseForm(post ? std::string_view(r.body) : q == std::string::npos ? "" : std::string_view(r.target).substr(q + 1));
   std::string redirect = Get(p, "redirect_uri");
   if (Get(p, "app_id") != options_.app_id) return HtmlAnswer(400, "Refused", "<p>This application is not known.</p>");
-  if (!IsLoopbackRedirect(redirect)) return HtmlAnswer(400, "Refused", "<p>The answer address is not on this device.</p>");
+  if (!IsAnswerAddress(redirect, r.host)) return HtmlAnswer(400, "Refused", "<p>The answer address is not on this device.</p>");
   std::string session = CookieValue(r.cookie, kCookieName);
   std::optional<std::string> me = session.empty() ? std::nullopt : store_.TokenAccount(Sha256(session, false), Now(), true);
   const std::string cancelled = WithQuery(redirect, "error_code=4201&error_message=" + UrlEncode("User canceled the Dialog flow"));

@@ -18,6 +18,7 @@ struct SocialRequest {
   std::string body;           ///< form or empty
   std::string authorization;  ///< the Authorization header, or empty
   std::string cookie;         ///< the Cookie header, or empty
+  std::string host;           ///< the Host header ("127.0.0.1:8470"), or empty
 };
 
 /// One answer: status, type, body and the two headers the pages need.
@@ -33,7 +34,7 @@ class SocialProvider {
  public:
   struct Options {
     std::string app_id = "vendrix-dev";  ///< the only client id accepted
-    std::string public_url;              ///< graph address ending "/social/graph/"
+    std::string public_url;              ///< graph address ending "/social/graph/"; empty: http://HOST/social/graph/ of each request
     int64_t token_lifetime = 2592000;    ///< seconds
   };
 
@@ -50,6 +51,8 @@ class SocialProvider {
   SocialAnswer Graph(const SocialRequest& request, std::string_view path);
   SocialAnswer Dialog(const SocialRequest& request, std::string_view kind);
   int64_t Now() const;
+  /// The graph address handed out in answers to this request.
+  std::string GraphUrl(const SocialRequest& request) const;
 
   SocialStore& store_;
   Options options_;

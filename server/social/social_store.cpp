@@ -106,7 +106,7 @@ std::optional<SocialAccount> SocialStore::FindAccount(const std::string& id) {
 
 std::vector<SocialAccount> SocialStore::Accounts() {
   std::lock_guard lock(impl_->mutex);
-  Statement s(impl_->db, "SELECT id, name, email, picture, plays FROM social_accounts ORDER BY plays DESC, id");
+  Statement s(impl_->db, "SELECT id, name, email, picture, plays FROM social_accounts ORDER BY id");
   std::vector<SocialAccount> out;
   while (s.Step()) out.push_back(ReadAccount(s));
   return out;

@@ -31,6 +31,13 @@
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
 #include "play/replay/replay_player.h"
+#ifdef VENDRIX_HAS_WEB
+#include "flow/flow_menus.h"
+#include "flow/game_manager.h"
+#include "menus/menu_manager.h"
+#include "platform/web/web_device.h"
+#include "platform/web/web_storage.h"
+#endif
 #ifdef VENDRIX_HAS_SDL
 #include "platform/sdl/headless_render_device.h"
 #include "platform/sdl/sdl_device.h"
@@ -112,6 +119,15 @@ GameApp::~GameApp() {
 }
 
 std::unique_ptr<Device> GameApp::MakeDevice() {
+#ifdef VENDRIX_HAS_WEB
+  // In the browser the page's canvas is the screen; the packed assets sit at the file system's
+  // root, the data folder in IndexedDB.
+  Resources::SetRoot("/assets");
+  Resources::AddGeneratedRoot("/generated-assets");
+  std::string error;
+  if (auto device = WebDevice::Create(error)) return device;
+  startup_error_ = "no WebGL 2 in this browser (" + error + ")";
+#endif
 #ifdef VENDRIX_HAS_SDL
   std::string error;
   if (options_.headless && options_.render) {
@@ -135,12 +151,31 @@ std::unique_ptr<Device> GameApp::MakeDevice() {
 }
 
 void GameApp::AttachDevice() {
+#ifdef VENDRIX_HAS_WEB
+  if (auto* page = dynamic_cast<WebDevice*>(device_.get())) {
+    page->Attach(*engine_);
+    page->SetConsole([this](std::string_view line) { return console_->Execute(line); });
+    page->storage().SetProblemHandler([](const std::string& why) {
+      // Told over the main menu: the start-up's panels would hide a message shown before it.
+      FlowMenus* menus = FlowMenus::Get();
+      GameManager* game = GameManager::Instance();
+      if (menus == nullptr || game == nullptr || !game->IsGameInitialized()) return false;
+      menus->ShowSaveNotice(why.find("full") != std::string::npos ? SaveNotice::StorageFull : SaveNotice::NoStorage);
+      return true;
+    });
+    // The page's own words follow the interface language (the game outlives main here).
+    MenuManager::OnLanguageChangedEvent.Join([page] {
+      if (MenuManager* menus = MenuManager::Instance())
+        page->SetPageLanguage(menus->Language() == InterfaceLanguage::French    ? "fr"
+                              : menus->Language() == InterfaceLanguage::Spanish ? "es"
+                                                                                : "en");
+    });
+  }
+#endif
 #ifdef VENDRIX_HAS_SDL
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get())) {
     window->Attach(*engine_);
     window->SetShareSheet([](const ShareRequest& request) { return ShareSheetPanel::Show(request); });
-    ShareSheetPanel::SetClipboardWriter(
-        [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
   }
   if (auto* offscreen = dynamic_cast<HeadlessRenderDevice*>(device_.get())) offscreen->Attach(*engine_);
 #endif
@@ -247,6 +282,13 @@ int GameApp::Run() {
     return 1;
   }
   if (options_.replay) return RunReplay();
+#ifdef VENDRIX_HAS_WEB
+  // The page's animation frames run the game from here on; main returns and the page goes on.
+  if (auto* page = dynamic_cast<WebDevice*>(device_.get()); page && !options_.script) {
+    page->RunMainLoop();
+    return 0;
+  }
+#endif
 #ifdef VENDRIX_HAS_SDL
   // The window without a script is the game itself, in real time.
   if (auto* window = dynamic_cast<SdlDevice*>(device_.get()); window && !options_.script) return window->RunMainLoop();

@@ -29,6 +29,8 @@
 #include "platform/ui/ui_components.h"
 #include "play/button_play.h"
 #include "play/elements/element_commands.h"
+#include "play/feedback/feel_commands.h"
+#include "play/replay/replay_components.h"
 #include "play/elements/element_components.h"
 #include "play/feedback/feel_components.h"
 #include "play/hud_components.h"
@@ -90,6 +92,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   RegisterAudioComponents(engine.registry());
   RegisterPlayComponents(engine.registry());
   RegisterElementComponents(engine.registry());
+  RegisterReplayComponents(engine.registry());
   RegisterHudComponents(engine.registry());
   RegisterFeelComponents(engine.registry());
   RegisterLevelMenuComponents(engine.registry());
@@ -100,6 +103,7 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   InputCommands::Register(console);
   PlayCommands::Register(console);
   ElementCommands::Register(console);
+  FeelCommands::Register(console);
 #ifdef VENDRIX_HAS_SDL
   RenderCommands::Register(console);
 #endif

@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     std::cout << vx::AppOptions::Help();
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's frames run the game after main has returned: it outlives main.
+  static auto* page_game = new vx::GameApp(std::move(*options));
+  return page_game->Run();
+#else
   vx::GameApp app(std::move(*options));
   return app.Run();
+#endif
 }

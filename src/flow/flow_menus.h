@@ -18,6 +18,8 @@ enum class SaveNotice {
   ResultsMissing,  ///< levels the player had opened had no stored result at start-up
   CoinsNotRestored,     ///< damaged preferences lost the balance: it comes from the game server
   SettingsNotRestored,  ///< damaged preferences lost some settings: they are back to their defaults
+  StorageFull,     ///< the browser's storage is full: the data lasts while the page is open
+  NoStorage,       ///< the browser keeps no data (a private window): the same
 };
 
 /// What the game flow asks of the menu manager. MenuManager implements it and registers itself

@@ -14,6 +14,7 @@
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "flow/user_session.h"
+#include "platform/codec/url_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -184,7 +185,8 @@ void GameManager::TellDamagedSaves() {
 }
 
 void GameManager::getConnectionInfo() {
-  if (BaseUrl().find("localhost") != std::string::npos) {
+  // A server on this machine answers at once: no configuration names another one.
+  if (UrlText::IsLoopback(BaseUrl())) {
     validateUser();
     return;
   }

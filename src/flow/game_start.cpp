@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/text_parsing.h"
+#include "platform/core/number_text.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_binder.h"
@@ -31,11 +32,7 @@ std::string_view GameStart::StartingCaption(InterfaceLanguage language) {
 float GameStart::MusicVolumeFromText(const std::optional<std::string>& text) {
   float db = kDefaultMusicDb;
   if (text) {
-    std::string_view t = TrimSpace(*text);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    float value = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (!t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(value)) db = value;
+    if (std::optional<float> value = NumberText::ParseFiniteFloat(*text)) db = *value;
   }
   return std::clamp(db, -80.0f, 0.0f);
 }

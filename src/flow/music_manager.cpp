@@ -6,6 +6,7 @@
 
 #include "catalogue/text_parsing.h"
 #include "flow/game_manager.h"
+#include "platform/core/number_text.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -22,19 +23,10 @@ namespace {
 
 std::optional<float> ParseLevel(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  std::string_view t = TrimSpace(*text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  float value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return NumberText::ParseFiniteFloat(*text);
 }
 
-std::string LevelText(float level) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, level);
-  return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
+std::string LevelText(float level) { return NumberText::Format(level); }
 
 }  // namespace
 

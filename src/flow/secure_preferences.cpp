@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/text_parsing.h"
+#include "platform/core/number_text.h"
 #include "platform/codec/base64.h"
 #include "platform/codec/des_cipher.h"
 #include "platform/codec/md5.h"
@@ -21,21 +22,9 @@ DesCipher CipherFor(std::string_view password) {
   return DesCipher(std::string_view(digest).substr(0, 8), std::string_view(digest).substr(8, 8));
 }
 
-std::optional<float> ParseFloat(std::string_view text) {
-  text = TrimSpace(text);
-  if (text.empty()) return std::nullopt;
-  if (text.front() == '+') text.remove_prefix(1);
-  float value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<float> ParseFloat(std::string_view text) { return NumberText::ParseFiniteFloat(text); }
 
-std::string FloatText(float value) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
+std::string FloatText(float value) { return NumberText::Format(value); }
 
 }  // namespace
 

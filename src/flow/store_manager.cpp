@@ -409,10 +409,15 @@ void StoreManager::QueryBalanceResultOK(int balance, int lastUnlocked) {
   // Asked before a balance upload that the server has since confirmed, or while one is still on
   // its way: this answer is older than the balance we hold (a late answer would undo the first
   // level's gift). A lost balance takes the server's whatever it is: that is the balance to be had.
-  if (balance_known_ && (epoch != confirmed_uploads_ || (server_ && server_->IsBalanceUploadPending()))) {
+  const std::optional<std::pair<int32_t, int32_t>> pending = server_ ? server_->PendingBalanceUpload() : std::nullopt;
+  if (balance_known_ && (epoch != confirmed_uploads_ || pending)) {
     Log::Warning("coin ledger: a balance answer (" + std::to_string(balance) +
                  ") is older than the balance being uploaded; the local balance stays");
     SetUnlockMark(std::max(lastUnlocked, last_unlocked_level_));
+    // The upload it was older than may not carry our balance (a queue an earlier run left holds
+    // that run's last upload): the server would keep that one, so ours follows it.
+    const std::pair<int32_t, int32_t> ours{coins_balance_, last_unlocked_level_};
+    if ((pending ? *pending : last_confirmed_) != ours) UploadBalance();
     SetAvailability(true);
     return;
   }
@@ -431,8 +436,9 @@ void StoreManager::BalanceQueryFailed(const std::string& error) {
   SetAvailability(false);
 }
 
-void StoreManager::SaveBalanceResultOK(int, int) {
+void StoreManager::SaveBalanceResultOK(int balance, int lastUnlockedLevel) {
   ++confirmed_uploads_;
+  last_confirmed_ = {balance, lastUnlockedLevel};
   asked_after_ping_ = false;  // the server takes uploads: a later failure pings and asks at once
   if (IsHalted()) return;
   SecurePreferences secure(engine().System<Services>().prefs());

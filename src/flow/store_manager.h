@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/unlock_ledger.h"
 #include "platform/core/component.h"
@@ -156,6 +157,7 @@ class StoreManager : public Component, public SingleInstance<StoreManager>, publ
   bool balance_failed_after_ping_ = false;
   // Balance uploads the server confirmed so far, and that count when each query in flight was sent.
   uint64_t confirmed_uploads_ = 0;
+  std::pair<int32_t, int32_t> last_confirmed_{-1, -1};  // balance and mark of the last confirmed upload
   std::deque<uint64_t> query_epochs_;
   std::string halt_reason_;
   bool balance_known_ = true;

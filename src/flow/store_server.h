@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -16,9 +18,9 @@ class StoreServer {
   virtual void QueryBalance() = 0;
   /// Uploads the coin balance and the unlock mark.
   virtual void SaveBalance(int32_t balance, int32_t lastUnlockedLevel) = 0;
-  /// A balance upload is waiting for the server's confirmation (queued or on its way): the
-  /// server's balance is then older than the one being sent.
-  virtual bool IsBalanceUploadPending() const { return false; }
+  /// The balance and unlock mark of the newest balance upload waiting for the server's
+  /// confirmation (queued or on its way), if any: the server's balance is then older than it.
+  virtual std::optional<std::pair<int32_t, int32_t>> PendingBalanceUpload() const { return std::nullopt; }
 };
 
 }  // namespace vx

@@ -53,7 +53,7 @@ constexpr Caption kPrivacy[] = {
 // LoginPanelMessageText depends on the signed-in state (see LoginPanelMessage).
 constexpr Caption kSignIn[] = {
     {"LoginButtonFBText", "Log in with Facebook", "Connectez-vous avec Facebook", "Inicia sesión con Facebook"},
-    {"LogoutButtonFBText", "Log out", "Déconnecter", "Desconectarse"},
+    {"LogoutButtonFBText", "Log out", "Déconnecter", "Desconectar"},
 };
 
 constexpr Caption kLevels[] = {
@@ -93,6 +93,8 @@ constexpr Caption kPodium[] = {
 
 constexpr Caption kInvitable[] = {
     {"InvitableLoadingText", "Loading...", "Chargement...", "Cargando..."},
+    // Ours: the way on after the list failed to arrive.
+    {"InvitableRetryText", "Try again", "Réessayer", "Reintentar"},
     {"InvitableTitle", "Invite", "Inviter", "Invitar"},
     {"InvitableButtonText", "Invite", "Inviter", "Invitar"},
     {"InvitableSearchText", "Search here...", "Cherche ici...", "Busca aquí..."},
@@ -117,9 +119,10 @@ constexpr Caption kHelp[] = {
     {"Help3TextCoins", "You can buy some extra balls when they run out",
      "Vous pouvez acheter des balles supplémentaires quand elles sont épuisées",
      "Puedes comprar algunas bolas extra cuando se agoten"},
-    {"Help3TextKeys", "Keys: arrows aim · Space shoots · 1–4 colour · P pause",
-     "Clavier : flèches visent · Espace tire · 1–4 couleur · P pause",
-     "Teclado: flechas apuntan · Espacio tira · 1–4 color · P pausa"},
+    // Two lines broken where they read well, never between a key and what it does.
+    {"Help3TextKeys", "Keys: arrows aim · Space shoots\n1–4 colour · P pause",
+     "Clavier : flèches visent · Espace tire\n1–4 couleur · P pause",
+     "Teclado: flechas apuntan · Espacio tira\n1–4 color · P pausa"},
     {"Help4TextElements", "You will find levels with helpers, traps and barriers.",
      "Vous trouverez des niveaux avec des aides, des pièges et des barrières.",
      "Encontrarás niveles con ayudas, trampas y barreras."},
@@ -138,6 +141,9 @@ constexpr Caption kSettings[] = {
     {"ToggleEnglishText", "English", "English", "English"},
     {"ToggleFrenchText", "Français", "Français", "Français"},
     {"ToggleSpanishText", "Español", "Español", "Español"},
+    // The rows' labels beside their icons.
+    {"ColorMarksLabel", "Ball markings", "Marques des ballons", "Marcas de los balones"},
+    {"FullScreenLabel", "Full screen", "Plein écran", "Pantalla completa"},
 };
 
 constexpr Caption kShareSheet[] = {
@@ -153,6 +159,17 @@ constexpr Caption kMenusExtra[] = {
     {"PausedTitle", "Paused", "Pause", "Pausa"},
     {"RestartButtonText", "Restart", "Recommencer", "Reiniciar"},
     {"HelpButtonText", "Help", "Aide", "Ayuda"},
+};
+
+// Ours: the panel that offers the address of a page no browser opened (PageNotOpenedCopyText
+// reads "Copied" once it worked: see MenuManager::CopyPageAddress).
+constexpr Caption kPageNotOpened[] = {
+    {"PageNotOpenedTitle", "The page did not open", "La page ne s'est pas ouverte", "La página no se abrió"},
+    {"PageNotOpenedText", "No web browser could be started on this device. Copy the address below and open it in your browser.",
+     "Aucun navigateur web n'a pu être lancé sur cet appareil. Copiez l'adresse ci-dessous et ouvrez-la dans votre navigateur.",
+     "No se pudo abrir ningún navegador web en este dispositivo. Copie la dirección de abajo y ábrala en su navegador."},
+    {"PageNotOpenedCopyText", "Copy address", "Copier l'adresse", "Copiar dirección"},
+    {"PageNotOpenedOkText", "OK", "OK", "OK"},
 };
 
 template <size_t N>
@@ -215,6 +232,7 @@ std::span<const Caption> LocalizedTexts::Table(Group group) {
     case Group::Settings: return Span(kSettings);
     case Group::ShareSheet: return Span(kShareSheet);
     case Group::MenusExtra: return Span(kMenusExtra);
+    case Group::PageNotOpened: return Span(kPageNotOpened);
   }
   return {};
 }

@@ -38,11 +38,12 @@ class LocalizedTexts {
     Settings,    ///< our own: the settings panel's language choice
     ShareSheet,  ///< our own: the desktop share sheet
     MenusExtra,  ///< our own: main and pause menu captions no table names
+    PageNotOpened,  ///< our own: the panel that offers the address of a page no browser opened
   };
   static constexpr Group kAllGroups[] = {Group::MainPanel, Group::Credits,  Group::Privacy,  Group::SignIn,
                                          Group::Levels,    Group::Social,   Group::Share,    Group::RateUs,
                                          Group::Podium,    Group::InvitableFriends, Group::Help, Group::Settings,
-                                         Group::ShareSheet, Group::MenusExtra};
+                                         Group::ShareSheet, Group::MenusExtra, Group::PageNotOpened};
 
   // --- tables ------------------------------------------------------------------------------------
   /// The fixed captions of a group (the credits' first text and the sign-in texts are composed).

@@ -22,6 +22,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/utf8.h"
 #include "platform/input/input.h"
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
@@ -115,7 +116,7 @@ void MenuManager::Awake() {
   RegisterActions();
   // An address the system took but could not open after all (the desktop's opener found no
   // browser) is told the same way as one refused at once.
-  engine().device().SetOpenUrlFailedHandler([this](const std::string&) { ShowUrlNotOpened(); });
+  subscriptions_.emplace_back(engine().device().OnOpenUrlFailed, [this](const std::string& url) { ShowUrlNotOpened(url); });
   WantUpdate();
 }
 
@@ -126,6 +127,7 @@ void MenuManager::Update() {
 void MenuManager::Start() {
   if (Instance() != this) return;
   open_panels_.clear();
+  subscriptions_.emplace_back(engine().OnApplicationPause, [this](bool paused) { ApplicationPaused(paused); });
   SetActive(quit_button_on_main_, true);
   SetActive(rate_us_button_on_main_, true);
   // The invitable friends' search field reports each change of its text.
@@ -140,7 +142,6 @@ void MenuManager::OnDestroy() {
   if (Instance() != nullptr && Instance() != this) return;  // a duplicate: it set nothing up
   subscriptions_.clear();
   if (FlowMenus::Get() == this) FlowMenus::Set(nullptr);
-  engine().device().SetOpenUrlFailedHandler(nullptr);
   DataController::SetCriticalErrorHandler(nullptr);
   UnregisterActions();
 }
@@ -175,6 +176,7 @@ void MenuManager::SetLanguage() {
   // when a panel opens read Language directly.
   UserSession* session = UserSession::Get();
   LocalizedTexts::ApplyMainSceneCaptions(engine(), language_, session != nullptr && session->IsLoggedIn());
+  ShowSignInOnButtons(session != nullptr && session->IsLoggedIn());
   OnLanguageChangedEvent.Raise();
 }
 
@@ -389,6 +391,20 @@ void MenuManager::ShowSaveNotice(SaveNotice notice) {
                                              "Algunos ajustes guardados estaban dañados y volvieron a sus valores predeterminados.")),
                        "Stop");
       return;
+    case SaveNotice::StorageFull:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "The browser's storage is full: your progress lasts only while this page is open.",
+                           "Le stockage du navigateur est plein : votre progression ne dure que tant que cette page est ouverte.",
+                           "El almacenamiento del navegador está lleno: tu progreso solo dura mientras esta página esté abierta.")),
+                       "Stop");
+      return;
+    case SaveNotice::NoStorage:
+      ShowQuickMessage(std::string(Localized(
+                           language_, "This browser keeps nothing for this page (private window?): your progress lasts only while it is open.",
+                           "Ce navigateur ne garde rien pour cette page (fenêtre privée ?) : votre progression ne dure que tant qu'elle est ouverte.",
+                           "Este navegador no guarda nada para esta página (¿ventana privada?): tu progreso solo dura mientras esté abierta.")),
+                       "Stop");
+      return;
   }
 }
 
@@ -400,12 +416,41 @@ void MenuManager::ShowOfflineUE() {
              "Stop");
 }
 
-void MenuManager::ShowStoreIsOfflineMessage() {
-  ShowMsgBox(std::string(Localized(
-                 language_, "The store is offline, transactions are not available.  Check your internet connection.",
-                 "Le magasin est hors ligne, les transactions ne sont pas disponibles.  Vérifiez l'Internet.",
-                 "La tienda está fuera de línea, las transacciones no están disponibles.  Verifique la conexión a internet.")),
-             "GoldCoinNoDisp");
+namespace {
+std::string_view StoreOfflineText(InterfaceLanguage language) {
+  return Localized(language, "The store is offline, transactions are not available.  Check your internet connection.",
+                   "Le magasin est hors ligne, les transactions ne sont pas disponibles.  Vérifiez l'Internet.",
+                   "La tienda está fuera de línea, las transacciones no están disponibles.  Verifique la conexión a internet.");
+}
+}  // namespace
+
+void MenuManager::ShowStoreIsOfflineMessage() { ShowMsgBox(std::string(StoreOfflineText(language_)), "GoldCoinNoDisp"); }
+
+void MenuManager::ShowInvitationsSent(int count) {
+  std::string text;
+  if (count == 1) {
+    text = Localized(language_, "Invitation sent to 1 friend.", "Invitation envoyée à 1 ami.", "Invitación enviada a 1 amigo.");
+  } else if (count > 1) {
+    const std::string n = std::to_string(count);
+    text = std::string(Localized(language_, "Invitation sent to ", "Invitation envoyée à ", "Invitación enviada a ")) + n +
+           std::string(Localized(language_, " friends.", " amis.", " amigos."));
+  } else {
+    text = Localized(language_, "Invitation sent.", "Invitation envoyée.", "Invitación enviada.");
+  }
+  ShowQuickMessage(text);
+}
+
+void MenuManager::ShowNoBallsLeft(bool storeOffline) {
+  const std::string none(Localized(language_, "No balls of this colour left.", "Plus de ballons de cette couleur.",
+                                   "No quedan balones de este color."));
+  if (storeOffline) {
+    ShowMsgBox("<b>" + none + "</b>\n" + std::string(StoreOfflineText(language_)), "GoldCoinNoDisp");
+    return;
+  }
+  ShowQuickMessage(none + " " + std::string(Localized(language_, "Balls can be bought from the second level on.",
+                                                      "Les ballons s'achètent à partir du deuxième niveau.",
+                                                      "Los balones se compran a partir del segundo nivel.")),
+                   "Stop");
 }
 
 void MenuManager::ShowEpisodeUnlocked() {
@@ -430,6 +475,7 @@ void MenuManager::updateLoginInformation() {
     SetActive(logout_button_fb_, signed_in);
   }
   LocalizedTexts::SetLoginPanelTexts(engine(), language_, signed_in);
+  ShowSignInOnButtons(signed_in);
   // Signed in: the player's name above the sign-in message.
   if (signed_in && !name.empty() && login_panel_message_text_)
     SetText(login_panel_message_text_,
@@ -439,6 +485,14 @@ void MenuManager::updateLoginInformation() {
   for (const Ref<UiImage>& image : {user_image_on_main_menu_, user_image_on_playing_menu_})
     if (image) image->gameObject().SetActive(signed_in);
   OnLoginInformationUpdateEvent.Raise();
+}
+
+void MenuManager::ShowSignInOnButtons(bool signed_in) {
+  // Signed in, the pause menu's and the social panel's sign-in button signs out: it says so.
+  for (std::string_view caption : {"LoginButtonOnPlayingText", "LoginButtonText"})
+    LocalizedTexts::SetCaption(engine(), caption,
+                               signed_in ? LocalizedTexts::Get("LogoutButtonFBText", language_)
+                                         : LocalizedTexts::Get(caption, language_));
 }
 
 void MenuManager::ShowProfilePicture(const std::shared_ptr<Texture>& picture) {
@@ -489,6 +543,13 @@ void MenuManager::ShowPodiumPanel() {
     restore_game_paused_menu_after_ = !restore_main_menu_after_ && IsPanelOpen("GamePausedMenu");
   }
   ShowPanel("PodiumPanel");
+  // The levels panel may itself cover the pause menu: that menu stays away while the podium is
+  // up (hiding the levels panel would bring it back under the podium) and the levels panel covers
+  // it again when it comes back.
+  if (auto it = covered_menus_.find("LevelsPanel"); restore_levels_panel_after_ && it != covered_menus_.end()) {
+    podium_covered_menu_ = it->second;
+    covered_menus_.erase(it);
+  }
   if (restore_levels_panel_after_) HidePanel("LevelsPanel");
   if (restore_main_menu_after_) HidePanel("MainMenu");
   if (restore_game_paused_menu_after_) HidePanel("GamePausedMenu");
@@ -498,6 +559,10 @@ void MenuManager::ClosePodiumPanel() {
   Panels().UnlockBackKey();
   HidePanel("PodiumPanel");
   if (restore_levels_panel_after_) ShowPanel("LevelsPanel");
+  if (!podium_covered_menu_.empty()) {
+    if (restore_levels_panel_after_) covered_menus_["LevelsPanel"] = podium_covered_menu_;
+    podium_covered_menu_.clear();
+  }
   if (restore_main_menu_after_) ShowPanel("MainMenu");
   if (restore_game_paused_menu_after_) ShowPanel("GamePausedMenu");
 }
@@ -519,6 +584,7 @@ void MenuManager::HideHelp(const std::string& elementName) {
 }
 
 void MenuManager::ShowInvitableFriendsPanel() {
+  if (Panels().IsPanelVisible("InvitableFriendsPanel", kCategory)) return;  // its retry: the lock is held
   Panels().LockBackKey();
   ShowPanel("InvitableFriendsPanel");
 }
@@ -559,11 +625,37 @@ void MenuManager::CloseLevelsPanel() {
   covered_menus_.erase("LevelsPanel");
 }
 
+bool MenuManager::LevelIsOnScreen() const {
+  GameManager* game = GameManager::Instance();
+  const std::string& scene = engine().scenes().activeSceneName();
+  return game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart";
+}
+
+bool MenuManager::IsShown(std::string_view name) const {
+  for (Panel* panel : Panels().VisiblePanels())
+    if (panel->panelName() == name) return true;
+  return false;
+}
+
+void MenuManager::ApplicationPaused(bool paused) {
+  if (paused) {
+    // Only a level being played with nothing over it: a dialog already holds it (and the
+    // menus have nothing to pause).
+    bool open = false;
+    for (Panel* panel : Panels().VisiblePanels()) open = open || !panel->isNoticeTemplate();
+    paused_by_application_ = LevelIsOnScreen() && !open;
+    if (paused_by_application_) GameManager::Instance()->PauseGame();
+    return;
+  }
+  // Back with the pause menu still as the hiding left it: the level goes on by itself.
+  const bool resume = paused_by_application_ && IsShown("GamePausedMenu");
+  paused_by_application_ = false;
+  if (resume) ResumeLevel();
+}
+
 void MenuManager::EscapePressed() {
   PanelService& panels = Panels();
-  Panel* top = nullptr;
-  for (Panel* panel : panels.VisiblePanels())
-    if (!panel->isNoticeTemplate()) top = panel;  // shown last: on top
+  Panel* top = panels.TopmostPanel();  // the one drawn over the others (notices are not panels here)
   const std::string name = top ? top->panelName() : std::string();
   // Panels Escape leaves alone: the menu underneath everything, and those that wait or stop.
   static constexpr std::string_view kKept[] = {"Background", "MainMenu", "LoadingPanel", "InfoPanel", "ErrorPanel"};
@@ -573,10 +665,7 @@ void MenuManager::EscapePressed() {
   }
   if (top == nullptr) {
     // Nothing open over a level being played: Escape pauses it.
-    GameManager* game = GameManager::Instance();
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (game != nullptr && game->CurrentLevel() != nullptr && scene != GameManager::kMainScene && scene != "GameStart")
-      game->PauseGame();
+    if (LevelIsOnScreen()) GameManager::Instance()->PauseGame();
     return;
   }
   if (name == "GamePausedMenu") {
@@ -629,6 +718,7 @@ void MenuManager::PanelWasDeactivated(const PanelElement& element) {
 
 void MenuManager::hideAllActivePanels() {
   covered_menus_.clear();  // nothing comes back over the loading panel
+  podium_covered_menu_.clear();
   PanelService& panels = Panels();
   for (Panel* panel : panels.VisiblePanels()) panels.HidePanel(*panel);
   open_panels_.clear();
@@ -688,15 +778,56 @@ std::string MenuManager::LinkFor(std::string_view command) const {
 void MenuManager::OpenUrl(const std::string& url) {
   if (engine().device().OpenUrl(url)) return;
   Log::Warning("MenuManager: the system could not open " + url);
-  ShowUrlNotOpened();
+  ShowUrlNotOpened(url);
 }
 
-void MenuManager::ShowUrlNotOpened() {
-  // Without a browser (or the store's application) the button would seem dead: say so.
-  ShowQuickMessage(std::string(Localized(language_, "The page could not be opened on this device.",
-                                         "La page n'a pas pu être ouverte sur cet appareil.",
-                                         "No se pudo abrir la página en este dispositivo.")),
-                   "Stop");
+void MenuManager::ShowUrlNotOpened(const std::string& url) {
+  // Without a browser (or the store's application) the button would seem dead: say so, and give
+  // the address to open by hand. The panel stays until the player closes it.
+  Log::Warning("MenuManager: no browser opened " + url + " (the BROWSER variable chooses one; see the README)");
+  page_not_opened_url_ = url;
+  if (Text* t = PanelText("PageNotOpenedAddress")) {
+    t->SetRichText(false);
+    t->SetText(ShortAddress(url, *t));
+  }
+  if (Text* t = PanelText("PageNotOpenedCopyText"))
+    t->SetText(std::string(LocalizedTexts::Get("PageNotOpenedCopyText", language_)));
+  ShowPanel("PageNotOpenedPanel");
+}
+
+std::string MenuManager::ShortAddress(const std::string& url, const Text& text) {
+  // A sign-in address runs long: the panel shows the page on one line and the beginning of its
+  // query on the next, each cut to the box (the copy is whole).
+  const auto* rect = text.gameObject().GetComponent<RectTransform>();
+  const float width = rect != nullptr ? rect->size().x : 0;
+  TextStyle style = text.style();
+  style.richText = false;
+  auto fit = [&](const std::string& line) {
+    if (width <= 0 || TextLayout::MeasureWidth(line, style) <= width) return line;
+    const size_t length = Utf8::Decode(line).size();
+    for (size_t n = length; n > 0; --n) {
+      std::string cut = Utf8::Truncate(line, n) + "…";
+      if (TextLayout::MeasureWidth(cut, style) <= width) return cut;
+    }
+    return std::string("…");
+  };
+  const size_t query = url.find('?');
+  if (query == std::string::npos) return fit(url);
+  return fit(url.substr(0, query)) + "\n" + fit(url.substr(query));
+}
+
+void MenuManager::CopyPageAddress() {
+  const bool copied = !page_not_opened_url_.empty() && engine().device().SetClipboardText(page_not_opened_url_);
+  if (!copied) Log::Warning("MenuManager: the address could not be put on the clipboard");
+  if (Text* t = PanelText("PageNotOpenedCopyText"))
+    t->SetText(copied ? std::string(Localized(language_, "Copied", "Copiée", "Copiada"))
+                      : std::string(Localized(language_, "No clipboard", "Pas de presse-papiers", "Sin portapapeles")));
+}
+
+Text* MenuManager::PanelText(std::string_view name) const {
+  // Panels wait hidden: their texts are found among inactive objects too.
+  GameObject* o = engine().System<UiSystem>().FindElement(name);
+  return o != nullptr ? o->GetComponent<Text>() : nullptr;
 }
 
 void MenuManager::UtilityButtonPressed(const std::string& param) {
@@ -704,7 +835,11 @@ void MenuManager::UtilityButtonPressed(const std::string& param) {
     engine().Quit(0);
   } else if (param == "logout") {
     if (UserSession* session = UserSession::Get()) session->LogOut();
-  } else if (param == "loginFB") {
+  } else if (param == "loginOrLogout" && UserSession::Get() != nullptr && UserSession::Get()->IsLoggedIn()) {
+    // The pause menu's and the social panel's one sign-in button: signed in, it signs out, and says so.
+    UserSession::Get()->LogOut();
+    ShowQuickMessage(std::string(Localized(language_, "Logged out", "Déconnecté", "Desconectado")));
+  } else if (param == "loginFB" || param == "loginOrLogout") {
     if (UserSession* session = UserSession::Get(); session && session->CanSignIn()) {
       session->LogInWithFB();
     } else {
@@ -798,6 +933,7 @@ void MenuManager::RegisterActions() {
   add("InviteSelectedFriends", [this](Component&, std::string_view) { InviteSelectedFriends(); });
   add("ShowPanelOverMenus", [this](Component&, std::string_view arg) { ShowPanelOverMenus(std::string(arg)); });
   add("CloseLevelsPanel", [this](Component&, std::string_view) { CloseLevelsPanel(); });
+  add("CopyPageAddress", [this](Component&, std::string_view) { CopyPageAddress(); });
 }
 
 void MenuManager::UnregisterActions() {
@@ -806,7 +942,7 @@ void MenuManager::UnregisterActions() {
   for (std::string_view name : {"UtilityButtonPressed", "CloseButtonPressedOnPanel", "ShowHelp", "HideHelp", "HideMsgBox",
                                 "HideErrorMessage", "HideQuickMessage", "ResumeLevel", "RestartLevel", "NextLevel",
                                 "PrevLevel", "AbandonLevel", "OpenDataURL", "ShowPodiumPanel", "ShowInvitableFriendsPanel",
-                                "InviteSelectedFriends", "ShowPanelOverMenus", "CloseLevelsPanel"})
+                                "InviteSelectedFriends", "ShowPanelOverMenus", "CloseLevelsPanel", "CopyPageAddress"})
     ui->UnregisterAction(std::string(kActionPrefix) + std::string(name));
 }
 

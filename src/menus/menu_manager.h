@@ -117,6 +117,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowSaveNotice(SaveNotice notice) override;
   void ShowOfflineUE() override;
   void ShowStoreIsOfflineMessage();
+  /// A tap on a colour whose balls are spent that cannot bring more: says so and why, the store
+  /// being offline with no coins to spend (a message box), or the first level, which sells none.
+  void ShowNoBallsLeft(bool storeOffline);
+  /// The invitations the player sent from the app-request dialog arrived: a quick message says so.
+  void ShowInvitationsSent(int count);
+
   void ShowEpisodeUnlocked();
 
   // --- sign-in -------------------------------------------------------------------------------------
@@ -150,6 +156,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   /// would, resumes from the pause menu, or pauses a level being played. Nothing over the main
   /// menu alone, the loading, information and error panels.
   void EscapePressed();
+  /// The application's pause (the page or the app hidden): a level being played with nothing
+  /// open over it pauses as the pause button would, and comes back when the application does.
+  void ApplicationPaused(bool paused);
+  /// A level's table is the scene (set up or being played).
+  bool LevelIsOnScreen() const;
+  bool IsShown(std::string_view panel) const;
 
   // --- panel reports and buttons -------------------------------------------------------------------
   /// A panel became visible: into the open-panel table; raises OnPanelWasActivatedEvent.
@@ -188,6 +200,9 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool RestoreMainMenuAfter() const { return restore_main_menu_after_; }
   bool RestoreGamePausedMenuAfter() const { return restore_game_paused_menu_after_; }
   bool RestoreLevelsPanelAfter() const { return restore_levels_panel_after_; }
+  /// The system could not open the address (no browser started): a panel says so and offers the
+  /// address to copy into a browser by hand.
+  void ShowUrlNotOpened(const std::string& url);
 
  private:
   void ShowPanel(std::string_view name);
@@ -200,8 +215,12 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);
-  void ShowUrlNotOpened();
+  /// The panel's copy button: the address to the clipboard; its caption says whether it worked.
+  void CopyPageAddress();
   void SetActive(const Ref<GameObject>& object, bool on);
+  Text* PanelText(std::string_view name) const;
+  void ShowSignInOnButtons(bool signed_in);
+  static std::string ShortAddress(const std::string& url, const Text& text);
   void SetText(const Ref<Text>& text, const std::string& value);
   void RegisterActions();
   void UnregisterActions();
@@ -213,8 +232,11 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   bool restore_main_menu_after_ = false;
   bool restore_game_paused_menu_after_ = false;
   bool restore_levels_panel_after_ = false;
+  bool paused_by_application_ = false;
   // Panels shown over the pause menu, with the menu each hid (shown again when it closes).
   std::map<std::string, std::string, std::less<>> covered_menus_;
+  std::string podium_covered_menu_;
+  std::string page_not_opened_url_;  // the address the page-not-opened panel offers  // the menu the levels panel covered when the podium covered it
   std::vector<Subscription> subscriptions_;
 
   // Scene references, by panel.

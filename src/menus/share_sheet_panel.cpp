@@ -6,6 +6,7 @@
 #include "menus/localized_texts.h"
 #include "menus/menu_manager.h"
 #include "platform/codec/image.h"
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/field_binder.h"
 #include "platform/core/game_object.h"
@@ -22,11 +23,6 @@
 
 namespace vx {
 namespace {
-ShareSheetPanel::ClipboardWriter& Clipboard() {
-  static ShareSheetPanel::ClipboardWriter writer;
-  return writer;
-}
-
 InterfaceLanguage CurrentLanguage() {
   MenuManager* menus = MenuManager::Instance();
   return menus ? menus->Language() : InterfaceLanguage::English;
@@ -42,8 +38,6 @@ void Notify(Engine& engine, std::string_view message) {
   if (MenuManager* menus = MenuManager::Instance()) menus->ShowQuickMessage(std::string(message));
 }
 }  // namespace
-
-void ShareSheetPanel::SetClipboardWriter(ClipboardWriter writer) { Clipboard() = std::move(writer); }
 
 bool ShareSheetPanel::Show(const ShareRequest& request) {
   Engine* engine = Engine::CurrentOrNull();
@@ -134,7 +128,7 @@ void ShareSheetPanel::FitPicture(int width, int height) {
 }
 
 bool ShareSheetPanel::CopyText() {
-  const bool copied = Clipboard() && Clipboard()(request_.text);
+  const bool copied = engine().device().SetClipboardText(request_.text);
   if (!copied) Log::Warning("Share sheet: no clipboard on this device; the text was not copied");
   Notify(engine(), LocalizedTexts::TextCopied(CurrentLanguage(), copied));
   return copied;

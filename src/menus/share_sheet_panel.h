@@ -28,9 +28,6 @@ class ShareSheetPanel : public Component {
   static constexpr std::string_view kNoticeTemplate = "ShareSheetNotice";
   static constexpr float kNoticeSeconds = 2.5f;
 
-  /// Writes a text to the system clipboard; true when it did. The desktop device installs one.
-  using ClipboardWriter = std::function<bool(std::string_view text)>;
-  static void SetClipboardWriter(ClipboardWriter writer);
 
   /// Shows the request in the panel of the running engine (made from the prefab when the scene has
   /// none). False when there is no engine or the panel cannot be made.

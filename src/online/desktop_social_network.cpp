@@ -1,12 +1,11 @@
 #include "online/desktop_social_network.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "flow/secure_preferences.h"
+#include "platform/codec/secure_random.h"
+#include "platform/codec/sha256.h"
 #include "platform/codec/url_text.h"
 #include "platform/core/log.h"
 #include "platform/services/http_client.h"
@@ -18,16 +17,8 @@ namespace {
 constexpr std::string_view kFormHeader = "Content-Type: application/x-www-form-urlencoded";
 
 std::string RandomText(size_t bytes) {
-  std::string raw(bytes, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(bytes)) != 1) return {};
-  return UrlText::Base64Url(raw);
-}
-
-std::string Sha256(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), n);
+  std::string raw = SecureRandom::Bytes(bytes);
+  return raw.empty() ? std::string() : UrlText::Base64Url(raw);
 }
 
 std::string Encode(std::string_view s) { return UrlText::Encode(s); }
@@ -162,25 +153,43 @@ bool DesktopSocialNetwork::OpenDialog(Dialog kind, const std::string& page, std:
     return false;
   };
   if (!initialized_) return fail("the social network is not initialized");
+  // A page that no browser opened gives way to the next dialog (its address stops working).
+  if (dialog_ != Dialog::None && by_hand_) DropDialog();
   if (dialog_ != Dialog::None) return fail("another social-network dialog is open");
   if (config_.dialogUrl.empty()) return fail("no social-network address is set");
   if (!receiver_.Start(std::string(kCallbackPath))) return fail("cannot receive the browser's answer");
   redirect_ = receiver_.Address();
   std::string url = config_.dialogUrl + page + query + "&redirect_uri=" + Encode(redirect_);
-  if (!open_url_ || !open_url_(url)) {
-    receiver_.Stop();
-    return fail("the browser could not be opened");
-  }
   dialog_ = kind;
   dialog_callback_ = std::move(callback);
   pending_url_ = url;
   deadline_ = std::chrono::steady_clock::now() + config_.dialogTimeout;
+  if (!open_url_ || !open_url_(url)) PageNotOpened(url);  // no browser started at all
   return true;
+}
+
+void DesktopSocialNetwork::PageNotOpened(const std::string& url) {
+  if (dialog_ == Dialog::None || by_hand_ || url != pending_url_) return;
+  Log::Info("DesktopSocialNetwork: no browser opened the dialog's page; it counts as cancelled and waits to be opened by hand");
+  by_hand_ = true;
+  SocialDialogResult r;
+  r.Cancelled = true;
+  r.PageNotOpened = true;
+  DialogCallback callback = dialog_callback_;
+  Later([callback, r] {
+    if (callback) callback(r);
+  });
+}
+
+void DesktopSocialNetwork::DropDialog() {
+  dialog_callback_ = nullptr;  // it was told (cancelled) already
+  Finish({});
 }
 
 void DesktopSocialNetwork::Finish(SocialDialogResult result) {
   DialogCallback callback = std::move(dialog_callback_);
   dialog_ = Dialog::None;
+  by_hand_ = false;
   dialog_callback_ = nullptr;
   pending_url_.clear();
   verifier_.clear();
@@ -201,7 +210,7 @@ void DesktopSocialNetwork::LogInWithReadPermissions(const std::vector<std::strin
                              {"response_type", "code"},
                              {"scope", Join(permissions)},
                              {"state", state},
-                             {"code_challenge", UrlText::Base64Url(Sha256(verifier))},
+                             {"code_challenge", UrlText::Base64Url(Sha256::Raw(verifier))},
                              {"code_challenge_method", "S256"}});
   if (OpenDialog(Dialog::Login, "oauth", query, std::move(callback))) {
     verifier_ = verifier;
@@ -239,6 +248,7 @@ void DesktopSocialNetwork::Update() {
     OnDialogAnswer(*params);
   } else if (std::chrono::steady_clock::now() > deadline_) {
     Log::Info("DesktopSocialNetwork: no answer from the browser; the dialog counts as closed");
+    if (by_hand_) return DropDialog();  // its cancel was told when its page did not open
     SocialDialogResult r;
     r.Cancelled = true;
     Finish(r);

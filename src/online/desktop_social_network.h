@@ -50,6 +50,7 @@ class DesktopSocialNetwork : public SocialNetwork {
   void ShareLink(const std::string& contentURL, const std::string& contentTitle, const std::string& contentDescription,
                  const std::string& photoURL, DialogCallback callback) override;
   void Update() override;
+  void PageNotOpened(const std::string& url) override;
 
   /// The address of the dialog waiting for the browser's answer (empty when none).
   const std::string& PendingDialogUrl() const { return pending_url_; }
@@ -63,6 +64,7 @@ class DesktopSocialNetwork : public SocialNetwork {
   enum class Dialog { None, Login, AppRequest, Share };
   bool OpenDialog(Dialog kind, const std::string& page, std::string query, DialogCallback callback);
   void Finish(SocialDialogResult result);
+  void DropDialog();
   void OnDialogAnswer(const LoopbackReceiver::Params& params);
   void OnToken(const HttpResponse& response);
   void SaveToken();
@@ -78,6 +80,7 @@ class DesktopSocialNetwork : public SocialNetwork {
   long long expires_ = 0;  // seconds since the epoch; 0: no expiry given
 
   Dialog dialog_ = Dialog::None;
+  bool by_hand_ = false;  // its page did not open: cancelled for the game, answerable by hand
   DialogCallback dialog_callback_;
   LoopbackReceiver receiver_;
   std::string pending_url_, state_, verifier_, redirect_;

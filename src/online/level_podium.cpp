@@ -19,7 +19,8 @@ void LevelPodium::AddScore(const LevelScore& score) {
   } else {
     list_.push_back(score);
   }
-  std::stable_sort(list_.begin(), list_.end(), [](const LevelScore& a, const LevelScore& b) { return a.Score < b.Score; });
+  // A podium puts the best first (highest score; equal scores keep the order they arrived in).
+  std::stable_sort(list_.begin(), list_.end(), [](const LevelScore& a, const LevelScore& b) { return a.Score > b.Score; });
 }
 
 }  // namespace vx

@@ -17,10 +17,22 @@ void PodiumItemWrapper::Bind(FieldBinder& b) {
   b.Field("Star1", star1_);
   b.Field("Star2", star2_);
   b.Field("Star3", star3_);
+  b.Field("PodiumRank", rank_);
+  b.Field("PodiumRankBadge", rank_badge_);
+  b.Field("Background", background_);
 }
 
-void PodiumItemWrapper::SetupFriendScore(const LevelScore& s) {
+void PodiumItemWrapper::SetupFriendScore(const LevelScore& s, int rank, bool own) {
   if (s.Friend == nullptr) return;
+  // The podium's own three steps, then a plain grey.
+  static constexpr Color kRankColors[] = {Color::Bytes(242, 182, 49), Color::Bytes(184, 194, 207), Color::Bytes(208, 138, 82)};
+  if (rank_) rank_->SetText(rank > 0 ? std::to_string(rank) : std::string());
+  if (rank_badge_) {
+    rank_badge_->gameObject().SetActive(rank > 0);
+    rank_badge_->SetColor(rank >= 1 && rank <= 3 ? kRankColors[rank - 1] : Color::Bytes(220, 227, 237));
+  }
+  if (background_) background_->SetColor(own ? kOwnLineColor : Color::White());
+  if (name_) name_->SetFont(own ? "DejaVuSans-Bold" : "DejaVuSans");
   if (picture_) {
     if (const auto& picture = s.Friend->Picture(); picture && picture->HasPixels()) {
       picture_->SetPicture(picture);

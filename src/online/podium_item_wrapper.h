@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace vx {
@@ -18,13 +19,17 @@ class PodiumItemWrapper : public Component {
   static constexpr std::string_view kDefaultUserPicture = "Sprites/UI/User";
 
   void Bind(FieldBinder& b) override;
-  /// Shows the record (nothing when it has no friend): picture (the default one while the
-  /// friend has none), name, score, Star1..3 shown for more than 0, 1 and 2 stars.
-  void SetupFriendScore(const LevelScore& score);
+  /// Shows the record (nothing when it has no friend): its rank (the first three on gold, silver
+  /// and bronze), picture (the default one while the friend has none), name, score, Star1..3
+  /// shown for more than 0, 1 and 2 stars; the player's own line on its own colour, its name bold.
+  void SetupFriendScore(const LevelScore& score, int rank = 0, bool own = false);
+  /// The background of the player's own line (the others' are white).
+  static constexpr Color kOwnLineColor = Color::Bytes(255, 241, 194);
 
  private:
   Ref<UiImage> picture_;
-  Ref<Text> name_, score_;
+  Ref<Text> name_, score_, rank_;
+  Ref<UiImage> rank_badge_, background_;
   Ref<GameObject> star1_, star2_, star3_;
 };
 

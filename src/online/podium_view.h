@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "online/level_score.h"
@@ -17,9 +18,11 @@ class PodiumView {
   static PodiumView* Get() { return current_; }
   static void Set(PodiumView* view) { current_ = view; }
 
-  /// Opens the podium panel.
-  virtual void ShowPodiumPanel() = 0;
-  /// Hides the loading text and lists `records` (each with a friend), one line each, in order.
+  /// Opens the podium panel for a level (world, episode, level), an episode (level 0) or a world
+  /// (episode 0 and level 0), named in its title.
+  virtual void ShowPodiumPanel(int32_t world, int32_t episode, int32_t level) = 0;
+  /// Hides the loading text and lists `records` (each with a friend), one line each, in order:
+  /// best first, each with its rank, the player's own line set apart.
   virtual void FillPodiumPanel(const std::vector<LevelScore>& records) = 0;
   /// Empties the podium panel's list.
   virtual void ClearPodiumPanel() = 0;

@@ -22,6 +22,7 @@ struct SocialGraphResult {
 struct SocialDialogResult {
   std::string Error;                                      ///< empty unless it failed
   bool Cancelled = false;                                 ///< the player closed or refused it
+  bool PageNotOpened = false;                             ///< cancelled because no browser opened its page
   std::shared_ptr<const nlohmann::json> ResultDictionary;  ///< what the dialog answered (app requests: "request", "to")
 };
 
@@ -55,6 +56,12 @@ class SocialNetwork {
   /// The share dialog for a link.
   virtual void ShareLink(const std::string& contentURL, const std::string& contentTitle,
                          const std::string& contentDescription, const std::string& photoURL, DialogCallback callback) = 0;
+
+  /// The system could not open this address, a dialog's page (no browser started). The dialog's
+  /// callback hears at once that it was cancelled (PageNotOpened set), so the game may go on; the
+  /// page stays answerable by hand until the dialog's time-out or the next dialog: opened in a
+  /// browser from its address, its answer comes to the same callback a second time.
+  virtual void PageNotOpened(const std::string& /*url*/) {}
 
   /// Advances the SDK's own waits (a browser's answer); called once a frame.
   virtual void Update() {}

@@ -19,6 +19,7 @@
 #include "online/podium_panel.h"
 #include "online/podium_view.h"
 #include "online/social_network.h"
+#include "platform/codec/case_fold.h"
 #include "platform/core/device.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefab_library.h"
@@ -28,6 +29,8 @@
 #include "platform/services/app_folders.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/codec/hmac_sha256.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -62,14 +65,10 @@ std::string Filled(std::string pattern, int a, int b) {
   return pattern;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
+// Every player's picture is shown round, as the default one is: the network's are square photos.
 std::shared_ptr<Texture> TextureOf(const Image& image) {
   auto texture = std::make_shared<Texture>();
-  texture->SetFromImage(image);
+  texture->SetFromImage(image.CutToCircle());
   return texture;
 }
 
@@ -151,7 +150,16 @@ void UserManager::Awake() {
     social_ = std::make_unique<DesktopSocialNetwork>(
         DesktopSocialNetwork::Config{settings.social_graph_url, settings.social_dialog_url, settings.social_app_id,
                                      settings.social_token_password},
-        services.http(), services.prefs(), [engine_ptr](const std::string& url) { return engine_ptr->device().OpenUrl(url); });
+        services.http(), services.prefs(), [engine_ptr](const std::string& url) {
+          if (engine_ptr->device().OpenUrl(url)) return true;
+          // Refused at once (no opener could start): told as a page the system could not open.
+          if (MenuManager* menus = MenuManager::Instance()) menus->ShowUrlNotOpened(url);
+          return false;
+        });
+    // A page the system took but no browser opened after all: the dialog waiting for it ends.
+    subscriptions_.emplace_back(engine().device().OnOpenUrlFailed, [this](const std::string& url) {
+      if (social_) social_->PageNotOpened(url);
+    });
   }
   subscriptions_.emplace_back(engine().scenes().OnSceneLoaded, [this](const std::string& scene) { OnSceneLoaded(scene); });
   WantUpdate();
@@ -217,6 +225,8 @@ void UserManager::ClearSession() {
   ++session_;
   user_info_pending_ = false;
   friend_pages_waiting_.clear();
+  friend_pages_in_flight_ = 0;
+  highest_levels_waiting_ = false;
   podium_manager_.Clear();  // before the friends: its records point into the map
   friends_.clear();
   me_id_.reset();
@@ -248,13 +258,14 @@ void UserManager::LogInAs(const FBFriend& me, const std::vector<FBFriend>& frien
     if (!seen) others.push_back(friends_.at(f.Id()));
   }
   saveFriendsInfoWWW(others);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
 }
 
 void UserManager::LogOut() {
   if (social_ && social_->IsInitialized()) social_->LogOut();
   logon_in_progress_ = false;
   invitable_friends_loaded_ = false;
+  invitable_request_pending_ = invitable_list_failed_ = false;  // an answer still on its way is dropped
   showing_invitable_friends_ = false;
   ClearInvitableItems();
   invitable_friends_.clear();
@@ -344,6 +355,7 @@ void UserManager::saveUserInfoWWW() {
     std::vector<std::string> pages;
     pages.swap(u.friend_pages_waiting_);
     for (const std::string& page : pages) u.SendFriendsPage(page);
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
 }
 
@@ -360,9 +372,22 @@ void UserManager::saveFriendsInfoWWW(const std::vector<FBFriend>& friendsToSend)
 void UserManager::SendFriendsPage(const std::string& friends_text) {
   if (!CanSendForPlayer()) return;
   std::string body = JsonBody().Add("id", Clean(MeId())).Add("friends", friends_text).Add("hash", computeHash(friends_text)).Text();
-  Send(saveFriendsInfoURL, body, [](UserManager&, const HttpResponse& r) {
+  ++friend_pages_in_flight_;
+  const uint64_t session = session_;
+  Send(saveFriendsInfoURL, body, [session](UserManager& u, const HttpResponse& r) {
     if (!r.ok) Log::Warning("Error - saveFriendsInfoWWW: " + r.error);
+    if (session != u.session_) return;
+    --u.friend_pages_in_flight_;
+    if (u.highest_levels_waiting_) u.getHighestLevelsAfterFriendsPages();
   });
+}
+
+// The server answers the friends' highest levels (and later podiums) from the friends it holds:
+// asked while pages are still on their way, it would answer without their friends, and the
+// sign-in would complete with them missing from the menus and from the first podiums opened.
+void UserManager::getHighestLevelsAfterFriendsPages() {
+  highest_levels_waiting_ = user_info_pending_ || !friend_pages_waiting_.empty() || friend_pages_in_flight_ > 0;
+  if (!highest_levels_waiting_) getHighestLevels();
 }
 
 void UserManager::SaveLevelScore(const LevelItem& level) {
@@ -559,11 +584,16 @@ void UserManager::SaveBalance(int32_t balance, int32_t lastUnlockedLevel) {
 
 // --- the upload queue ------------------------------------------------------------------------------
 
-bool UserManager::IsBalanceUploadPending() const {
-  if (!queue_) return false;
-  for (const QueuedUpload& u : queue_->Entries())
-    if (u.type == kBalanceUpload) return true;
-  return false;
+std::optional<std::pair<int32_t, int32_t>> UserManager::PendingBalanceUpload() const {
+  if (!queue_) return std::nullopt;
+  std::optional<std::pair<int32_t, int32_t>> newest;
+  for (const QueuedUpload& u : queue_->Entries()) {
+    if (u.type != kBalanceUpload) continue;
+    nlohmann::json d = nlohmann::json::parse(u.data, nullptr, false);
+    const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+    newest = std::make_pair(number("balance"), number("unlocked"));
+  }
+  return newest;
 }
 
 void UserManager::SetBaseUrl(const std::string& url) {
@@ -753,7 +783,7 @@ void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
   world_podium_ = world;
   episode_podium_ = episode;
   level_podium_ = level;
-  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel();
+  if (PodiumView* view = PodiumView::Get()) view->ShowPodiumPanel(world, episode, level);
   if (podium_manager_.IsLoaded(world, episode, level))
     podium_manager_.FillPodiumPanel(world, episode, level);
   else
@@ -850,6 +880,7 @@ void UserManager::fbLoggedOn() {
   if (GameManager* game = GameManager::Instance()) game->LoginInProcess();
   ClearInvitableItems();
   invitable_friends_.clear();
+  invitable_friends_loaded_ = invitable_request_pending_ = invitable_list_failed_ = false;
   direct_session_ = false;
   ClearSession();
   logon_in_progress_ = false;
@@ -910,7 +941,7 @@ void UserManager::fbFriendListAPICallback(const SocialGraphResult& r) {
     return;
   }
   Graph("/me/apprequests", &UserManager::fbAppRequestsCallback);
-  getHighestLevels();
+  getHighestLevelsAfterFriendsPages();
   getFriendsPicture();
 }
 
@@ -980,11 +1011,42 @@ void UserManager::getFriendsPicture() { FetchMissingPictures(&UserManager::frien
 // --- invitations and sharing -------------------------------------------------------------------------
 
 void UserManager::ShowInvitableFriends() {
-  if (!invitable_friends_loaded_ && IsFBLoggedIn())
+  // Asked again each time until a list has arrived: a failed one (a 429, no network) is not final.
+  if (!invitable_friends_loaded_ && !invitable_request_pending_ && IsFBLoggedIn()) {
+    invitable_request_pending_ = true;
     Graph(Filled("/me/invitable_friends?fields=id,name,picture.width(64).height(64)&limit={0}&offset={1}", kInvitablePageSize, 0),
           &UserManager::invitableFriendsCallback);
+  }
   if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitableFriendsPanel();
   showing_invitable_friends_ = true;
+  ShowInvitableListState();
+}
+
+void UserManager::ShowInvitableListState() {
+  GameObject* text = engine().System<UiSystem>().FindElement("InvitableLoadingText");
+  GameObject* retry = engine().System<UiSystem>().FindElement("InvitableRetryButton");
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  std::string_view message;
+  bool offer_retry = false;
+  if (invitable_request_pending_) {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");
+  } else if (invitable_list_failed_) {
+    message = Localized(lang, "The list of friends could not be loaded.", "La liste des amis n'a pas pu être chargée.",
+                        "No se pudo cargar la lista de amigos.");
+    offer_retry = true;
+  } else if (invitable_friends_loaded_ && invitable_friends_.empty()) {
+    message = Localized(lang, "No friends to invite yet.", "Aucun ami à inviter pour l'instant.",
+                        "Todavía no hay amigos para invitar.");
+  } else if (!InvitableItems().empty()) {
+    message = {};  // the list is there
+  } else {
+    message = Localized(lang, "Loading...", "Chargement...", "Cargando...");  // the pictures are on their way
+  }
+  if (text != nullptr) {
+    text->SetActive(!message.empty());
+    if (Text* t = text->GetComponent<Text>(); t && !message.empty()) t->SetText(std::string(message));
+  }
+  if (retry != nullptr) retry->SetActive(offer_retry);
 }
 
 void UserManager::HideInvitableFriends() { showing_invitable_friends_ = false; }
@@ -1010,9 +1072,20 @@ void UserManager::invitableFriendsCallback(const SocialGraphResult& r) {
       return;
     }
   } else {
+    // The friends of the pages before stay; the list counts as not loaded, so that opening the
+    // panel again, or its retry button, asks for it once more.
     Log::Warning("UserManager: a page of the invitable friends failed: " + r.Error);
+    invitable_request_pending_ = false;
+    invitable_list_failed_ = invitable_friends_.empty();
+    if (!invitable_list_failed_) invitable_friends_loaded_ = true;
+    if (showing_invitable_friends_) ShowInvitableListState();
+    if (invitable_friends_loaded_) getInvitableFriendsPicture();
+    return;
   }
+  invitable_request_pending_ = false;
+  invitable_list_failed_ = false;
   invitable_friends_loaded_ = true;
+  if (showing_invitable_friends_) ShowInvitableListState();
   getInvitableFriendsPicture();
 }
 
@@ -1045,7 +1118,6 @@ void UserManager::ClearInvitableItems() {
 
 void UserManager::fillInvitableFriendsPanel() {
   if (MenuManager::Instance() == nullptr) return;
-  if (GameObject* loading = engine().Find("InvitableLoadingText")) loading->SetActive(false);
   std::vector<InvitableFriendItemWrapper*> items = InvitableItems();
   if (!items.empty()) {
     for (InvitableFriendItemWrapper* item : items) item->UpdateFriend();
@@ -1063,6 +1135,7 @@ void UserManager::fillInvitableFriendsPanel() {
     if (auto* wrapper = item->GetComponent<InvitableFriendItemWrapper>()) wrapper->SetupFriend(&f);
   }
   StackInvitableItems();
+  ShowInvitableListState();
 }
 
 void UserManager::StackInvitableItems() {
@@ -1080,9 +1153,11 @@ void UserManager::InvitableFriendsSelectAll(bool value) {
 }
 
 void UserManager::InvitableFriendsSearch(const std::string& search) {
-  const std::string needle = Lower(search);
+  // Unicode case folding without the accents: "élodie" and "elodie" find "Élodie Martín" as "ban"
+  // finds "Banana".
+  const std::string needle = CaseFold::SearchKey(search);
   for (InvitableFriendItemWrapper* item : InvitableItems()) {
-    bool match = item->Friend() && Lower(item->Friend()->Name()).find(needle) != std::string::npos;
+    bool match = item->Friend() && CaseFold::SearchKey(item->Friend()->Name()).find(needle) != std::string::npos;
     if (Toggle* toggle = item->FriendToggle()) toggle->SetIsOn(match && !needle.empty());
     item->gameObject().SetActive(match);
   }
@@ -1106,6 +1181,8 @@ void UserManager::Invites() {
                           num = static_cast<int>((*r.ResultDictionary)["to"].size());
                         engine().System<Services>().analytics().Record("SocialMediaInvitation", {{"network", kNetwork}, {"num", num}});
                         if (GameManager* game = GameManager::Instance()) game->InviteFriendsCompleted();
+                        // The invitation went from the browser: the game says so.
+                        if (MenuManager* menus = MenuManager::Instance()) menus->ShowInvitationsSent(num);
                       });
 }
 

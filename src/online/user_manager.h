@@ -150,7 +150,7 @@ class UserManager : public Component,
   /// "[" + each friend's {"id","name"} object, separated by "," + "]".
   static std::string serializeFriends(const std::vector<FBFriend>& friends);
 
-  bool IsBalanceUploadPending() const override;
+  std::optional<std::pair<int32_t, int32_t>> PendingBalanceUpload() const override;
   /// The uploads waiting for the server's confirmation (in the data folder; docs/online.md).
   const UploadQueue& uploadQueue() const { return *queue_; }
 
@@ -198,6 +198,8 @@ class UserManager : public Component,
   void ClearSession();
   void saveHighestLevelNow(SimpleLevelItem level);
   void SendFriendsPage(const std::string& friends_text);
+  /// The end of a sign-in: getHighestLevels once every friends page of the session is answered.
+  void getHighestLevelsAfterFriendsPages();
   // The upload queue: every score, highest level and balance upload goes through it.
   void Enqueue(std::string_view type, std::string key, const nlohmann::json& data);
   /// Sends each queued upload not yet on its way (a balance only when none is), unless the last
@@ -227,6 +229,8 @@ class UserManager : public Component,
   /// Downloads the pictures the records of `map` lack; `after` runs as each download ends.
   void FetchMissingPictures(FriendsMap UserManager::*map, void (UserManager::*after)());
   void fillInvitableFriendsPanel();
+  /// The panel's line over the list: loading, failed (with its retry button), none to invite.
+  void ShowInvitableListState();
   void ClearInvitableItems();
   void StackInvitableItems();
   std::vector<class InvitableFriendItemWrapper*> InvitableItems() const;
@@ -246,6 +250,8 @@ class UserManager : public Component,
   std::unique_ptr<UploadQueue> queue_;
   bool user_info_pending_ = false;                  // "saveuserinfo" of this session not answered yet
   std::vector<std::string> friend_pages_waiting_;  // friends texts sent once it is
+  int friend_pages_in_flight_ = 0;                 // "savefriendsinfo" of this session not answered yet
+  bool highest_levels_waiting_ = false;            // the sign-in's end waits for those pages
   std::map<std::uint64_t, std::string> uploads_in_flight_;  // seq -> type (the entry may have been replaced since)
   bool server_away_ = false;      // an upload failed: the queue waits until upload_retry_at_
   double upload_retry_at_ = 0;    // unscaled time
@@ -261,6 +267,8 @@ class UserManager : public Component,
   bool sharing_app_pending_ = false;
   FriendsMap invitable_friends_;
   bool invitable_friends_loaded_ = false;
+  bool invitable_request_pending_ = false;  // a page of the list is on its way
+  bool invitable_list_failed_ = false;      // the last try brought nothing: the panel offers another
   bool showing_invitable_friends_ = false;
   std::vector<Subscription> subscriptions_;
 };

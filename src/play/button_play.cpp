@@ -35,6 +35,7 @@ float Held(const Input& in, InputButton b) { return in.ButtonHeld(b) ? 1.0f : 0.
 ButtonPlay::ButtonPlay(Engine& engine)
     : engine_(engine), setup_(GameManager::OnLevelSetupCompletedEvent, [this] {
         aim_ = {0, kStartLength};
+        arrow_held_ = {0, 0};
         used_ = false;
       }) {}
 
@@ -81,8 +82,30 @@ void ButtonPlay::OnUpdate() {
 
 void ButtonPlay::Aim(BallController& balls, float dt) {
   const Input& in = engine_.System<Input>();
-  const float sx = Held(in, InputButton::Right) - Held(in, InputButton::Left) + in.Axis(InputAxis::AimX);
-  const float sy = Held(in, InputButton::Up) - Held(in, InputButton::Down) + in.Axis(InputAxis::AimY);
+  // The arrows: a step at the press, then, held on, a move that speeds up.
+  auto arrow = [&](InputButton plus, InputButton minus, float& held, float& aim) {
+    const float way = Held(in, plus) - Held(in, minus);
+    const float pressed = (in.ButtonPressed(plus) ? 1.0f : 0.0f) - (in.ButtonPressed(minus) ? 1.0f : 0.0f);
+    if (pressed != 0) {
+      aim += pressed * kAimTapStep;
+      held = 0;
+      used_ = true;
+      return;
+    }
+    if (way == 0) {
+      held = 0;
+      return;
+    }
+    held += dt;
+    used_ = true;
+    if (held <= kAimRepeatDelay) return;
+    const float ramp = std::clamp((held - kAimRepeatDelay) / kAimRampSeconds, 0.0f, 1.0f);
+    aim += way * (kAimSlowSpeed + (kAimFastSpeed - kAimSlowSpeed) * ramp) * dt;
+  };
+  arrow(InputButton::Right, InputButton::Left, arrow_held_.x, aim_.x);
+  arrow(InputButton::Up, InputButton::Down, arrow_held_.y, aim_.y);
+  // The stick: as far over, as fast.
+  const float sx = in.Axis(InputAxis::AimX), sy = in.Axis(InputAxis::AimY);
   if (sx != 0 || sy != 0) used_ = true;
   aim_.x += std::clamp(sx, -1.0f, 1.0f) * kAimSpeed * dt;
   aim_.y += std::clamp(sy, -1.0f, 1.0f) * kAimSpeed * dt;

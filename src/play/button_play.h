@@ -22,8 +22,16 @@ class ButtonPlay : public EngineSystem {
  public:
   /// The finger the keys' swipes are played with.
   static constexpr int kFingerId = -2;
-  /// The release point moves this many screen heights a second with an arrow held (stick full).
+  /// The release point moves this many screen heights a second with the stick full over.
   static constexpr float kAimSpeed = 0.45f;
+  /// An arrow key pressed moves it one step at once (screen heights: a step a player sees), and
+  /// held longer than kAimRepeatDelay it moves on, from kAimSlowSpeed to kAimFastSpeed a second
+  /// over kAimRampSeconds: taps aim finely, a held key crosses the screen.
+  static constexpr float kAimTapStep = 0.015f;
+  static constexpr float kAimRepeatDelay = 0.3f;
+  static constexpr float kAimSlowSpeed = 0.1f;
+  static constexpr float kAimFastSpeed = 0.45f;
+  static constexpr float kAimRampSeconds = 1.2f;
   /// The force slider moves its whole range in this many seconds while + or - is held.
   static constexpr float kForceSweepSeconds = 1.5f;
   /// Upward length of the swipe at the start of a level, in screen heights.
@@ -49,6 +57,7 @@ class ButtonPlay : public EngineSystem {
 
   Engine& engine_;
   Vec2 aim_{0, kStartLength};  // in screen heights
+  Vec2 arrow_held_{0, 0};       // seconds the arrow of each axis has been held (x, y)
   bool used_ = false;
   Ref<GameObject> marker_;
   bool marker_missing_ = false;

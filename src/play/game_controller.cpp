@@ -338,13 +338,18 @@ void GameController::CreateBall(ColorEnum color) {
   const bool buyable = color == ColorEnum::Blue || color == ColorEnum::Yellow || color == ColorEnum::Green ||
                        color == ColorEnum::Red;
   if (!buyable || table->MaxBalls(color) <= 0 || table->Balls(color) != 0) return;
-  if (current_level_ == nullptr || current_level_->UniqueNum() <= kFirstLevel) return;
+  if (current_level_ == nullptr) return;
+  // The colour's button is empty: a tap says why no ball comes rather than doing nothing.
+  if (current_level_->UniqueNum() <= kFirstLevel) {
+    if (MenuManager* menus = MenuManager::Instance()) menus->ShowNoBallsLeft(false);
+    return;
+  }
   StoreManager* store = StoreManager::Instance();
   if (store != nullptr && (store->CanBuyBooster(kBallsBooster) || store->IsStoreAvailable())) {
     if (MenuController* hud = Hud()) hud->ShowBuyBallsMsg(store->GetBoosterPrice(kBallsBooster), color, table->MaxBalls(color));
     return;
   }
-  if (MenuManager* menus = MenuManager::Instance()) menus->ShowStoreIsOfflineMessage();
+  if (MenuManager* menus = MenuManager::Instance()) menus->ShowNoBallsLeft(true);
   if (store != nullptr) store->CheckStoreStatus();
 }
 

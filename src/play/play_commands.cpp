@@ -128,6 +128,16 @@ void PlayCommands::Register(ConsoleContext& context) {
     if (!swipe) return Console::Fail("aim: no upward swipe reaches that point from the waiting ball");
     return Console::Ok({{"from", Point(swipe->first)}, {"to", Point(swipe->second)}});
   });
+
+  // The level's playing screen off or on again: pictures of the table alone (tools/element_icons.py).
+  context.console.Register("hud", "show|hide", [](const Console::Args& args) {
+    if (args.size() != 1 || (args[0] != "show" && args[0] != "hide")) return Console::Fail("usage: hud show|hide");
+    MenuController* hud = MenuController::Instance();
+    if (hud == nullptr) return Console::Fail("hud: no level is loaded");
+    if (args[0] == "hide") hud->HidePlayingMenu();
+    else hud->ShowPlayingMenu();
+    return Console::Ok({{"hud", args[0] == "show"}});
+  });
 }
 
 }  // namespace vx

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+
 #include "catalogue/episode_item.h"
 #include "catalogue/level_item.h"
 #include "catalogue/world_item.h"
@@ -271,6 +274,54 @@ TEST_F(LevelMenusTest, FriendPicturesFillFourSlotsOnListsAndThreeOnLevels) {
   EXPECT_TRUE(level->podiumSlot(1)->activeSelf());
   EXPECT_TRUE(level->podiumSlot(2)->activeSelf());
   EXPECT_FALSE(level->podiumSlot(3)->activeSelf());
+}
+
+// The level buttons' podium button shows a badge a player can see and hit (at least 44 pixels on
+// a phone's screen), drawn over a locked level's grey too; friends' pictures are big enough to
+// tell apart (at least 32 pixels on the reference screen).
+TEST_F(LevelMenusTest, LevelPodiumButtonsAreSeenAndHitAndFriendsPicturesRecognised) {
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{768, 1024}, std::pair{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine.System<Input>().FeedScreen(w, h);
+    Build();
+    ShowLevelsPanel();
+    for (int n : {1, 7}) {  // an available level and a locked one
+      LevelItemWrapper* level = LevelEntry(n);
+      ASSERT_NE(level, nullptr);
+      GameObject& button = level->podiumRectButton()->gameObject();
+      const Rect hit = ui().ScreenRectOf(button);
+      if (w == 720) {
+        EXPECT_GE(hit.width, 44.0f) << n;
+        EXPECT_GE(hit.height, 44.0f) << n;
+      }
+      // The badge is drawn, opaque, after (over) the level's lock.
+      const auto draw = ui().DrawList();
+      long badge = -1, lock = -1;
+      for (size_t i = 0; i < draw.size(); ++i) {
+        if (&draw[i].graphic->gameObject() == Find("LevelsPanel/Level" + std::to_string(n) + "/PodiumBadge")) {
+          badge = static_cast<long>(i);
+          EXPECT_GT(draw[i].color.a, 0.8f) << n;
+        }
+        if (&draw[i].graphic->gameObject() == Find("LevelsPanel/Level" + std::to_string(n) + "/LockImage")) lock = static_cast<long>(i);
+      }
+      EXPECT_GE(badge, 0) << "level " << n << ": no podium badge drawn";
+      EXPECT_GT(badge, lock) << "level " << n;
+      // A tap at its centre is the podium button's, not the level's.
+      int clicks = 0;
+      level->podiumRectButton()->onClick.AddListener([&clicks] { ++clicks; });
+      Tap(hit.Center());
+      EXPECT_EQ(clicks, 1) << n;
+    }
+    LevelItemWrapper* level = LevelEntry(1);
+    level->SetupScores(FriendScoreList(3, FriendScoreView{true, nullptr}));
+    if (w == 768) {
+      for (int slot = 1; slot <= 3; ++slot) {
+        const Rect picture = ui().ScreenRectOf(level->podiumImage(slot)->gameObject());
+        EXPECT_GE(picture.width, 32.0f) << slot;
+        EXPECT_GE(picture.height, 32.0f) << slot;
+      }
+    }
+  }
 }
 
 TEST_F(LevelMenusTest, LookupsAnswerOnlyForTheListsOnScreen) {

@@ -419,36 +419,74 @@ TEST_F(MenuManagerTest, CreditsPrivacyRateUsShareAndSocialPanelsOpenAndRunTheirC
   EXPECT_EQ(panels().LiveNotices().back().message, "Sign-in is not available in this version.");
 }
 
-TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSo) {
+// Signed out, a level's podium (its badge tapped on the levels panel) names the level and says
+// that friends' results come with signing in, instead of loading for ever.
+TEST_F(MenuManagerTest, ThePodiumOfALevelNamesItAndAsksToSignInWhenSignedOut) {
+  struct Case {
+    InterfaceLanguage language;
+    const char* subject;
+    const char* message;
+  } cases[] = {{InterfaceLanguage::English, "Level 2", "Sign in to see how your friends did."},
+               {InterfaceLanguage::French, "Niveau 2", "Connectez-vous pour voir les résultats de vos amis."},
+               {InterfaceLanguage::Spanish, "Nivel 2", "Inicia sesión para ver los resultados de tus amigos."}};
+  for (const Case& c : cases) {
+    menus().SetLanguage(c.language);
+    ASSERT_EQ(Ask("tap MainMenu/PlayButton")["ok"], true);
+    Settle();
+    ASSERT_EQ(Ask("tap Level2/PodiumRectButton")["ok"], true);
+    Settle();
+    ASSERT_TRUE(IsVisible("PodiumPanel"));
+    EXPECT_EQ(TextOf("PodiumSubject"), c.subject);
+    EXPECT_EQ(TextOf("PodiumLoadingText"), c.message);
+    engine.System<Input>().FeedEscapeKey();  // back to the levels panel, then to the main menu
+    Settle();
+    engine.System<Input>().FeedEscapeKey();
+    Settle();
+    ASSERT_TRUE(IsVisible("MainMenu"));
+  }
+}
+
+TEST_F(MenuManagerTest, ALinkWithNoBrowserToOpenItSaysSoAndOffersTheAddress) {
   device.SetOpenUrlFails(true);
   struct Case {
     InterfaceLanguage language;
     const char* command;
-    const char* message;
+    const char* title;
   } cases[] = {
-      {InterfaceLanguage::English, "rateus", "The page could not be opened on this device."},
-      {InterfaceLanguage::French, "goToPellamPrivacy", "La page n'a pas pu être ouverte sur cet appareil."},
-      {InterfaceLanguage::Spanish, "goToGooglePrivacy", "No se pudo abrir la página en este dispositivo."},
+      {InterfaceLanguage::English, "rateus", "The page did not open"},
+      {InterfaceLanguage::French, "goToPellamPrivacy", "La page ne s'est pas ouverte"},
+      {InterfaceLanguage::Spanish, "goToGooglePrivacy", "La página no se abrió"},
   };
   for (const Case& c : cases) {
     menus().SetLanguage(c.language);
     menus().UtilityButtonPressed(c.command);
     Settle();
-    const auto notices = panels().LiveNotices();
-    ASSERT_EQ(notices.size(), 1u) << c.command;
-    EXPECT_EQ(notices[0].message, c.message);
-    menus().HideQuickMessage();
-    Advance(3);
+    ASSERT_TRUE(IsVisible("PageNotOpenedPanel")) << c.command;
+    EXPECT_EQ(TextOf("PageNotOpenedTitle"), c.title);
+    // The page and the beginning of its query, each on a line of the box.
+    const std::string url = device.openedUrls().back();
+    const std::string shown = TextOf("PageNotOpenedAddress");
+    const size_t query = url.find('?');
+    EXPECT_EQ(shown.substr(0, shown.find('\n')), url.substr(0, query)) << shown;
+    Element("PageNotOpenedCopyButton")->GetComponent<Button>()->Click();
+    EXPECT_EQ(device.clipboardText(), device.openedUrls().back());
+    // Escape closes it as its OK button does.
+    engine.System<Input>().FeedEscapeKey();
+    Settle();
+    EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
   }
   // An address that opens says nothing, until the system tells it could not open it after all.
   device.SetOpenUrlFails(false);
   menus().UtilityButtonPressed("rateus");
   Settle();
-  EXPECT_TRUE(panels().LiveNotices().empty());
+  EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
   device.FailOpenedUrl(device.openedUrls().back());
   Settle();
-  ASSERT_EQ(panels().LiveNotices().size(), 1u);
-  EXPECT_EQ(panels().LiveNotices()[0].message, "No se pudo abrir la página en este dispositivo.");
+  EXPECT_TRUE(IsVisible("PageNotOpenedPanel"));
+  // A clipboard that refuses the text is said so on the button.
+  device.SetClipboardFails(true);
+  Element("PageNotOpenedCopyButton")->GetComponent<Button>()->Click();
+  EXPECT_EQ(TextOf("PageNotOpenedCopyText"), "Sin portapapeles");
 }
 
 TEST_F(MenuManagerTest, EscapeOverTheMenusClosesTheTopmostPanel) {

@@ -266,13 +266,8 @@ TEST_F(ShareTest, DesktopShareSheetShowsTheRequestAndOffersCopyAndFolder) {
   const Vec2 shown = Find("SharePicture")->GetComponent<RectTransform>()->sizeDelta();
   EXPECT_NEAR(shown.x / shown.y, 0.75f, 1e-3f) << "the capture keeps its proportions";
 
-  std::string clipboard;
-  ShareSheetPanel::SetClipboardWriter([&](std::string_view text) {
-    clipboard = text;
-    return true;
-  });
   TapCentre("SharePanel/CopyTextButton");
-  EXPECT_EQ(clipboard, "Vendrix rocks!");
+  EXPECT_EQ(device.clipboardText(), "Vendrix rocks!");
   // The notice is the sheet's own, drawn over the sheet (not behind it in a lower canvas).
   Advance(0.3);
   const auto notices = panels().LiveNotices();
@@ -293,7 +288,7 @@ TEST_F(ShareTest, DesktopShareSheetShowsTheRequestAndOffersCopyAndFolder) {
   TapCentre("SharePanel/OpenFolderButton");
   ASSERT_FALSE(device.openedUrls().empty());
   EXPECT_EQ(device.openedUrls().back(), "file://" + std::filesystem::absolute(picture).parent_path().string());
-  ShareSheetPanel::SetClipboardWriter(nullptr);
+  device.SetClipboardFails(true);
   {
     LogCapture log;
     EXPECT_FALSE(engine.FindObjectOfType<ShareSheetPanel>()->CopyText());

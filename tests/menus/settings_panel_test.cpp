@@ -10,6 +10,7 @@
 #include "platform/services/services.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_image.h"
 
 namespace vx::test {
 namespace {
@@ -72,6 +73,30 @@ TEST_F(SettingsPanelTest, FullScreenIsOfferedOnlyWhereTheDeviceHasAWindow) {
   GameObject* row = Element("FullScreenRow");
   ASSERT_NE(row, nullptr);
   EXPECT_FALSE(row->activeSelf());
+}
+
+// Each row with a tick box says what it is for, in the player's language, and an unticked box is
+// an empty box, as the language toggles' are (not a filled square).
+TEST_F(SettingsPanelTest, TheTickBoxRowsHaveLabelsAndUntickedBoxesLookEmpty) {
+  struct Case {
+    InterfaceLanguage language;
+    const char *marks, *full_screen;
+  } cases[] = {{InterfaceLanguage::English, "Ball markings", "Full screen"},
+               {InterfaceLanguage::French, "Marques des ballons", "Plein écran"},
+               {InterfaceLanguage::Spanish, "Marcas de los balones", "Pantalla completa"}};
+  for (const Case& c : cases) {
+    menus().SetLanguage(c.language);
+    EXPECT_EQ(TextOf("MarksRow/ColorMarksLabel"), c.marks);
+    EXPECT_EQ(TextOf("FullScreenRow/FullScreenLabel"), c.full_screen);
+  }
+  panels().ShowPanel("SettingsPanel", "Pellam");
+  Advance(0.5);
+  ASSERT_EQ(Ask("toggle ColorMarksToggle")["ok"], true);
+  EXPECT_FALSE(Get<Toggle>("ColorMarksToggle")->isOn());
+  const Color language_box = Get<UiImage>("ToggleFrench/Box")->color();
+  for (const char* box : {"ColorMarksToggle/Box", "FullScreenToggle/Box"})
+    EXPECT_EQ(Get<UiImage>(box)->color(), language_box) << box;
+  ASSERT_EQ(Ask("toggle ColorMarksToggle")["ok"], true);
 }
 
 }  // namespace

@@ -29,12 +29,6 @@ class GameOnlineTest : public WithRecordingServer, public OnlineGameFixture {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
     login_failed_ = Subscription(GameManager::OnLoginCanceledOrErrorEvent, [this] { ++logins_failed; });
   }
-  /// Network frames until nothing is pending (at most 5 s of real time), then `seconds` more.
-  void Settle(double seconds = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-    for (double t = 0; t < seconds; t += 1.0 / 60) NetworkFrame();
-  }
   std::vector<std::string> Bodies(const std::string& endpoint) {
     std::vector<std::string> out;
     for (const Recorded& r : server_.Received(endpoint)) out.push_back(r.body);
@@ -51,9 +45,10 @@ class GameOnlineTest : public WithRecordingServer, public OnlineGameFixture {
 TEST_F(GameOnlineTest, StartUpShowsTheMainMenuAsSoonAsTheServerAnswers) {
   server_.Respond("querybalance", 200, R"({"balance":7,"unlocked":10101})");
   Boot();
-  // The first ping goes out at 2.3 s; its answer and the balance query's take a few frames.
-  EXPECT_GE(When("+MainMenu"), 2.3 - 1e-6);
-  EXPECT_LT(When("+MainMenu"), 2.3 + 0.25);
+  // A server on this machine needs no remote configuration: the first ping goes out at 0.3 s;
+  // its answer and the balance query's take a few frames.
+  EXPECT_GE(When("+MainMenu"), 0.3 - 1e-6);
+  EXPECT_LT(When("+MainMenu"), 0.3 + 0.25);
   EXPECT_TRUE(store().IsStoreAvailable());
   EXPECT_EQ(store().GetCoinsBalance(), 7);
   EXPECT_EQ(server_.Received("ping").size(), 1u);

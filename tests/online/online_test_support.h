@@ -129,7 +129,7 @@ class RecordingServer {
 
 /// Records what the podium cache shows.
 struct RecordingPodiumView : PodiumView {
-  void ShowPodiumPanel() override { ++shown; }
+  void ShowPodiumPanel(int32_t, int32_t, int32_t) override { ++shown; }
   void FillPodiumPanel(const std::vector<LevelScore>& records) override { fills.push_back(records); }
   void ClearPodiumPanel() override { ++cleared; }
   void ShowHighestLevels(const PodiumManager&) override { ++highest_level_refreshes; }
@@ -168,16 +168,19 @@ class OnlineFixture : public EngineFixture {
   /// Signs in player 42 "Ann" with the given friends (no request is sent).
   void SignIn(std::vector<FBFriend> friends = {}) { users().SetSignedInUser(FBFriend("42", "Ann"), friends); }
 
-  /// Runs frames until every request sent has been answered and handled (at most 5 s of real
-  /// time), then one more frame for what the answers started.
+  /// Lets every request out be answered and handled with no game time passing (a loopback
+  /// server answers within the frame, however loaded the machine), then runs a frame for what the
+  /// answers started, and so on until a frame leaves no request out.
   void Settle() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (http().PendingCount() == 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 600; ++i) {
+      if (!AwaitAnswers()) {
+        ADD_FAILURE() << "a request is still unanswered after 10 s";
+        return;
+      }
       Frames(1);
+      if (http().PendingCount() == 0) return;
     }
-    Frames(1);
+    ADD_FAILURE() << "requests went on going out for 600 frames";
   }
   /// Runs frames (requests go out from the frames) until the server has received `n` requests
   /// in all; false after 5 s of real time.
@@ -189,10 +192,6 @@ class OnlineFixture : public EngineFixture {
       Frames(1);
     }
     return true;
-  }
-  /// Settles repeatedly: for chains of requests (pages), until nothing is pending.
-  void SettleAll() {
-    for (int i = 0; i < 20 && (i == 0 || http().PendingCount() > 0); ++i) Settle();
   }
 
   RecordingServer server;

@@ -21,21 +21,24 @@ class PodiumManagerTest : public ::testing::Test {
   PodiumManager podiums{friends};
 };
 
-TEST_F(PodiumManagerTest, ListsAreSortedByScoreAscendingOneRecordPerFriend) {
+TEST_F(PodiumManagerTest, ListsPutTheBestFirstOneRecordPerFriend) {
   podiums.addFriendScore("7", 1, 1, 3, 300, 3, 1, 0);
   podiums.addFriendScore("8", 1, 1, 3, 100, 1, 1, 0);
   podiums.addFriendScore("9", 1, 1, 3, 200, 2, 1, 0);
   podiums.addFriendScore("42", 1, 1, 3, 150, 2, 2, 0);
   podiums.addFriendScore("99", 1, 1, 3, 50, 1, 1, 0);  // not a friend: ignored
   const std::vector<LevelScore>& list = podiums.podium().FindAll(1, 1, 3);
-  EXPECT_EQ(Ids(list), (std::vector<std::string>{"8", "42", "9", "7"}));
-  EXPECT_EQ(list[1].ToString(), "LevelScore: 1-1-3-150-2-2-0-42");
-  EXPECT_EQ(list[1].Friend, &friends.at("42"));
+  EXPECT_EQ(Ids(list), (std::vector<std::string>{"7", "9", "42", "8"}));
+  EXPECT_EQ(list[2].ToString(), "LevelScore: 1-1-3-150-2-2-0-42");
+  EXPECT_EQ(list[2].Friend, &friends.at("42"));
   // A new result of the same friend updates its record and moves it.
   podiums.addFriendScore("8", 1, 1, 3, 400, 3, 5, 1);
-  EXPECT_EQ(Ids(list), (std::vector<std::string>{"42", "9", "7", "8"}));
-  EXPECT_EQ(list.back().ToString(), "LevelScore: 1-1-3-400-3-5-1-8");
+  EXPECT_EQ(Ids(list), (std::vector<std::string>{"8", "7", "9", "42"}));
+  EXPECT_EQ(list.front().ToString(), "LevelScore: 1-1-3-400-3-5-1-8");
   EXPECT_EQ(list.size(), 4u);
+  // Equal scores keep the order they arrived in.
+  podiums.addFriendScore("9", 1, 1, 3, 300, 2, 1, 0);
+  EXPECT_EQ(Ids(list), (std::vector<std::string>{"8", "7", "9", "42"}));
 }
 
 TEST_F(PodiumManagerTest, EpisodeAndWorldTotalsLiveUnderLevelAndEpisodeZero) {
@@ -84,7 +87,7 @@ TEST_F(PodiumManagerTest, HighestLevelsKeepTheLastValueInFirstSeenOrder) {
 
 TEST_F(PodiumManagerTest, PanelIsFilledWithTheTriplesFriendsOnlyWhenAViewExists) {
   struct View : PodiumView {
-    void ShowPodiumPanel() override {}
+    void ShowPodiumPanel(int32_t, int32_t, int32_t) override {}
     void FillPodiumPanel(const std::vector<LevelScore>& records) override { filled.push_back(records.size()); }
     void ClearPodiumPanel() override { ++cleared; }
     void ShowHighestLevels(const PodiumManager&) override {}

@@ -11,7 +11,6 @@
 #include "online/online_test_support.h"
 #include "platform/core/file_system.h"
 #include "platform/services/preferences.h"
-#include "support/closed_port.h"
 #include "support/temp_dir.h"
 
 namespace vx::test {
@@ -19,30 +18,25 @@ namespace {
 
 struct WithServerProcess {
   ServerProcess server_{DevelopmentServer()};
-  ClosedPort refusing_;
 };
 
 class ServerIntegrationTest : public WithServerProcess, public OnlineGameFixture {
  protected:
-  static Settings WithServer(const ServerProcess& server, const ClosedPort& refusing) {
+  static Settings WithServer(const ServerProcess& server) {
     Settings s = TestSettings();
     s.signing_key = "bM3YNPw5K0VPVSAWfDB";  // the key the server's development settings hold
-    // A default that refuses: the game reaches the server only through the remote configuration.
-    s.game_server_url = refusing.Root() + "/vdx/";
+    // A default elsewhere that never answers (a name that never resolves; an address on this
+    // machine would count as local and skip the configuration): the game reaches the server only
+    // through the remote configuration.
+    s.game_server_url = "http://games.test.invalid/vdx/";
     s.config_host = server.Root();
     return s;
   }
-  ServerIntegrationTest() : OnlineGameFixture(WithServer(server_, refusing_)) {
+  ServerIntegrationTest() : OnlineGameFixture(WithServer(server_)) {
     login_completed_ = Subscription(GameManager::OnLoginCompletedEvent, [this] { ++logins_completed; });
   }
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
 
-  void Settle(double seconds = 0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-    for (double t = 0; t < seconds; t += 1.0 / 60) NetworkFrame();
-    while (http().PendingCount() > 0 && std::chrono::steady_clock::now() < deadline) NetworkFrame();
-  }
   /// Uploads, as player `id`, a result for level `level` of world 1, episode 1.
   void UploadAs(const std::string& id, int level, int score, int stars) {
     users().SetSignedInUser(FBFriend(id, "P" + id), {});
@@ -111,8 +105,8 @@ TEST_F(ServerIntegrationTest, PlayersResultsHighestLevelsAndFriendsPodiumsOverTw
   EXPECT_EQ(sent("queryfriendsscores") - pages_before, 2);
   const auto& list = users().podiumManager().podium().FindAll(1, 1, 3);
   ASSERT_EQ(list.size(), 26u);
-  EXPECT_EQ(list.front().ToString(), "LevelScore: 1-1-3-100-1-1-0-1000");
-  EXPECT_EQ(list.back().ToString(), "LevelScore: 1-1-3-154-3-1-0-42");
+  EXPECT_EQ(list.front().ToString(), "LevelScore: 1-1-3-154-3-1-0-42");  // the best first
+  EXPECT_EQ(list.back().ToString(), "LevelScore: 1-1-3-100-1-1-0-1000");
   ASSERT_FALSE(view.fills.empty());
   EXPECT_EQ(view.fills.back().size(), 26u);
   // The episode's totals (computed by the server) as an episode podium.

@@ -138,6 +138,8 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   UserManager& users = *UserManager::Instance();
   EXPECT_TRUE(users.IsLoggedIn());
   EXPECT_EQ(users.Me()->Name(), "Alex Player");
+  // The friends come after the sign-in: the podium asked before them would hold the player alone.
+  ASSERT_TRUE(Until([&] { return users.Friends().size() >= 5; }, 10));
   users.ShowPodium(1, 1, 1);
   ASSERT_TRUE(Until([&] { return users.podiumManager().IsLoaded(1, 1, 1) && engine.System<Services>().http().PendingCount() == 0; }, 10));
   Frames(2);
@@ -145,7 +147,8 @@ TEST_F(SocialBrowserTest, ChromiumSignsInOnTheProviderPageAndTheGameShowsTheFrie
   ASSERT_NE(panel, nullptr);
   std::vector<std::string> names;
   for (GameObject* line : panel->Lines()) names.push_back(TextOf(line->name() + "/PodiumName"));
-  EXPECT_EQ(names, (std::vector<std::string>{"Alex Player", "Carlos Ruiz", "Fay Okafor", "Dana Chen", "Eli Novak", "Bea Martin"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Dana Chen", "Fay Okafor", "Bea Martin", "Carlos Ruiz", "Eli Novak", "Alex Player"}))
+      << "the best first, the player (who has not played yet) last";
   EXPECT_TRUE(IsVisible("PodiumPanel"));
 }
 

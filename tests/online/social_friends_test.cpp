@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "flow/secure_preferences.h"
@@ -93,16 +96,20 @@ class SocialFriendsTest : public OnlineFixture {
   }
   void SignIn() {
     users().LogInWithFB();
-    for (int i = 0; i < 30; ++i) SettleAll();
+    for (int i = 0; i < 30; ++i) Settle();
   }
-  std::vector<std::vector<std::string>> UploadedPages() {
+  /// The friend ids of each "savefriendsinfo" upload since the first `skip`, pages in a fixed
+  /// order: the pages go up side by side, so the server may receive them in either order.
+  std::vector<std::vector<std::string>> UploadedPages(size_t skip = 0) {
     std::vector<std::vector<std::string>> pages;
-    for (const Recorded& r : server.Received("savefriendsinfo")) {
+    const std::vector<Recorded> uploads = server.Received("savefriendsinfo");
+    for (size_t i = skip; i < uploads.size(); ++i) {
       std::vector<std::string> ids;
-      for (const auto& f : nlohmann::json::parse(nlohmann::json::parse(r.body)["friends"].get<std::string>()))
+      for (const auto& f : nlohmann::json::parse(nlohmann::json::parse(uploads[i].body)["friends"].get<std::string>()))
         ids.push_back(f["id"]);
       pages.push_back(ids);
     }
+    std::sort(pages.begin(), pages.end());
     return pages;
   }
   size_t GraphRequests(const std::string& prefix) {
@@ -126,7 +133,8 @@ TEST_F(SocialFriendsTest, TwoHundredFiftyFriendsArriveInThreePagesAndThreeUpload
   EXPECT_EQ(users().Friends().size(), 251u);
   std::vector<size_t> sizes;
   for (const auto& page : UploadedPages()) sizes.push_back(page.size());
-  EXPECT_EQ(sizes, (std::vector<size_t>{100, 100, 50}));
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<size_t>{50, 100, 100}));
   EXPECT_EQ(server.Received("querymyhl").size(), 1u) << "the last page ends the sequence";
   // Graph calls carry the token; pictures are public addresses and go without it.
   for (const auto& s : graph.SeenRequests())
@@ -154,13 +162,37 @@ TEST_F(SocialFriendsTest, FriendPagesSkipRepeatsEmptyIdsAndThePlayer) {
     graph.Answer("/me/friends?page=2", 200, c.second);
     size_t before = server.Received("savefriendsinfo").size();
     SignIn();
-    std::vector<std::vector<std::string>> uploads = UploadedPages();
-    uploads.erase(uploads.begin(), uploads.begin() + static_cast<long>(before));
-    EXPECT_EQ(uploads, c.uploads) << c.name;
+    EXPECT_EQ(UploadedPages(before), c.uploads) << c.name;
     EXPECT_EQ(users().Friends().size(), 1 + c.uploads[0].size() + c.uploads[1].size()) << c.name;
     users().LogOut();
     StartRunWithStoredToken();
   }
+}
+
+// The server answers the friends' highest levels from the friends it holds: asked while the last
+// page was still on its way, they came back without that page's friends.
+TEST_F(SocialFriendsTest, HighestLevelsAreAskedOnceEveryFriendsPageIsOnTheServer) {
+  graph.Answer("/me/friends?fields=id,name&limit=100&offset=0", 200, {{"data", Friends(0, 2)}});
+  server.Hold("savefriendsinfo");
+  const auto sent = [this](const char* endpoint) {
+    auto it = users().SentRequests().find(endpoint);
+    return it == users().SentRequests().end() ? 0 : it->second;
+  };
+  users().LogInWithFB();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (server.Received("savefriendsinfo").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frames(1);
+  }
+  ASSERT_EQ(server.Received("savefriendsinfo").size(), 1u) << "the friends page is on its way";
+  EXPECT_EQ(users().Friends().size(), 3u) << "the last page was read";
+  EXPECT_EQ(sent("querymyhl"), 0);
+  EXPECT_EQ(sent("queryfriendshl"), 0);
+  server.Release("savefriendsinfo");
+  Settle();
+  EXPECT_EQ(sent("querymyhl"), 1);
+  EXPECT_EQ(sent("queryfriendshl"), 1);
+  EXPECT_EQ(server.Received("querymyhl").size(), 1u);
 }
 
 TEST_F(SocialFriendsTest, AFailedPageOrANextAddressOffTheGraphEndsTheSignIn) {

@@ -3,6 +3,9 @@
 // rules, friends' pictures, podiums, invitable friends, invitations, sharing, signing out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "catalogue/episode_item.h"
@@ -12,6 +15,7 @@
 #include "online/online_game_fixture.h"
 #include "flow/secure_preferences.h"
 #include "menus/level_item_wrapper.h"
+#include "menus/menu_manager.h"
 #include "menus/level_selection_menus.h"
 #include "online/desktop_social_network.h"
 #include "online/development_server.h"
@@ -22,12 +26,16 @@
 #include "online/social_test_support.h"
 #include "online/social_network.h"
 #include "platform/core/file_system.h"
+#include "platform/core/utf8.h"
+#include "platform/input/input.h"
+#include "platform/render/texture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "support/local_http_server.h"
 
 namespace vx::test {
 namespace {
@@ -169,6 +177,191 @@ TEST_F(SocialGameTest, SignInRules) {
   EXPECT_EQ(users().SentRequestCount(), sent);
 }
 
+// The desktop's opener found no browser for the sign-in page (it tells so a moment after taking
+// the address), or none could be started at all: the sign-in ends at once as cancelled, a panel
+// says what to do and offers the address, which still signs in when opened by hand, and Log in
+// works again.
+TEST_F(SocialGameTest, ASignInPageNoBrowserOpenedEndsAtOnceAndOffersItsAddress) {
+  Boot();
+  for (bool at_once : {false, true}) {
+    SCOPED_TRACE(at_once ? "no opener could start" : "the opener failed later");
+    device.SetOpenUrlFails(at_once);
+    canceled_or_error = 0;
+    ASSERT_EQ(Ask("tap LoginButtonFB")["ok"], true);
+    ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+    const std::string page = social().PendingDialogUrl();
+    ASSERT_EQ(device.openedUrls().back(), page);
+    if (!at_once) device.FailOpenedUrl(page);
+    ASSERT_TRUE(Until([&] { return canceled_or_error > 0; })) << "the sign-in ended";
+    EXPECT_FALSE(users().logonInProgress());
+    EXPECT_FALSE(users().IsLoggedIn());
+    EXPECT_TRUE(IsVisible("PageNotOpenedPanel"));
+    Advance(3.5);
+    EXPECT_TRUE(IsVisible("PageNotOpenedPanel")) << "readable for longer than a moment";
+    EXPECT_EQ(TextOf("PageNotOpenedTitle"), "The page did not open");
+    EXPECT_EQ(TextOf("PageNotOpenedAddress").rfind(page.substr(0, page.find('?')) + "\n?client_id=", 0), 0u)
+        << "the page's address, then the beginning of its query";
+    ASSERT_EQ(Ask("tap PageNotOpenedCopyButton")["ok"], true);
+    EXPECT_EQ(device.clipboardText(), page) << "the whole address, to open by hand";
+    EXPECT_EQ(TextOf("PageNotOpenedCopyText"), "Copied");
+    ASSERT_EQ(Ask("tap PageNotOpenedPanel/CloseButton")["ok"], true);
+    Advance(0.5);
+    EXPECT_FALSE(IsVisible("PageNotOpenedPanel"));
+  }
+  // Log in is not dead: it opens the page again; that page, opened by hand, signs in.
+  device.SetOpenUrlFails(false);
+  const size_t opened = device.openedUrls().size();
+  ASSERT_EQ(Ask("tap LoginButtonFB")["ok"], true);
+  ASSERT_TRUE(Until([&] { return device.openedUrls().size() > opened; }));
+  device.FailOpenedUrl(device.openedUrls().back());
+  ASSERT_TRUE(Until([&] { return IsVisible("PageNotOpenedPanel"); }));
+  AnswerSignInPage("10001", true);  // the player pasted the address into a browser
+  ASSERT_TRUE(Until([&] { return completed > 0; })) << server_.Log();
+  EXPECT_TRUE(users().IsLoggedIn());
+}
+
+// Typed into the invite panel's search field, as a player does: the search folds case in every
+// language the game speaks, accented capitals included, and finds a name typed without its accents.
+TEST_F(SocialGameTest, TheInviteSearchFindsNamesWhateverTheCaseOfTheirAccentedLetters) {
+  // The demo's Élodie Martín, and a friend written in capitals.
+  ASSERT_EQ(server_.Run({"social", "add", "20106", "ÁNGEL SOTO", "", "#3355AA"}), 0);
+  ASSERT_EQ(server_.Run({"social", "befriend", "10001", "20106"}), 0);
+  Boot();
+  SignInAsAlex();
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 5; }));
+  Settle();
+  ASSERT_EQ(Ask("tap InvitableSearchField")["ok"], true);
+  Input& input = engine.System<Input>();
+  struct Case {
+    std::string typed;
+    std::vector<std::string> shown;
+  };
+  for (const Case& c : std::vector<Case>{{"élodie", {"Élodie Martín"}},
+                                         {"ángel", {"ÁNGEL SOTO"}},
+                                         {"MARTÍN", {"Élodie Martín"}},
+                                         {"angel", {"ÁNGEL SOTO"}},
+                                         {"an", {"Anaconda Smith", "Banana Jones", "ÁNGEL SOTO"}}}) {
+    input.FeedText(c.typed);
+    Frames(1);
+    std::vector<std::string> shown;
+    for (auto* item : InvitableItems())
+      if (item->gameObject().activeSelf()) shown.push_back(item->Friend()->Name());
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> expected = c.shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected) << c.typed;
+    for (size_t i = 0; i < Utf8::Decode(c.typed).size(); ++i) input.FeedTextKey(TextKey::Backspace);
+    Frames(1);
+  }
+}
+
+// The invitable friends' list that fails to arrive (the graph answers 503 here) says so and
+// offers to try again; reopening the panel asks again too, and the list comes once it can.
+TEST_F(SocialGameTest, AnInvitableListThatFailsOffersARetryAndIsAskedForAgain) {
+  Boot();
+  SignInAsAlex();
+  const Settings settings = SocialSettings(server_);
+  auto network = [&](const std::string& graph) {
+    auto made = std::make_unique<DesktopSocialNetwork>(
+        DesktopSocialNetwork::Config{graph, settings.social_dialog_url, settings.social_app_id, kSocialTokenPassword},
+        http(), engine.System<Services>().prefs(), [](const std::string&) { return false; });
+    made->Init(nullptr, nullptr);  // reads the token this sign-in kept
+    return made;
+  };
+  std::atomic<int> asked{0};
+  LocalHttpServer failing;
+  failing.routes().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++asked;
+    res.status = 503;
+    res.set_content(R"({"error":{"message":"busy","code":2}})", "application/json");
+  });
+  failing.routes().set_keep_alive_max_count(1);  // no connection kept open for the server's end to wait out
+  ASSERT_TRUE(failing.Start());
+  users().SetSocialNetwork(network(failing.Root() + "/social/graph/"), "");
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap FBInviteButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  ASSERT_TRUE(Until([&] { return Element("InvitableRetryButton")->activeInHierarchy(); }));
+  EXPECT_EQ(TextOf("InvitableLoadingText"), "The list of friends could not be loaded.");
+  EXPECT_FALSE(users().invitableFriendsLoaded());
+  EXPECT_EQ(asked, 1);
+  // Closed and opened again: a new request, which fails the same way.
+  ASSERT_EQ(Ask("tap InvitableFriendsPanel/CloseButton")["ok"], true);
+  Advance(0.5);
+  ASSERT_EQ(Ask("tap FBInviteButton")["ok"], true);
+  ASSERT_TRUE(Until([&] { return asked == 2 && Element("InvitableRetryButton")->activeInHierarchy(); }));
+  EXPECT_EQ(TextOf("InvitableLoadingText"), "The list of friends could not be loaded.");
+  // The graph answers again: the retry button brings the list.
+  users().SetSocialNetwork(network(settings.social_graph_url), "");
+  const int locks = panels().backKeyLockCount();
+  ASSERT_EQ(Ask("tap InvitableRetryButton")["ok"], true);
+  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy()) << "asked again at once";
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
+  Settle();
+  EXPECT_FALSE(Element("InvitableLoadingText")->activeInHierarchy());
+  EXPECT_FALSE(Element("InvitableRetryButton")->activeInHierarchy());
+  EXPECT_EQ(panels().backKeyLockCount(), locks) << "the retry holds no second lock";
+  EXPECT_TRUE(users().invitableFriendsLoaded());
+  EXPECT_EQ(asked, 2);
+}
+
+// Signed in, the social panel's and the pause menu's sign-in button reads "Log out" (in the
+// player's language) and signs out with a word to say so; signed out it reads "Login" again.
+TEST_F(SocialGameTest, TheSignInButtonsOfThePanelsShowTheSignedInStateAndSignOut) {
+  Boot();
+  SignInAsAlex();
+  MenuManager& menus = *MenuManager::Instance();
+  menus.SetLanguage(InterfaceLanguage::French);
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Déconnecter");
+  EXPECT_EQ(TextOf("GamePausedMenu/LoginButtonOnPlayingText"), "Déconnecter");
+  menus.SetLanguage(InterfaceLanguage::English);
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Log out");
+  for (const char* step : {"tap MainMenu/ShareButton", "tap SocialButton", "tap SocialPanel/LoginButton"}) {
+    ASSERT_EQ(Ask(step)["ok"], true) << step;
+    Advance(0.4);
+  }
+  EXPECT_FALSE(users().IsLoggedIn());
+  const auto notices = panels().LiveNotices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().message, "Logged out");
+  EXPECT_EQ(TextOf("SocialPanel/LoginButtonText"), "Login");
+  EXPECT_EQ(TextOf("GamePausedMenu/LoginButtonOnPlayingText"), "Login");
+  // Pressed again, it signs in.
+  ASSERT_EQ(Ask("tap SocialPanel/LoginButton")["ok"], true);
+  EXPECT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+}
+
+// Invitations sent from the browser's dialog are confirmed in the game, with how many went.
+TEST_F(SocialGameTest, InvitationsSentInTheBrowserAreConfirmedInTheGame) {
+  Boot();
+  SignInAsAlex();
+  users().ShowInvitableFriends();
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
+  Settle();
+  struct Case {
+    std::string to;
+    std::string says;
+  } cases[] = {{"20001,20002", "Invitation sent to 2 friends."}, {"20003", "Invitation sent to 1 friend."}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Ask("tap InvitableButton")["ok"], true);
+    ASSERT_TRUE(Until([&] { return !social().PendingDialogUrl().empty(); }));
+    const std::string dialog = social().PendingDialogUrl();
+    auto params = LoopbackReceiver::ParseQuery(dialog.substr(dialog.find('?') + 1));
+    http().Get(params["redirect_uri"] + "?request=r1&to=" + c.to, [](HttpResponse) {});  // the page's answer
+    ASSERT_TRUE(Until([&] { return social().PendingDialogUrl().empty(); }));
+    Frames(2);
+    const auto notices = panels().LiveNotices();
+    ASSERT_FALSE(notices.empty()) << c.to;
+    EXPECT_EQ(notices.back().message, c.says);
+    Advance(3);
+  }
+}
+
 TEST_F(SocialGameTest, TokenKeptFromAnEarlierRunSignsInWithoutThePage) {
   // An earlier run signed in: its token is in the encrypted preferences when this run starts.
   Boot();
@@ -211,17 +404,35 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(1, 1, 1) && http().PendingCount() == 0; }));
   Settle();
   EXPECT_TRUE(IsVisible("PodiumPanel"));
-  // Lowest score first; the player's own empty result is listed too.
-  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Alex Player", "Carlos Ruiz", "Fay Okafor", "Dana Chen", "Eli Novak", "Bea Martin"}));
+  // The best first, numbered, the player's own (empty) result last and set apart; the title says
+  // what is ranked.
+  EXPECT_EQ(LineNames(), (std::vector<std::string>{"Dana Chen", "Fay Okafor", "Bea Martin", "Carlos Ruiz", "Eli Novak", "Alex Player"}));
+  EXPECT_EQ(TextOf("PodiumSubject"), "Level 1");
   auto* panel = dynamic_cast<PodiumPanel*>(PodiumView::Get());
+  std::vector<std::string> ranks;
+  int previous = INT32_MAX;
   for (GameObject* line : panel->Lines()) {
     std::string name = TextOf(line->name() + "/PodiumName");
+    ranks.push_back(TextOf(line->name() + "/PodiumRank"));
+    const int score = std::stoi(TextOf(line->name() + "/PodiumScore"));
+    EXPECT_LE(score, previous) << name;
+    previous = score;
+    const bool own = name == "Alex Player";
+    EXPECT_EQ(line->GetComponent<UiImage>()->color() == PodiumItemWrapper::kOwnLineColor, own) << name;
+    EXPECT_EQ(Element(line->name() + "/PodiumName")->GetComponent<Text>()->font(), own ? "DejaVuSans-Bold" : "DejaVuSans");
     GameObject* image = ui().FindElement(line->name() + "/PodiumImage");
     ASSERT_NE(image, nullptr);
-    bool has_picture = image->GetComponent<UiImage>()->picture() != nullptr;
-    EXPECT_EQ(has_picture, name != "Fay Okafor") << name << ": a friend without a picture shows the default one";
+    const auto& picture = image->GetComponent<UiImage>()->picture();
+    EXPECT_EQ(picture != nullptr, name != "Fay Okafor") << name << ": a friend without a picture shows the default one";
+    if (picture) {
+      // Round as the default picture is: see-through corners, solid middle.
+      EXPECT_EQ(picture->pixels()[3], 0) << name;
+      const size_t middle = (static_cast<size_t>(picture->height() / 2) * static_cast<size_t>(picture->width()) +
+                             static_cast<size_t>(picture->width() / 2)) * 4;
+      EXPECT_EQ(picture->pixels()[middle + 3], 255) << name;
+    }
   }
-  EXPECT_EQ(TextOf(panel->Lines()[5]->name() + "/PodiumScore"), "317");
+  EXPECT_EQ(ranks, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
   // The list is as tall as its lines, so its scroll view reaches the last one.
   auto* list = ui().FindElement("PodiumPanelContainer")->GetComponent<RectTransform>();
   EXPECT_FLOAT_EQ(list->sizeDelta().y, 8 + 6 * (96 + 8));
@@ -234,8 +445,9 @@ TEST_F(SocialGameTest, PodiumsListFriendsFromTheCacheAndWorldAndEpisodeKeys) {
   EXPECT_EQ(LineNames().size(), 6u);
 
   // An episode's podium lives under level 0, a world's under episode 0 and level 0.
-  for (auto [w, e, l] : {std::tuple{1, 1, 0}, std::tuple{1, 0, 0}}) {
+  for (auto [w, e, l, subject] : {std::tuple{1, 1, 0, "Levels 1-20"}, std::tuple{1, 0, 0, "World 1"}}) {
     users().ShowPodium(w, e, l);
+    EXPECT_EQ(TextOf("PodiumSubject"), subject);
     // The friends' pages and the player's own result: both answers in.
     ASSERT_TRUE(Until([&] { return users().podiumManager().IsLoaded(w, e, l) && http().PendingCount() == 0; }));
     EXPECT_EQ(users().podiumManager().podium().FindAll(w, e, l).size(), 6u) << w << "-" << e << "-" << l;
@@ -266,20 +478,20 @@ TEST_F(SocialGameTest, InvitableFriendsSearchSelectInviteAndShare) {
   Boot();
   SignInAsAlex();
   users().ShowInvitableFriends();
-  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 3; }));
+  ASSERT_TRUE(Until([&] { return InvitableItems().size() == 4; }));
   Settle();
   // Dmitri has no picture: he cannot be shown, so he is not listed.
   std::vector<std::string> names;
   for (auto* item : InvitableItems()) names.push_back(item->Friend()->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Anaconda Smith", "Banana Jones", "Cherry Lee"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Anaconda Smith", "Banana Jones", "Cherry Lee", "Élodie Martín"}));
 
   struct Case {
     std::string search;
     std::vector<bool> shown, selected;
   };
-  for (const Case& c : std::vector<Case>{{"an", {true, true, false}, {true, true, false}},
-                                         {"AN", {true, true, false}, {true, true, false}},
-                                         {"", {true, true, true}, {false, false, false}}}) {
+  for (const Case& c : std::vector<Case>{{"an", {true, true, false, false}, {true, true, false, false}},
+                                         {"AN", {true, true, false, false}, {true, true, false, false}},
+                                         {"", {true, true, true, true}, {false, false, false, false}}}) {
     users().InvitableFriendsSearch(c.search);
     auto items = InvitableItems();
     for (size_t i = 0; i < items.size(); ++i) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -126,12 +128,13 @@ TEST_F(UserManagerTest, FriendsScoresFollowNextPageAndOnlyTheLastPageMarksTheTri
   EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
   EXPECT_TRUE(view.fills.empty());
   server.Release("queryfriendsscores");
-  SettleAll();
+  Settle();
   EXPECT_TRUE(users().podiumManager().IsLoaded(1, 1, 3));
   ASSERT_EQ(view.fills.size(), 1u);
   ASSERT_EQ(view.fills[0].size(), 2u);  // the stranger 99 was skipped
-  EXPECT_EQ(view.fills[0][0].ToString(), "LevelScore: 1-1-3-100-1-4-2-8");
-  EXPECT_EQ(view.fills[0][1].ToString(), "LevelScore: 1-1-3-300-3-1-0-7");
+  // The best first.
+  EXPECT_EQ(view.fills[0][0].ToString(), "LevelScore: 1-1-3-300-3-1-0-7");
+  EXPECT_EQ(view.fills[0][1].ToString(), "LevelScore: 1-1-3-100-1-4-2-8");
   // Opened again: filled from the cache, nothing asked.
   size_t asked = server.Received().size();
   users().ShowPodium(1, 1, 3);
@@ -159,7 +162,7 @@ TEST_F(UserManagerTest, MalformedPodiumAnswersFillThePanelWithoutMarkingItLoaded
     server.Respond("querymyscore", 200, "[]");  // not an object: the player's answer does nothing
     server.Respond("queryfriendsscores", 200, c.body);
     users().ShowPodium(3, 1, 1);
-    SettleAll();
+    Settle();
     EXPECT_EQ(view.fills.size(), static_cast<size_t>(++fills));
     EXPECT_TRUE(view.fills.back().empty());
   }
@@ -178,16 +181,18 @@ TEST_F(UserManagerTest, PodiumWhileNobodyIsSignedInShowsThePanelAndAsksNothing) 
 TEST_F(UserManagerTest, BalanceRequestsGoSignedInOrNotWithTheDeviceId) {
   const std::string device = engine.System<Services>().deviceId();
   server.Respond("ping", 500, "");  // a good ping would start a balance query of its own
+  // Each answered before the next goes: a balance answer that comes while an upload is on its
+  // way makes the ledger upload its own balance as well.
   users().SaveBalance(15, 10105);
+  Settle();
   users().QueryBalance();
   users().Ping();
+  Settle();
   SignIn();
   users().SaveBalance(-3, 10101);
   Settle();
   auto saves = server.Received("savebalance");
   ASSERT_EQ(saves.size(), 2u);
-  // Arrival order of two requests in flight is the server's; the bodies tell them apart.
-  if (saves[0].body.find("\"userId\":\"42\"") != std::string::npos) std::swap(saves[0], saves[1]);
   EXPECT_EQ(saves[0].body, R"({"id":")" + device + R"(","userId":"","balance":15,"unlocked":10105,"hash":")" +
                                HmacSha256::Hex(Key(), device + "1510105") + "\"}");
   EXPECT_EQ(saves[1].body, R"({"id":")" + device + R"(","userId":"42","balance":-3,"unlocked":10101,"hash":")" +
@@ -230,17 +235,17 @@ TEST_F(UserManagerTest, PingAndUploadOutcomesReachTheLedger) {
   server.Respond("ping", 200, "whatever it says");
   server.Respond("querybalance", 200, R"({"balance":3,"unlocked":10101})");
   users().Ping();
-  SettleAll();
+  Settle();
   // A good ping asks for the balance, and the good balance query makes the server available.
   EXPECT_EQ(server.Received("querybalance").size(), 1u);
   EXPECT_TRUE(store().IsStoreAvailable());
   store().AddCoins(4);  // backup written, balance uploaded
-  SettleAll();
+  Settle();
   EXPECT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg"));  // the upload was confirmed
   server.Respond("savebalance", 503, "busy");
   server.Respond("ping", 500, "down");
   store().AddCoins(1);
-  SettleAll();
+  Settle();
   EXPECT_FALSE(store().IsStoreAvailable());
   EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg"));  // kept until an upload is confirmed
   EXPECT_EQ(store().ScheduledPings(), 1);
@@ -252,7 +257,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   server.Respond("ping", 200, "{}");
   server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
   users().Ping();
-  SettleAll();
+  Settle();
   ASSERT_TRUE(store().IsStoreAvailable());
 
   // (a) A captive portal's page with 200: the gift's backup stays, and the stale server balance
@@ -260,7 +265,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   server.Respond("savebalance", 200, "<html><body>Sign in to the hotel Wi-Fi</body></html>");
   server.Respond("ping", 500, "down");
   ASSERT_TRUE(store().AddCoins(10));
-  SettleAll();
+  Settle();
   EXPECT_TRUE(engine.System<Services>().prefs().HasKey("PctPrg")) << "an HTML page is no confirmation";
   EXPECT_FALSE(store().IsStoreAvailable());
   // The real server again, with its balance from before the gift.
@@ -268,7 +273,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   server.Respond("querybalance", 200, R"({"balance":0,"unlocked":10101})");
   server.Respond("ping", 200, "{}");
   store().SetIsStoreAvailable(false);  // pings at once, then asks the balance
-  SettleAll();
+  Settle();
   EXPECT_TRUE(store().IsStoreAvailable());
   EXPECT_EQ(store().GetCoinsBalance(), 10) << "the stale server balance replaced the gift";
 
@@ -276,7 +281,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   // does not overwrite the gift.
   server.Respond("ping", 500, "down");
   store().SetIsStoreAvailable(false);
-  SettleAll();
+  Settle();
   ASSERT_FALSE(store().IsStoreAvailable());
   const size_t queries = server.Received("querybalance").size();
   server.Hold("querybalance");
@@ -295,7 +300,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   run_until([&] { return !engine.System<Services>().prefs().HasKey("PctPrg"); });
   ASSERT_FALSE(engine.System<Services>().prefs().HasKey("PctPrg")) << "the gift's upload was confirmed";
   server.Release("querybalance");
-  SettleAll();
+  Settle();
   EXPECT_EQ(store().GetCoinsBalance(), 20) << "the late answer took the gift";
   EXPECT_TRUE(store().IsStoreAvailable());
 
@@ -304,7 +309,7 @@ TEST_F(UserManagerTest, ServerFaultsNeverTakeCoins) {
   server.Respond("querybalance", 200, R"({"balance":-5,"unlocked":10101})");
   server.Respond("ping", 500, "down");
   users().QueryBalance();
-  SettleAll();
+  Settle();
   EXPECT_EQ(store().GetCoinsBalance(), 20);
   EXPECT_FALSE(store().IsStoreAvailable());
 }
@@ -323,11 +328,11 @@ TEST_F(UserManagerTest, UploadsMadeWhileTheServerIsAwayGoOutWhenItAnswersAgain) 
     levels_won.back()->SetScore(100 + n, n == 4 ? 2 : 3, 1, 0);
   }
   for (int n = 0; n < 3; ++n) users().SaveLevelScore(*levels_won[n]);
-  SettleAll();
+  Settle();
   ASSERT_EQ(users().uploadQueue().Entries().size(), 3u) << "kept while unconfirmed";
   const size_t refused = server.Received("savelevelscoreinfo").size();
   users().SaveLevelScore(*levels_won[3]);  // the server is away: queued, not sent
-  SettleAll();
+  Settle();
   EXPECT_EQ(server.Received("savelevelscoreinfo").size(), refused);
   // A restart: the queue is read back from the data folder by the next game.
   const std::string queue_text = FileSystem::ReadText(users().uploadQueue().file()).value_or("");
@@ -337,7 +342,7 @@ TEST_F(UserManagerTest, UploadsMadeWhileTheServerIsAwayGoOutWhenItAnswersAgain) 
   server.Respond("ping", 200, "{}");
   Advance(6);  // the queue's wait after a failure (the ledger's next ping comes a minute later)
   users().Ping();
-  SettleAll();
+  Settle();
   std::vector<std::string> levels;
   for (const Recorded& r : server.Received("savelevelscoreinfo"))
     levels.push_back(std::to_string(nlohmann::json::parse(r.body)["level"].get<int>()));
@@ -356,10 +361,37 @@ TEST_F(UserManagerTest, BalanceUploadsGoOneAtATimeAndOnlyTheNewestIsResent) {
   for (int i = 0; i < 20; ++i) Frames(1);
   EXPECT_EQ(server.Received("savebalance").size(), 1u) << "one balance on its way at a time";
   server.Release("savebalance");
-  SettleAll();
+  Settle();
   std::vector<int> sent;
   for (const Recorded& r : server.Received("savebalance")) sent.push_back(nlohmann::json::parse(r.body)["balance"].get<int>());
   EXPECT_EQ(sent, (std::vector<int>{10, 12}));
+  EXPECT_TRUE(users().uploadQueue().Entries().empty());
+}
+
+// Found by the kill trial on a loaded machine: the queue an earlier run left held that run's last
+// balance, older than the one on disk, and the start-up's balance answer came while it was on its
+// way; the local balance stayed, and the server kept the older one for good.
+TEST_F(UserManagerTest, ABalanceAnswerOlderThanAnUploadOnItsWayLeavesTheServerWithTheLocalBalance) {
+  server.Respond("querybalance", 200, R"({"balance":7,"unlocked":10101})");
+  ASSERT_TRUE(store().SetCoinsBalance(40));  // on disk, its upload never queued (killed in between)
+  server.Hold("savebalance");
+  users().SaveBalance(15, 10101);  // the earlier run's last upload, sent again
+  ASSERT_TRUE(AwaitReceived(1));
+  users().QueryBalance();
+  // Frames until the answer is handled (the held upload keeps a request pending: no Settle here).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!store().IsStoreAvailable() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Frames(1);
+  }
+  ASSERT_TRUE(store().IsStoreAvailable()) << "the balance answer never came";
+  EXPECT_EQ(store().GetCoinsBalance(), 40);
+  server.Release("savebalance");
+  Settle();
+  std::vector<int> sent;
+  for (const Recorded& r : server.Received("savebalance")) sent.push_back(nlohmann::json::parse(r.body)["balance"].get<int>());
+  EXPECT_EQ(sent, (std::vector<int>{15, 40})) << "the server ends with the balance the game keeps";
+  EXPECT_EQ(store().GetCoinsBalance(), 40);
   EXPECT_TRUE(users().uploadQueue().Entries().empty());
 }
 
@@ -370,7 +402,7 @@ TEST_F(UserManagerTest, AServerThatAnswersPingsButRefusesUploadsIsNotHammered) {
   server.Respond("querybalance", 200, R"({"balance":1,"unlocked":10101})");
   server.Respond("savebalance", 200, "<html>portal</html>");
   users().Ping();
-  SettleAll();
+  Settle();
   ASSERT_TRUE(store().AddCoins(10));
   for (int second = 0; second < 60; ++second) {
     Advance(1);
@@ -462,7 +494,9 @@ TEST_F(UserManagerTest, NothingIsSentWithoutABaseUrlAndPlayerRequestsNeedASignIn
     users().GetMyScore(1, 1, 3);
     users().getFriendsScores(1, 1, 3);
     users().getHighestLevels();
-    users().SaveBalance(1, 10101);
+    // The ledger's own values: a balance answer that comes while another balance is on its way
+    // would make the ledger send its own after it.
+    users().SaveBalance(store().CoinsBalance(), store().LastUnlockedLevel());
     users().QueryBalance();
     users().Ping();
     Advance(0.2);
@@ -520,7 +554,7 @@ TEST_F(UserManagerTest, FriendsHighestLevelsPageAndRefreshTheMenusASecondAfterTh
     return RecordingServer::Answer{200, R"({"items":[{"friendId":"8","world":1,"episode":1,"level":20},{"friendId":"7","world":1,"episode":1,"level":20}]})"};
   });
   users().getHighestLevels();
-  SettleAll();
+  Settle();
   auto pages = server.Received("queryfriendshl");
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[1].body, R"({"id":"42","limit":20,"offset":20})");
@@ -545,7 +579,7 @@ TEST_F(UserManagerTest, AnswersArrivingAfterSignOutAreDropped) {
   EXPECT_TRUE(users().Friends().empty());
   SignIn({FBFriend("7", "Bo")});  // the next player is not given the earlier player's answer
   server.Release("queryfriendsscores");
-  SettleAll();
+  Settle();
   EXPECT_FALSE(users().podiumManager().IsLoaded(1, 1, 3));
   EXPECT_TRUE(users().podiumManager().podium().FindAll(1, 1, 3).empty());
 }

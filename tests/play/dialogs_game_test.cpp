@@ -2,6 +2,8 @@
 // on the shipped scenes, with the real menu manager, coin ledger and play controller.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -222,6 +224,50 @@ TEST_F(HudInGameTest, WhiteButtonBringsTheWhiteBallsBackAfterAColourSwitch) {
   EXPECT_EQ(TextOf("WhiteText"), "0");
   EXPECT_FALSE(Active("WhiteButtonCoins"));
   EXPECT_TRUE(Active("RedButton"));
+}
+
+// A colour whose balls are spent, tapped when nothing can bring more (0 coins and the store
+// offline, or the first level, which sells none): a word says why instead of nothing.
+TEST_F(HudInGameTest, AnEmptyColourThatCannotBeBoughtSaysWhy) {
+  struct Case {
+    int level;
+    bool message_box;
+    const char* says;
+  } cases[] = {{10101, false, "No balls of this colour left. Balls can be bought from the second level on."},
+               {10102, true, "<b>No balls of this colour left.</b>\nThe store is offline"}};
+  UnlockUpTo(10102);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    PlayLevel(c.level);
+    if (IsVisible("Help1")) {
+      ASSERT_EQ(Run("tap Help1/CloseButton")["ok"], true);
+      Advance(0.5);
+    }
+    ASSERT_FALSE(store().IsStoreAvailable());
+    ASSERT_EQ(store().GetCoinsBalance(), 0);
+    // Every blue ball shot off to the side, as a player would waste them.
+    const nlohmann::json shot = Run("aim 4 -2");
+    ASSERT_EQ(shot["ok"], true) << shot.dump();
+    for (int i = 0; i < 10 && Gc().CurTableController()->Balls(ColorEnum::Blue) > 0; ++i) {
+      std::ostringstream swipe;
+      swipe << "swipe " << shot["from"][0] << " " << shot["from"][1] << " " << shot["to"][0] << " " << shot["to"][1] << " 0.15";
+      ASSERT_EQ(Run(swipe.str())["ok"], true);
+      Advance(3.5);
+    }
+    ASSERT_EQ(Gc().CurTableController()->Balls(ColorEnum::Blue), 0);
+    ASSERT_EQ(Run("tap BlueButton")["ok"], true);
+    Advance(0.4);
+    if (c.message_box) {
+      ASSERT_TRUE(IsVisible("MsgBoxPanel"));
+      EXPECT_EQ(TextOf("MsgBoxText").rfind(c.says, 0), 0u) << TextOf("MsgBoxText");
+      Run("tap MsgBoxPanel/OkButton");
+    } else {
+      const auto notices = panels().LiveNotices();
+      ASSERT_FALSE(notices.empty());
+      EXPECT_EQ(notices.back().message, c.says);
+    }
+    Advance(0.5);
+  }
 }
 
 TEST_F(HudInGameTest, PanelCommandsReachTheGame) {

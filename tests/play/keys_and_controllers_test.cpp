@@ -4,6 +4,8 @@
 // panel's controls.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/focus_navigator.h"
 #include "platform/ui/slider.h"
 #include "play/button_play.h"
@@ -51,8 +53,9 @@ class KeysTest : public PlayFixture {
 TEST_F(KeysTest, ArrowsAimAndSpaceShootsIntoTheHoleLikeAFingersSwipe) {
   StartFirstLevelWithKeys();
   const Vec2 ball = BallScreen();
-  // The hole straight ahead wants a swipe of about 0.41 screen heights; the aim starts at 0.35.
-  Hold(InputButton::Up, 0.125);
+  // The hole straight ahead wants a swipe of about 0.41 screen heights; the aim starts at 0.35:
+  // four taps of Up.
+  for (int i = 0; i < 4; ++i) Tap(InputButton::Up);
   EXPECT_TRUE(engine.System<ButtonPlay>().aimShown());
   EXPECT_NEAR(engine.System<ButtonPlay>().AimOffset().x, 0, 1e-3);
   auto swipe = Balls().SwipeToward(0, -9);
@@ -64,6 +67,32 @@ TEST_F(KeysTest, ArrowsAimAndSpaceShootsIntoTheHoleLikeAFingersSwipe) {
   EXPECT_GT(Balls().MagShot(), 0) << "shot as a swipe, with a swipe's strength";
   for (int i = 0; i < 60 * 5 && !Gc().IsLevelFinished(); ++i) Frames(1);
   EXPECT_TRUE(Gc().IsLevelFinished());
+}
+
+// One tap of an arrow moves the aim a step a player sees; held, it goes on, slowly at first and
+// faster the longer it is held.
+TEST_F(KeysTest, AnArrowTapMovesAVisibleStepAndAHeldArrowSpeedsUp) {
+  StartFirstLevelWithKeys();
+  ButtonPlay& keys = engine.System<ButtonPlay>();
+  const float start = keys.AimOffset().x;
+  Tap(InputButton::Left);
+  const float step = start - keys.AimOffset().x;
+  EXPECT_GE(step, 10.0f) << "pixels at 1024 high: one tap must show";
+  EXPECT_LE(step, 25.0f) << "and stay fine enough to aim with";
+  Tap(InputButton::Right);
+  EXPECT_NEAR(keys.AimOffset().x, start, 1e-3) << "a tap back undoes it";
+  // Held: each 0.4 s covers more than the one before.
+  In().FeedButton(InputButton::Right, true);
+  std::vector<float> at{keys.AimOffset().x};
+  for (int i = 0; i < 3; ++i) {
+    Advance(0.4);
+    at.push_back(keys.AimOffset().x);
+  }
+  In().FeedButton(InputButton::Right, false);
+  Frames(1);
+  EXPECT_GT(at[2] - at[1], at[1] - at[0]);
+  EXPECT_GT(at[3] - at[2], at[2] - at[1]);
+  EXPECT_GT(at[3] - at[0], 150.0f) << "a second held crosses a good part of the screen";
 }
 
 TEST_F(KeysTest, PausePausesAndResumesAndNoShotIsTakenWhilePaused) {

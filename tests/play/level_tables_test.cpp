@@ -483,8 +483,13 @@ TEST_F(MoverWinTest, WatchingTheLastPlayWinsItAgainAndLeavesTheProgressAsItWas) 
   ReplayWatch& watch = engine.System<ReplayWatch>();
   ASSERT_TRUE(watch.IsWatching());
   Frames(90);
-  // The player's tap on the pause button in the middle does not reach the game.
-  EXPECT_EQ(Run("tap PauseButton")["ok"], true);
+  // The player's tap on the pause button in the middle does not reach the game (the device's
+  // touches reach only the watch's own controls).
+  const Rect pause = ui().ScreenRectOf(*ui().FindElement("PauseButton"));
+  engine.System<Input>().FeedTouch(TouchPhase::Began, pause.Center(), 0);
+  Frames(1);
+  engine.System<Input>().FeedTouch(TouchPhase::Ended, pause.Center(), 0);
+  Frames(1);
   for (int i = 0; i < 60 * 90 && watch.IsWatching(); ++i) Frames(1);
   ASSERT_FALSE(watch.IsWatching());
   EXPECT_EQ(watch.outcome(), ReplayPlayer::Outcome::Reproduced) << watch.message();

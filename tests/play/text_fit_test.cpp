@@ -8,6 +8,7 @@
 
 #include "menus/localized_texts.h"
 #include "menus/share_sheet_panel.h"
+#include "online/user_manager.h"
 #include "platform/ui/rect_transform.h"
 #include "play/play_fixture.h"
 
@@ -63,6 +64,12 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInTheThreeLanguages) {
     };
     menus().SetLanguage(language);  // the captions, and the level's texts on the language event
     check("captions");
+    // Signed in: the sign-in buttons say Log out.
+    UserManager::Instance()->LogInAs(FBFriend("42", "Ann"), {});
+    menus().SetLanguage(language);
+    check("signed in");
+    UserManager::Instance()->LogOut();
+    menus().SetLanguage(language);
     // The texts composed when a dialog or message opens, with long numbers.
     Hud()->ShowBuyBallsMsg(2, ColorEnum::Blue, 10);
     check("buy balls");
@@ -88,14 +95,17 @@ TEST_F(TextFitTest, EveryTextFitsItsBoxInTheThreeLanguages) {
     menus().HideInfoPanel();
     menus().ShowUnlock(Level(10103));
     check("unlock");
-    // The notices with the longest texts the game composes.
+    // The panel of a page no browser opened, with a sign-in's long address.
     device.SetOpenUrlFails(true);
-    menus().UtilityButtonPressed("rateus");
+    menus().ShowUrlNotOpened("http://127.0.0.1:8470/social/dialog/oauth?client_id=vendrix-dev&response_type=code&"
+                             "scope=public_profile%2Cemail%2Cuser_friends&state=ryFpf8uuCTTO8n-8_whgQA&code_challenge="
+                             "5BFX_xd3xXszZN9R9lBqzpSSYNnuGmcWQIapOCt_omk&code_challenge_method=S256");
     Advance(0.3);
-    EXPECT_EQ(panels().LiveNotices().size(), 1u);
-    check("link not opened");
-    menus().HideQuickMessage();
+    EXPECT_TRUE(panels().IsPanelVisible("PageNotOpenedPanel", "Pellam"));
+    check("page not opened");
+    panels().HidePanel("PageNotOpenedPanel", "Pellam");
     Advance(0.5);
+    // The notices with the longest texts the game composes.
     device.SetOpenUrlFails(false);
     menus().ShowStoreIsOfflineMessage();
     check("store offline");

@@ -158,8 +158,9 @@ TEST(ServerProcessTest, TwoInstancesOnOnePostgresqlLoseNoConcurrentWrite) {
 
 // The server program as a plain child (a wrapper such as prlimit in front), on a port it picks.
 struct RawServer {
-  RawServer(std::vector<std::string> argv, const std::filesystem::path& log)
-      : process({.argv = std::move(argv), .unset_env = {"VENDRIX_SERVER_*"}, .log = log}) {}
+  RawServer(std::vector<std::string> argv, const std::filesystem::path& log,
+            std::vector<std::pair<std::string, std::string>> env = {})
+      : process({.argv = std::move(argv), .set_env = std::move(env), .unset_env = {"VENDRIX_SERVER_*"}, .log = log}) {}
   // The port, once it says it listens (0 when it did not within 30 s).
   int WaitListening() {
     if (auto rest = process.WaitForLog("vendrix-server: listening on 127.0.0.1:", 30)) port = std::atoi(rest->c_str());
@@ -216,7 +217,14 @@ TEST(ServerProcessTest, OutOfFileDescriptorsTheServerWaitsInsteadOfSpinning) {
   std::vector<std::string> argv = {"/usr/bin/prlimit", "--nofile=48:48"};
   for (const std::string& a : ServerArgs("sqlite:" + (dir / "s.sqlite").string(), dir.path())) argv.push_back(a);
   for (const char* a : {"--threads", "2", "--db_pool", "2"}) argv.push_back(a);
-  RawServer server(argv, dir / "server.log");
+  // Out of descriptors, the undefined-behaviour checker cannot read a vtable it has not met yet
+  // (it probes memory through a pipe) and takes the error category's for a broken object: the
+  // first message of an error code then stopped the server. That false report is set aside here.
+  const std::filesystem::path suppressions = dir / "ubsan.supp";
+  std::ofstream(suppressions) << "vptr_check:boost/system/error_code.hpp\n";
+  const char* ubsan = std::getenv("UBSAN_OPTIONS");
+  RawServer server(argv, dir / "server.log",
+                   {{"UBSAN_OPTIONS", std::string(ubsan ? ubsan : "") + ":suppressions=" + suppressions.string()}});
   ASSERT_GT(server.WaitListening(), 0) << server.process.Log();
   ASSERT_EQ(Http(server.port).Get("/vdx/ping").status, 200);
   // More connections than the limit leaves room for; they stay open.
@@ -247,7 +255,7 @@ TEST(ServerProcessTest, OutOfFileDescriptorsTheServerWaitsInsteadOfSpinning) {
     answered = Http(server.port).Get("/vdx/ping").status == 200;
     if (!answered) std::this_thread::sleep_for(50ms);
   }
-  EXPECT_TRUE(answered) << "it serves again once the clients went";
+  EXPECT_TRUE(answered) << "it serves again once the clients went\n" << server.process.Log();
 }
 
 }  // namespace

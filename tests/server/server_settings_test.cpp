@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "server/settings/server_settings.h"
 #include "support/temp_dir.h"
@@ -105,6 +107,25 @@ TEST(ServerSettingsTest, TheDevelopmentSettingsHoldTheKeyTheGameShipsWith) {
   // The game's default addresses name this server.
   EXPECT_EQ(settings["game_server_url"], s.PublicUrl());
   EXPECT_EQ(settings["config_host"], "http://" + s.listen + ":" + std::to_string(s.port));
+}
+
+TEST(ServerSettingsTest, TheHelpListsEverySettingWithItsMeaningInOneColumn) {
+  std::istringstream help(ServerSettings::Help());
+  std::string line;
+  size_t column = 0, settings = 0;
+  while (std::getline(help, line)) {
+    if (line.rfind("  --", 0) != 0) continue;
+    // The meaning starts after the name and at least one space, in the same column on every line.
+    const size_t name_end = line.find(' ', 4);
+    ASSERT_NE(name_end, std::string::npos) << line;
+    const size_t meaning = line.find_first_not_of(' ', name_end);
+    ASSERT_NE(meaning, std::string::npos) << line;
+    if (column == 0) column = meaning;
+    EXPECT_EQ(meaning, column) << line;
+    ++settings;
+  }
+  EXPECT_GT(settings, 20u);
+  EXPECT_NE(ServerSettings::Help().find("--social_token_lifetime"), std::string::npos);
 }
 
 }  // namespace

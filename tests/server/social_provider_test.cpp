@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 #include <openssl/evp.h>
 
 #include "platform/codec/url_text.h"
@@ -46,10 +48,10 @@ class SocialProviderTest : public ::testing::Test {
     store.Befriend("1", "3");
   }
   SocialAnswer Get(const std::string& target, const std::string& token = "", const std::string& cookie = "") {
-    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie});
+    return provider.Handle({"GET", target, "", token.empty() ? "" : "Bearer " + token, cookie, "127.0.0.1:8470"});
   }
   SocialAnswer Post(const std::string& target, const std::string& body, const std::string& cookie = "") {
-    return provider.Handle({"POST", target, body, "", cookie});
+    return provider.Handle({"POST", target, body, "", cookie, "127.0.0.1:8470"});
   }
   std::string AuthorizeForm(const std::string& extra = "") {
     return "client_id=vendrix-dev&redirect_uri=" + std::string(kRedirect) + "&response_type=code&state=s1&code_challenge=" +
@@ -108,6 +110,53 @@ TEST_F(SocialProviderTest, AuthorizationPageRefusesUnknownAppsAndAddressesOffThe
   // Names are shown as text, never as markup.
   store.SaveAccount({"9", "<script>x</script>", "", "", false});
   EXPECT_EQ(Get("/social/dialog/oauth?" + AuthorizeForm()).body.find("<script>x"), std::string::npos);
+}
+
+TEST_F(SocialProviderTest, TheSignInPageListsAccountsInIdOrderAndChoosesNone) {
+  // Ann (1) does not play yet and is the one signing in: she comes first, before those who play.
+  const std::string body = Get("/social/dialog/oauth?" + AuthorizeForm()).body;
+  const size_t ann = body.find("> Ann<"), bob = body.find("> Bob<"), cid = body.find("> Cid<");
+  ASSERT_NE(ann, std::string::npos) << body;
+  EXPECT_LT(ann, bob);
+  EXPECT_LT(bob, cid);
+  EXPECT_EQ(body.find("checked"), std::string::npos) << "no account is chosen for the player";
+  EXPECT_NE(body.find("required"), std::string::npos) << "the browser asks for one before Continue";
+  // Continue with none chosen: a page that says so, nothing sent back to the game.
+  SocialAnswer none = Post("/social/dialog/oauth", AuthorizeForm("&action=allow"));
+  EXPECT_EQ(none.status, 400);
+  EXPECT_TRUE(none.location.empty());
+  EXPECT_NE(none.body.find("Choose an account"), std::string::npos);
+}
+
+TEST_F(SocialProviderTest, ABrowserGameIsAnsweredOnlyOnAGamePageOfThisServer) {
+  // A phone reached this server as games.test:8470: the game's pages under /play/ there, and
+  // (as for every game) a loopback address, are the only answer addresses.
+  auto allow = [&](const std::string& redirect, const std::string& host) {
+    const std::string form = "client_id=vendrix-dev&redirect_uri=" + vx::UrlText::Encode(redirect) +
+                             "&response_type=code&state=s1&code_challenge=" + Challenge(kVerifier) +
+                             "&code_challenge_method=S256&account=1&action=allow";
+    SocialAnswer a = provider.Handle({"POST", "/social/dialog/oauth", form, "", "", host});
+    return a.status == 302 && a.location.starts_with(redirect + "?");
+  };
+  struct Case {
+    std::string redirect;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"http://games.test:8470/play/vendrix-social.html", true},
+           {"https://games.test:8470/play/vendrix-social.html", true},
+           {"http://games.test:8471/play/vendrix-social.html", false},  // another origin
+           {"http://evil.example/play/vendrix-social.html", false},
+           {"http://games.test:8470/vdx/vendrix-social.html", false},  // not a game page
+           {"http://games.test:8470/play/../social/x.html", false},
+           {"http://games.test:8470/play/sub/page.html", false},
+           {"http://games.test:8470/play/vendrix-social.html?next=http://evil.example", false},
+           {"http://games.test:8470/play/vendrix.js", false},
+       }) {
+    EXPECT_EQ(allow(c.redirect, "games.test:8470"), c.accepted) << c.redirect;
+  }
+  EXPECT_FALSE(allow("http://games.test:8470/play/vendrix-social.html", "")) << "no Host: no game page";
+  EXPECT_FALSE(allow("http://games.test:8470/play/vendrix-social.html", "games.test:8470/x")) << "an odd Host";
 }
 
 TEST_F(SocialProviderTest, TokenEndpointChecksTheVerifierAndUsesEachCodeOnce) {
@@ -266,8 +315,31 @@ TEST(SocialAdminTest, CommandsAddBefriendListAndSeed) {
   SocialStore store((dir.path() / "social.db").string());
   bool more = false;
   EXPECT_EQ(store.Friends("10001", true, 100, 0, more).size(), 5u);
-  EXPECT_EQ(store.Friends("10001", false, 100, 0, more).size(), 4u);
+  EXPECT_EQ(store.Friends("10001", false, 100, 0, more).size(), 5u);
   EXPECT_EQ(store.AppRequestsTo("10001").size(), 1u);
+  EXPECT_EQ(store.Accounts().front().name, "Alex Player") << "the demo's own player first on the sign-in page";
+}
+
+TEST(SocialAdminTest, DemoWinsAreScoredAsTheGameScoresThem) {
+  // More stars come with fewer tries and a higher score, on every level, whoever plays it.
+  for (int level = 1; level <= 20; ++level) {
+    std::vector<SocialAdmin::DemoWin> wins;
+    for (int skill = 0; skill < 3; ++skill)
+      for (int pace = 0; pace < 8; ++pace) wins.push_back(SocialAdmin::DemoWinOf(level, skill, pace));
+    for (const auto& a : wins) {
+      EXPECT_GE(a.stars, 1);
+      EXPECT_LE(a.stars, 3);
+      EXPECT_GT(a.score, 1000) << "a won level scores in the thousands";
+      for (const auto& b : wins)
+        if (a.stars > b.stars) {
+          EXPECT_GT(a.score, b.score) << "level " << level;
+          EXPECT_LT(a.tries, b.tries) << "level " << level;
+        }
+    }
+    std::set<int> stars;
+    for (const auto& w : wins) stars.insert(w.stars);
+    EXPECT_EQ(stars.size(), 3u) << "level " << level << ": one, two and three stars among the friends";
+  }
 }
 
 }  // namespace

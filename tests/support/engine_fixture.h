@@ -20,6 +20,10 @@ class EngineFixture : public ::testing::Test {
   void Frames(int n);
   /// Runs frames of 1/60 s until `seconds` have passed.
   void Advance(double seconds);
+  /// Lets the HTTP requests in flight end and their callbacks run, with no game time passing (as
+  /// answers that come within the frame would, whatever the machine's load): polls the client
+  /// until nothing is pending, at most `real_seconds` of real time. False when something still is.
+  bool AwaitAnswers(double real_seconds = 10);
   /// Writes a file under the test's assets folder ("Scenes/Test.json").
   void WriteAsset(std::string_view relative_path, std::string_view text);
 

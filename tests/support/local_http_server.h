@@ -34,6 +34,7 @@ class LocalHttpServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  int socket_ = -1;  // the listening socket, as the library's socket options saw it
 };
 
 }  // namespace vx::test

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -238,7 +240,16 @@ TEST(ShippedAddressTest, AGameGivenTheTestsOwnServerReachesIt) {
   ASSERT_NE(server.port(), 8470);
   GameProgram game({.program = VENDRIX_GAME_PROGRAM, .server = server.Root()});
   ASSERT_EQ(game.Ask("advance 8")["ok"], true) << game.Log();
-  const nlohmann::json state = game.Ask("state");
+  // The game's frames run faster than real time: on a loaded machine the server's answers may
+  // come after the start-up's bypass, and the verdict with the bypass's own ping. Frames go on
+  // until it comes (at most 30 s of real time).
+  nlohmann::json state = game.Ask("state");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (state["server_available"] != true && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(game.Ask("advance 0.1")["ok"], true) << game.Log();
+    state = game.Ask("state");
+  }
   EXPECT_EQ(state["server_available"], true) << state.dump() << "\n" << game.Log();
   EXPECT_EQ(game.Ask("quit")["ok"], true);
   EXPECT_EQ(game.Finish(), 0) << game.Log();

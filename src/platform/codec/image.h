@@ -40,6 +40,10 @@ class Image {
   bool SavePng(const std::filesystem::path& path) const;
   /// The RGBA value of one pixel (0xRRGGBBAA); 0 outside the picture.
   std::uint32_t PixelAt(int x, int y) const;
+  /// The largest centred square of the picture cut to the circle inside it: outside the circle
+  /// transparent, its edge smoothed over a pixel (profile pictures all take one shape). An
+  /// invalid picture gives an empty one.
+  Image CutToCircle() const;
 
   /// Pictures beyond this many pixels are refused: no answer or file may eat the memory.
   static constexpr std::int64_t kMaxPixels = 4096 * 4096;

@@ -19,6 +19,12 @@ class UrlText {
   static Params ParseQuery(std::string_view query);
   /// URL-safe Base64 of the bytes, without padding.
   static std::string Base64Url(std::string_view bytes);
+  /// The host of "scheme://[user@]host[:port]/..." ("[::1]" without its brackets), lower-cased;
+  /// empty when the address has none.
+  static std::string Host(std::string_view url);
+  /// True when the address's host is this machine: "localhost" (or a name under ".localhost"),
+  /// an IPv4 address of 127.0.0.0/8, or the IPv6 loopback ::1 (IPv4-mapped 127/8 too).
+  static bool IsLoopback(std::string_view url);
 };
 
 }  // namespace vx

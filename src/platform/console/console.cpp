@@ -1,3 +1,4 @@
+#include "platform/core/number_text.h"
 #include "platform/console/console.h"
 
 #include <charconv>
@@ -45,9 +46,10 @@ bool Console::SplitWords(std::string_view line, std::vector<std::string>& words,
 }
 
 bool Console::ParseDouble(const std::string& word, double& out) {
-  const char* end = word.data() + word.size();
-  auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
+  std::optional<double> value = NumberText::ParseDouble(word);
+  if (!value || !std::isfinite(*value)) return false;
+  out = *value;
+  return true;
 }
 
 bool Console::ParseInt(const std::string& word, int& out) {

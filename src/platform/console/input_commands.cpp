@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
@@ -158,6 +160,31 @@ void InputCommands::Register(ConsoleContext& ctx) {
   console.Register("escape", "", [&ctx, &engine](const Console::Args& args) {
     if (!args.empty()) return Console::Fail("usage: escape");
     engine.System<Input>().FeedEscapeKey();
+    ctx.run_frames(1);
+    return Console::Ok(TimeAnswer(engine));
+  });
+
+  // The keyboard typing into the text field that has it, as a device feeds it in text entry.
+  console.Register("text", "TEXT", [&ctx, &engine](const Console::Args& args) {
+    if (args.size() != 1) return Console::Fail("usage: text TEXT (quote a text with spaces)");
+    if (!engine.System<Input>().textEntry()) return Console::Fail("text: no text field has the keyboard (tap one first)");
+    engine.System<Input>().FeedText(args[0]);
+    ctx.run_frames(1);
+    return Console::Ok(TimeAnswer(engine));
+  });
+
+  console.Register("textkey", "KEY", [&ctx, &engine](const Console::Args& args) {
+    static const std::pair<std::string_view, TextKey> kKeys[] = {
+        {"backspace", TextKey::Backspace}, {"delete", TextKey::Delete}, {"left", TextKey::Left},
+        {"right", TextKey::Right},         {"home", TextKey::Home},     {"end", TextKey::End},
+        {"enter", TextKey::Enter},         {"escape", TextKey::Escape}};
+    const TextKey* key = nullptr;
+    for (const auto& [name, k] : kKeys)
+      if (args.size() == 1 && args[0] == name) key = &k;
+    if (key == nullptr)
+      return Console::Fail("usage: textkey KEY (KEY: backspace, delete, left, right, home, end, enter, escape)");
+    if (!engine.System<Input>().textEntry()) return Console::Fail("textkey: no text field has the keyboard (tap one first)");
+    engine.System<Input>().FeedTextKey(*key);
     ctx.run_frames(1);
     return Console::Ok(TimeAnswer(engine));
   });

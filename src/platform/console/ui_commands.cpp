@@ -1,3 +1,4 @@
+#include "platform/core/number_text.h"
 #include "platform/console/ui_commands.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@
 namespace vx {
 namespace {
 
-std::string NumberText(float v) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return ec == std::errc() ? std::string(buffer, end) : std::to_string(v);
-}
 
 
 using nlohmann::json;
@@ -64,7 +60,9 @@ bool Reachable(UiSystem& ui, GameObject& o, const std::string& command, Vec2& ce
     return false;
   }
   centre = part.Center();
-  GameObject* hit = ui.HitTest(centre);
+  // While a replay is watched the device's touches reach only its overlay (its controls).
+  const bool overlay = o.engine().System<Input>().muted();
+  GameObject* hit = overlay ? ui.HitTestOverlay(centre) : ui.HitTest(centre);
   if (UiSystem::HandlerOf(hit) != handler) {
     error = command + ": " + path + " is covered by " + (hit ? hit->Path() : std::string("nothing that takes touches"));
     return false;
@@ -123,6 +121,19 @@ void UiCommands::Register(ConsoleContext& ctx) {
     return Console::Ok({{"path", path}});
   });
 
+  // Where a finger would tap the element (the point `tap` uses), for drivers that touch the
+  // screen themselves (the browser tests).
+  console.Register("reach", "PATH", [&engine](const Console::Args& args) {
+    if (args.size() != 1) return Console::Fail("usage: reach PATH");
+    UiSystem& ui = engine.System<UiSystem>();
+    std::string error;
+    GameObject* o = ui.FindElement(args[0], &error);
+    if (!o) return Console::Fail("reach: " + error);
+    Vec2 centre;
+    if (!Reachable(ui, *o, "reach", centre, error)) return Console::Fail(error);
+    return Console::Ok({{"path", o->Path()}, {"screen", {centre.x, centre.y}}});
+  });
+
   console.Register("toggle", "PATH", [&ctx, &engine](const Console::Args& args) {
     if (args.size() != 1) return Console::Fail("usage: toggle PATH");
     UiSystem& ui = engine.System<UiSystem>();
@@ -156,10 +167,10 @@ void UiCommands::Register(ConsoleContext& ctx) {
     float high = std::max(slider->minValue(), slider->maxValue());
     if (wanted < low || wanted > high || (slider->wholeNumbers() && wanted != std::round(wanted)))
       return Console::Fail("slide: " + o->Path() + " takes " + (slider->wholeNumbers() ? "whole numbers " : "values ") +
-                           "from " + NumberText(low) + " to " + NumberText(high));
+                           "from " + NumberText::Format(low) + " to " + NumberText::Format(high));
     slider->SetValue(wanted);
     if (slider->value() != wanted)
-      return Console::Fail("slide: " + o->Path() + " kept the value " + NumberText(slider->value()));
+      return Console::Fail("slide: " + o->Path() + " kept the value " + NumberText::Format(slider->value()));
     return Console::Ok({{"path", o->Path()}});
   });
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/event_list.h"
 #include "platform/core/math.h"
 
 namespace vx {
@@ -44,19 +45,30 @@ class Device {
   /// Fills the screen with the window, or puts the window back; false where it cannot.
   virtual bool SetFullScreen(bool /*on*/) { return false; }
 
-  /// Told (on the main thread, while the device pumps its events) of an address OpenUrl accepted
-  /// that the system could not open after all (no browser or store application).
-  void SetOpenUrlFailedHandler(std::function<void(const std::string& url)> handler) {
-    open_url_failed_ = std::move(handler);
-  }
+  /// Text entry. The interface calls StartTextInput when a text field takes the keyboard (a
+  /// click or tap on it, or Enter on the focused field) and StopTextInput when it lets it go
+  /// (Enter, Escape, a touch elsewhere, the field hidden). A device then:
+  ///  - opens what types text: the system keyboard on a phone, the input method (IME) and its
+  ///    candidate window on a desktop; `field` is the field's rectangle in the engine's pixels
+  ///    (origin bottom left), so the keyboard or the candidates leave it in view;
+  ///  - while `Input::textEntry()` is on, feeds the keyboard to the input as text: committed text
+  ///    with `Input::FeedText` (a paste too: the device reads its clipboard on its paste shortcut),
+  ///    text being composed with `FeedComposition`, and Backspace, Delete, Left, Right, Home, End,
+  ///    Enter and Escape with `FeedTextKey`, and no game buttons or Escape key from the keyboard;
+  ///  - closes the keyboard or input method on StopTextInput.
+  /// Calls come in pairs; a second StartTextInput moves the rectangle. The null device ignores them.
+  virtual void StartTextInput(const Rect& /*field*/) {}
+  virtual void StopTextInput() {}
+
+  /// Puts a text on the system clipboard; false where there is none.
+  virtual bool SetClipboardText(std::string_view /*text*/) { return false; }
+
+  /// Raised (on the main thread, while the device pumps its events) with an address OpenUrl
+  /// accepted that the system could not open after all (no browser or store application started).
+  EventList<const std::string&> OnOpenUrlFailed;
 
  protected:
-  void ReportOpenUrlFailed(const std::string& url) {
-    if (open_url_failed_) open_url_failed_(url);
-  }
-
- private:
-  std::function<void(const std::string& url)> open_url_failed_;
+  void ReportOpenUrlFailed(const std::string& url) { OnOpenUrlFailed.Raise(url); }
 };
 
 }  // namespace vx

@@ -264,6 +264,7 @@ void Engine::RestoreClock(const GameTime::Clock& clock) {
 }
 
 void Engine::RunFrame(double real_delta_seconds) {
+  draw_this_frame_ = true;
   if (frame_source_) {
     const FrameSource source = frame_source_;  // the source may clear itself
     if (std::optional<double> recorded = source()) real_delta_seconds = *recorded;
@@ -304,8 +305,11 @@ void Engine::RunFrame(double real_delta_seconds) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLateUpdate();
 
   scheduler_.RunEndOfFrame();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
-  device().Render(*this);
+  if (draw_this_frame_) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+    device().Render(*this);
+  }
+  last_frame_drawn_ = draw_this_frame_;
 
   DestroyPending();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();

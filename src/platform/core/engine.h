@@ -14,6 +14,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine_system.h"
+#include "platform/core/event_list.h"
 #include "platform/core/game_object.h"
 #include "platform/core/game_time.h"
 #include "platform/core/scheduler.h"
@@ -107,6 +108,17 @@ class Engine {
   bool quitRequested() const { return quit_requested_; }
   int exitStatus() const { return exit_status_; }
 
+  /// The application's pause of the lifecycle: the page (or the app) hidden, then shown again.
+  /// The device tells it; the game pauses a level being played and the sound goes quiet.
+  void SetApplicationPaused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    OnApplicationPause.Raise(paused);
+  }
+  bool applicationPaused() const { return application_paused_; }
+  /// Raised with true when the application goes to the background, false when it comes back.
+  EventList<bool> OnApplicationPause;
+
   // --- the frame -------------------------------------------------------------------------------
   /// One frame: input, update, fixed steps (with physics), scheduler, late update,
   /// end-of-frame work, render, deferred destruction.
@@ -117,6 +129,11 @@ class Engine {
   using FrameSource = std::function<std::optional<double>()>;
   void SetFrameSource(FrameSource source) { frame_source_ = std::move(source); }
   bool HasFrameSource() const { return static_cast<bool>(frame_source_); }
+  /// This frame runs in full but is not drawn (the frame source may ask it: a replay watched
+  /// faster shows one frame in two or four). Every frame is drawn unless asked.
+  void SkipDrawingThisFrame() { draw_this_frame_ = false; }
+  /// Whether the last frame run was drawn (the window paces the frames it draws).
+  bool lastFrameDrawn() const { return last_frame_drawn_; }
   /// Components added while suspended wait to awake until the count is back to 0 (loaders
   /// build a whole tree, bind its settings, then wake it).
   void SuspendAwake() { ++awake_suspended_; }
@@ -181,7 +198,9 @@ class Engine {
   int awake_suspended_ = 0;
   bool in_teardown_ = false;
   bool quit_requested_ = false;
+  bool application_paused_ = false;
   FrameSource frame_source_;
+  bool draw_this_frame_ = true, last_frame_drawn_ = true;
   int exit_status_ = 0;
   Engine* previous_current_ = nullptr;
   std::uint64_t structure_version_ = 1;

@@ -18,6 +18,11 @@ namespace vx {
 namespace fs = std::filesystem;
 namespace {
 bool g_crash_before_rename = false;
+std::function<void(const fs::path&)> g_change_listener;
+
+void Changed(const fs::path& path) {
+  if (g_change_listener) g_change_listener(path);
+}
 
 bool WriteAndSync(const fs::path& path, std::string_view text) {
   // A new regular file every time: whatever a kill or someone else left under the temporary name
@@ -151,6 +156,7 @@ bool FileSystem::WriteTextAtomic(const fs::path& path, std::string_view text) {
     fs::remove(temp, ec);
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -168,6 +174,7 @@ std::optional<fs::path> FileSystem::SetAside(const fs::path& path, std::string_v
     return std::nullopt;
   }
   Log::Warning(std::string(why) + ": " + path.string() + " was kept aside as " + aside.string());
+  Changed(aside);
   return aside;
 }
 
@@ -202,5 +209,9 @@ bool FileSystem::CreateDirectories(const fs::path& path) {
 }
 
 void FileSystem::SimulateCrashBeforeRename(bool on) { g_crash_before_rename = on; }
+
+void FileSystem::SetChangeListener(std::function<void(const fs::path&)> listener) {
+  g_change_listener = std::move(listener);
+}
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class FileSystem {
   static int RemoveStaleTemporaries(const std::filesystem::path& folder, int max_depth = 4);
   static bool Exists(const std::filesystem::path& path);
   static bool CreateDirectories(const std::filesystem::path& path);
+
+  /// Told the path of every file the atomic writes and SetAside changed, after the change (a
+  /// browser's data folder copies them to its lasting storage from there). Empty: nobody.
+  static void SetChangeListener(std::function<void(const std::filesystem::path&)> listener);
 
   /// Test hook: when set, WriteTextAtomic stops after writing the temporary file and before the
   /// rename, as a crash there would, and returns false.

@@ -60,9 +60,7 @@ void SceneManager::Tick() {
       if (p.document.is_discarded()) return fail("Scenes/" + name + " is not valid JSON");
       p.op->progress = 0.3f;
       p.stage = 1;
-      // Read and built in one frame: the progress shown in between would be on screen for one
-      // frame only, and that frame was the load's third.
-      [[fallthrough]];
+      return;
     }
     case 1: {
       p.handle = next_handle_++;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_render_target.h"
@@ -152,6 +153,31 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(const FrameTarget& target, int 
     std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(stride * row), stride,
                 rows.begin() + static_cast<std::ptrdiff_t>(stride * (height - 1 - row)));
   return rows;
+}
+
+std::optional<Image> GlRenderer::Snapshot(Engine& engine, int screen_width, int screen_height, GlRenderTarget& scratch,
+                                          std::optional<Rect> pixels) {
+  if (screen_width <= 0 || !scratch.Resize(screen_width, screen_height)) {
+    Log::Warning("screen capture: no frame to capture");
+    return std::nullopt;
+  }
+  const FrameTarget target{scratch.framebuffer(), screen_width, screen_height};
+  RenderFrame(engine, target);
+  Rect r = pixels.value_or(Rect{0, 0, static_cast<float>(screen_width), static_cast<float>(screen_height)});
+  // Whole pixels, rounded toward zero, inside the frame.
+  int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
+  int w = std::min(static_cast<int>(r.width), screen_width - x), h = std::min(static_cast<int>(r.height), screen_height - y);
+  if (!(r.width == r.width) || w <= 0 || h <= 0) {
+    Log::Warning("screen capture: the rectangle holds no pixel of the screen");
+    return std::nullopt;
+  }
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.pixels = ReadPixels(target, x, y, w, h);
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return image;
 }
 
 }  // namespace vx

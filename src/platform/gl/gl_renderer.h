@@ -2,9 +2,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/codec/image.h"
+#include "platform/core/math.h"
 #include "platform/gl/gl_api.h"
 
 namespace vx {
@@ -41,6 +44,11 @@ class GlRenderer {
   void RenderFrame(Engine& engine, const FrameTarget& target);
   /// Reads the target's pixels (RGBA, rows top first) after a frame was drawn into it.
   std::vector<std::uint8_t> ReadPixels(const FrameTarget& target, int x, int y, int width, int height);
+  /// The engine's frame drawn again into `scratch` at the screen's size and read back as a
+  /// picture (rows top first, opaque), `pixels` clipped to the screen and rounded toward zero;
+  /// nullopt (warning) for an empty rectangle. Works at any moment between frames.
+  std::optional<Image> Snapshot(Engine& engine, int screen_width, int screen_height, GlRenderTarget& scratch,
+                                std::optional<Rect> pixels);
 
   /// What the last frame drew, for benchmarks and tests.
   struct Stats {

@@ -54,7 +54,7 @@ std::uint64_t Signature(const std::vector<Vec3>& vertices, const std::vector<int
   };
   mix(vertices.data(), vertices.size() * sizeof(Vec3));
   mix(indices.data(), indices.size() * sizeof(int));
-  return h ^ (vertices.size() << 32) ^ indices.size();
+  return h ^ (static_cast<std::uint64_t>(vertices.size()) << 32) ^ indices.size();
 }
 
 void PushQuad(std::vector<GlStreamMesh::Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Color& ca,

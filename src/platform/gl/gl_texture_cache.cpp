@@ -203,8 +203,7 @@ void GlTextureCache::Sweep(int scene) {
   const std::uint64_t idle =
       scene_changed_ != 0 && frame_ - scene_changed_ <= kIdleFrames ? kSceneSettleFrames : kIdleFrames;
   // Missing pictures stay listed (they hold no texture), so their warning is not repeated.
-  const size_t before = resources_.size();
-  std::erase_if(resources_, [this, idle](const auto& kv) {
+  const size_t dropped = std::erase_if(resources_, [this, idle](const auto& kv) {
     const ResourceEntry& r = kv.second;
     if (!r.entry.found || frame_ - r.lastUsed <= idle) return false;
     gl_.DeleteTextures(1, &r.entry.id);
@@ -212,7 +211,9 @@ void GlTextureCache::Sweep(int scene) {
   });
 #ifdef __GLIBC__
   // What the driver held for them goes back to the system now, not at the heap's next trim.
-  if (resources_.size() != before) malloc_trim(0);
+  if (dropped != 0) malloc_trim(0);
+#else
+  (void)dropped;
 #endif
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.texture.expired()) {

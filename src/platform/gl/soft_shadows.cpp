@@ -82,17 +82,26 @@ void SoftShadows::Build(std::vector<GlStreamMesh::Vertex>& solid, std::vector<Gl
       for (float y : {-0.5f, 0.5f})
         for (float x : {-0.5f, 0.5f})
           for (float z : {-0.5f, 0.5f}) outline.push_back(c.model.TransformPoint({x, y, z}));
-    } else {
+    } else if (c.kind == Kind::Cylinder) {
       constexpr int kSteps = 16;
       for (int i = 0; i < kSteps; ++i) {
         const float a = static_cast<float>(i) * 2 * kPi / kSteps;
         const float x = 0.5f * std::cos(a), z = 0.5f * std::sin(a);
-        if (c.kind == Kind::Cylinder) {
-          outline.push_back(c.model.TransformPoint({x, -0.5f, z}));
-          outline.push_back(c.model.TransformPoint({x, 0.5f, z}));
-        } else {
-          outline.push_back(c.model.TransformPoint({x, 0, z}));  // the ball's silhouette, roughly
-        }
+        outline.push_back(c.model.TransformPoint({x, -0.5f, z}));
+        outline.push_back(c.model.TransformPoint({x, 0.5f, z}));
+      }
+    } else {
+      // A ball's silhouette as the light sees it: the circle of its radius square to the light,
+      // whatever way the ball has turned (a ring of the ball's own turned with it, and a rolled
+      // ball threw a thin shard).
+      const Vec3 centre = c.model.TransformPoint({0, 0, 0});
+      const float radius = (c.model.TransformPoint({0.5f, 0, 0}) - centre).Length();
+      const Vec3 side = std::fabs(light_.y) < 0.99f ? Vec3::Cross(light_, {0, 1, 0}).Normalized() : Vec3{1, 0, 0};
+      const Vec3 up = Vec3::Cross(side, light_).Normalized();
+      constexpr int kSteps = 24;
+      for (int i = 0; i < kSteps; ++i) {
+        const float a = static_cast<float>(i) * 2 * kPi / kSteps;
+        outline.push_back(centre + side * (radius * std::cos(a)) + up * (radius * std::sin(a)));
       }
     }
     float bottom = outline.front().y, top = bottom;

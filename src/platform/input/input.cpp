@@ -8,7 +8,10 @@
 namespace vx {
 
 void Input::FeedTouch(TouchPhase phase, Vec2 position, int finger_id) {
-  if (Dropped()) return;
+  if (Dropped()) {
+    muted_queued_.push_back({phase, position, finger_id});  // for the controls over a replay
+    return;
+  }
   Record({InputEvent::Kind::Touch, static_cast<std::uint8_t>(phase), finger_id, position.x, position.y});
   queued_.push_back({phase, position, finger_id});
 }
@@ -20,7 +23,10 @@ void Input::FeedBackKey() {
 }
 
 void Input::FeedEscapeKey() {
-  if (Dropped()) return;
+  if (Dropped()) {
+    muted_escape_queued_ = true;
+    return;
+  }
   Record({InputEvent::Kind::Escape});
   escape_queued_ = true;
 }
@@ -40,6 +46,21 @@ void Input::FeedAxis(InputAxis axis, float value) {
   value = std::clamp(value, -1.0f, 1.0f);
   Record({InputEvent::Kind::Axis, static_cast<std::uint8_t>(axis), 0, value});
   axes_[static_cast<size_t>(axis)] = value;
+}
+
+void Input::FeedText(std::string_view utf8) {
+  if (Dropped() || utf8.empty()) return;
+  queued_text_.push_back({TextEvent::Kind::Text, std::string(utf8)});
+}
+
+void Input::FeedComposition(std::string_view utf8, int cursor) {
+  if (Dropped()) return;
+  queued_text_.push_back({TextEvent::Kind::Composition, std::string(utf8), TextKey::Enter, std::max(cursor, 0)});
+}
+
+void Input::FeedTextKey(TextKey key) {
+  if (Dropped() || key > TextKey::Escape) return;
+  queued_text_.push_back({TextEvent::Kind::Key, {}, key});
 }
 
 bool Input::AnyButtonPressed() const {
@@ -115,6 +136,46 @@ void Input::FeedOrientation(ScreenOrientation orientation) {
   orientation_ = orientation;
 }
 
+void Input::SetMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  // The device's own channel starts and ends empty.
+  muted_queued_.clear();
+  muted_touches_.clear();
+  muted_escape_queued_ = muted_escape_pressed_ = false;
+}
+
+void Input::BuildTouches(std::deque<Event>& queued, std::vector<Touch>& touches) {
+  // Fingers that ended last frame are gone; the others are stationary until an event moves them.
+  std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  std::vector<int> began_now;
+  while (!queued.empty()) {
+    Event e = queued.front();
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+    bool began_this_frame = std::find(began_now.begin(), began_now.end(), e.finger) != began_now.end();
+    if (e.phase == TouchPhase::Began) {
+      if (it != touches.end()) break;  // the finger is still down: the new contact waits a frame
+      touches.push_back({e.finger, e.position, {}, TouchPhase::Began});
+      began_now.push_back(e.finger);
+    } else if (it == touches.end()) {
+      // a move or end for a finger that never began is dropped
+    } else if (began_this_frame) {
+      // A contact shows where it began for one whole frame (a quick swipe must start on the ball it
+      // touched); its moves and its end arrive from the next frame on.
+      break;
+    } else {
+      it->deltaPosition = it->deltaPosition + (e.position - it->position);
+      it->position = e.position;
+      it->phase = e.phase == TouchPhase::Stationary ? TouchPhase::Moved : e.phase;
+    }
+    queued.pop_front();
+  }
+}
+
 void Input::OnFrameStart() {
   if (recorder_) {
     recorder_(engine_.time().unscaledDeltaTime(), fed_);
@@ -126,36 +187,12 @@ void Input::OnFrameStart() {
     if (queued_down_[i] && queued_up_[i]) held_[i] = false;  // pressed and let go within the frame
     queued_down_[i] = queued_up_[i] = false;
   }
-  // Fingers that ended last frame are gone; the others are stationary until an event moves them.
-  std::erase_if(touches_, [](const Touch& t) {
-    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-  });
-  for (auto& t : touches_) {
-    t.phase = TouchPhase::Stationary;
-    t.deltaPosition = {};
-  }
-  std::vector<int> began_now;
-  while (!queued_.empty()) {
-    Event e = queued_.front();
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
-    bool began_this_frame = std::find(began_now.begin(), began_now.end(), e.finger) != began_now.end();
-    if (e.phase == TouchPhase::Began) {
-      if (it != touches_.end()) break;  // the finger is still down: the new contact waits a frame
-      touches_.push_back({e.finger, e.position, {}, TouchPhase::Began});
-      began_now.push_back(e.finger);
-    } else if (it == touches_.end()) {
-      // a move or end for a finger that never began is dropped
-    } else if (began_this_frame) {
-      // A contact shows where it began for one whole frame (a quick swipe must start on the ball it
-      // touched); its moves and its end arrive from the next frame on.
-      break;
-    } else {
-      it->deltaPosition = it->deltaPosition + (e.position - it->position);
-      it->position = e.position;
-      it->phase = e.phase == TouchPhase::Stationary ? TouchPhase::Moved : e.phase;
-    }
-    queued_.pop_front();
-  }
+  BuildTouches(queued_, touches_);
+  BuildTouches(muted_queued_, muted_touches_);
+  muted_escape_pressed_ = muted_escape_queued_;
+  muted_escape_queued_ = false;
+  text_events_.swap(queued_text_);
+  queued_text_.clear();
   back_pressed_ = back_queued_;
   back_queued_ = false;
   escape_pressed_ = escape_queued_;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/engine_system.h"
@@ -29,6 +31,23 @@ enum class InputButton : std::uint8_t {
 };
 /// Analog controls of a game controller: the left stick (-1 to 1, up is +1) and a trigger (0 to 1).
 enum class InputAxis : std::uint8_t { AimX, AimY, Strength, kCount };
+
+/// The keys that edit a text field while one has the keyboard (see Input::SetTextEntry).
+enum class TextKey : std::uint8_t { Backspace, Delete, Left, Right, Home, End, Enter, Escape };
+
+/// What the keyboard did to the text field that has it, in the order it happened.
+struct TextEvent {
+  enum class Kind : std::uint8_t {
+    Text,         ///< committed text: typed, composed and confirmed, or pasted (UTF-8)
+    Composition,  ///< text an input method is composing, not yet committed ("" when it ends)
+    Key           ///< an editing key
+  };
+  Kind kind = Kind::Text;
+  std::string text;
+  TextKey key = TextKey::Enter;
+  int cursor = 0;  ///< the caret inside a composition, in code points
+  bool operator==(const TextEvent&) const = default;
+};
 
 /// One event as a device fed it, before it became this frame's state: what a replay records and
 /// feeds back.
@@ -106,6 +125,21 @@ class Input : public EngineSystem {
   int controllerCount() const { return controllers_; }
   void SetControllerCount(int count) { controllers_ = count; }
 
+  // --- text entry ---
+  /// Set by the interface while a text field has the keyboard. Devices read it: while it is on,
+  /// the keyboard types (FeedText, FeedComposition, FeedTextKey) instead of feeding the game's
+  /// buttons and the Escape key, so Space, the numbers and the arrows go to the field, not to play.
+  void SetTextEntry(bool on) { text_entry_ = on; }
+  bool textEntry() const { return text_entry_; }
+  /// Committed text (typed, composed and confirmed, or pasted), UTF-8.
+  void FeedText(std::string_view utf8);
+  /// The text an input method is composing and its caret ("" when the composition ends).
+  void FeedComposition(std::string_view utf8, int cursor);
+  void FeedTextKey(TextKey key);
+  /// What the keyboard did in this frame, in order. Typing is not recorded for replays: it
+  /// never reaches play.
+  const std::vector<TextEvent>& TextEvents() const { return text_events_; }
+
   // --- recording and playing back ---
   /// Called at the start of every frame with the frame's real duration and the events fed since
   /// the last frame, before they are applied (an empty function stops recording).
@@ -118,8 +152,13 @@ class Input : public EngineSystem {
   void Feed(const InputEvent& event);
   /// While muted the device's touches, keys and buttons are dropped (a replay watched in the
   /// running game gets only the recorded ones through Feed); the screen size still follows it.
-  void SetMuted(bool muted) { muted_ = muted; }
+  /// The device's touches and Escape go to a channel of their own meanwhile, which only the
+  /// controls over the replay read (GetMutedTouches, MutedEscapePressed).
+  void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  /// While muted: this frame's touches of the device itself (the recorded ones are GetTouches).
+  const std::vector<Touch>& GetMutedTouches() const { return muted_touches_; }
+  bool MutedEscapePressed() const { return muted_escape_pressed_; }
 
   /// Builds this frame's state from the fed events, first in every frame.
   void OnFrameStart() override;
@@ -131,6 +170,8 @@ class Input : public EngineSystem {
     int finger;
   };
   static size_t Index(InputButton b) { return static_cast<size_t>(b); }
+  /// One frame of a channel's touches from its queued events (see the class comment).
+  static void BuildTouches(std::deque<Event>& queued, std::vector<Touch>& touches);
   void Record(const InputEvent& event) {
     if (recorder_) fed_.push_back(event);
   }
@@ -147,7 +188,12 @@ class Input : public EngineSystem {
   std::vector<Touch> touches_;
   bool back_queued_ = false, back_pressed_ = false;
   bool escape_queued_ = false, escape_pressed_ = false;
+  std::deque<Event> muted_queued_;
+  std::vector<Touch> muted_touches_;
+  bool muted_escape_queued_ = false, muted_escape_pressed_ = false;
   bool mouse_down_ = false;
+  bool text_entry_ = false;
+  std::vector<TextEvent> queued_text_, text_events_;
   int width_ = 768, height_ = 1024;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   bool screen_changed_ = false;

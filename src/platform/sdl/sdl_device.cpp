@@ -66,6 +66,9 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
 void SdlDevice::Opened() {
   // Game controllers (plugged in now or later) arrive as events; without the subsystem the
   // keyboard and the mouse still play.
+  // SDL starts a desktop's text input with its video: the keys are play's until a text field
+  // asks for them (StartTextInput), and an input method must not take them meanwhile.
+  SDL_StopTextInput();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("no game controllers: ") + SDL_GetError());
   Log::Info("window: " + screen_->window().description());
@@ -168,13 +171,26 @@ bool SdlDevice::OpenUrl(std::string_view url) {
 bool SdlDevice::Share(const ShareRequest& request) {
   if (share_sheet_ && share_sheet_(request)) return true;
   const std::string text = request.subject.empty() ? request.text : request.subject + "\n" + request.text;
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    Log::Warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
-    return false;
-  }
+  if (!SetClipboardText(text)) return false;
   Log::Info("share: text copied to the clipboard" +
             (request.image.empty() ? std::string() : "; picture at " + request.image.string()));
   return true;
+}
+
+void SdlDevice::StartTextInput(const Rect& field) {
+  int r[4];
+  mapper_.ToWindowRect(field, r);
+  SDL_Rect rect{r[0], r[1], r[2], r[3]};
+  SDL_SetTextInputRect(&rect);
+  SDL_StartTextInput();
+}
+
+void SdlDevice::StopTextInput() { SDL_StopTextInput(); }
+
+bool SdlDevice::SetClipboardText(std::string_view text) {
+  if (SDL_SetClipboardText(std::string(text).c_str()) == 0) return true;
+  Log::Warning(std::string("the clipboard refused the text: ") + SDL_GetError());
+  return false;
 }
 
 bool SdlDevice::SetFullScreen(bool on) {
@@ -222,7 +238,8 @@ int SdlDevice::RunMainLoop() {
     delta = std::round(delta * 1e6) / 1e6;
     last = now;
     engine_->RunFrame(delta);
-    if (!screen_ || !screen_->window().vsync()) {
+    // Frames left undrawn (a replay watched faster) go straight on: only drawn ones are paced.
+    if ((!screen_ || !screen_->window().vsync()) && engine_->lastFrameDrawn()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
       double rest = 1.0 / 60.0 - spent;
       // A delayed call due before the next frame would run up to a frame late: the next frame

@@ -43,6 +43,11 @@ class SdlDevice : public Device {
   /// There is no share sheet on the desktop: the text goes to the clipboard instead.
   bool Share(const ShareRequest& request) override;
   bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
+  /// SDL's text input (the system keyboard on a phone, the input method on the desktop), its
+  /// candidate window placed at the field.
+  void StartTextInput(const Rect& field) override;
+  void StopTextInput() override;
+  bool SetClipboardText(std::string_view text) override;
   void Render(Engine& engine) override;
   bool CanRender() const override { return true; }
   bool CanSetFullScreen() const override { return true; }

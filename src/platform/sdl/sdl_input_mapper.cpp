@@ -133,7 +133,67 @@ int SdlInputMapper::FingerFor(std::int64_t sdl_finger, bool create) {
   return id;
 }
 
+void SdlInputMapper::ToWindowRect(const Rect& pixels, int out[4]) const {
+  const float sx = static_cast<float>(window_w_) / static_cast<float>(pixel_w_);
+  const float sy = static_cast<float>(window_h_) / static_cast<float>(pixel_h_);
+  out[0] = static_cast<int>(std::lround(pixels.x * sx));
+  out[1] = static_cast<int>(std::lround((static_cast<float>(pixel_h_) - pixels.y - pixels.height) * sy));
+  out[2] = static_cast<int>(std::lround(pixels.width * sx));
+  out[3] = static_cast<int>(std::lround(pixels.height * sy));
+}
+
+// The keyboard while a text field has it: text, compositions and editing keys, nothing for play.
+SdlInputMapper::Result SdlInputMapper::HandleTyping(const SDL_Event& event, Input& input) {
+  if (event.type == SDL_TEXTINPUT) {
+    input.FeedText(event.text.text);
+    return Result::Handled;
+  }
+  if (event.type == SDL_TEXTEDITING) {
+    input.FeedComposition(event.edit.text, event.edit.start);
+    return Result::Handled;
+  }
+  // SDL_KEYDOWN, repeats included: a held Backspace or arrow goes on editing.
+  const SDL_Keysym& key = event.key.keysym;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0, shift = (key.mod & KMOD_SHIFT) != 0;
+  if ((ctrl && key.sym == SDLK_v) || (shift && key.sym == SDLK_INSERT)) {
+    std::string text;
+    if (clipboard_) {
+      text = clipboard_();
+    } else if (char* clip = SDL_GetClipboardText()) {
+      text = clip;
+      SDL_free(clip);
+    }
+    // One line: a pasted line break would end nothing and show as a box.
+    for (char& c : text)
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    input.FeedText(text);
+    return Result::Handled;
+  }
+  switch (key.sym) {
+    case SDLK_BACKSPACE: input.FeedTextKey(TextKey::Backspace); return Result::Handled;
+    case SDLK_DELETE:
+    case SDLK_KP_PERIOD: input.FeedTextKey(TextKey::Delete); return Result::Handled;
+    case SDLK_LEFT: input.FeedTextKey(TextKey::Left); return Result::Handled;
+    case SDLK_RIGHT: input.FeedTextKey(TextKey::Right); return Result::Handled;
+    case SDLK_HOME: input.FeedTextKey(TextKey::Home); return Result::Handled;
+    case SDLK_END: input.FeedTextKey(TextKey::End); return Result::Handled;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: input.FeedTextKey(TextKey::Enter); return Result::Handled;
+    case SDLK_ESCAPE: input.FeedTextKey(TextKey::Escape); return Result::Handled;
+    case SDLK_AC_BACK: input.FeedBackKey(); return Result::Handled;  // the phone's back key stays the back key
+    case SDLK_TAB:
+      if (event.key.repeat != 0) return Result::Ignored;
+      input.FeedButton(shift ? InputButton::Previous : InputButton::Next, true);  // leaves the field
+      return Result::Handled;
+    default: return Result::Ignored;  // its text, if any, comes as SDL_TEXTINPUT
+  }
+}
+
 SdlInputMapper::Result SdlInputMapper::Handle(const SDL_Event& event, Input& input) {
+  if (event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING || (event.type == SDL_KEYDOWN && input.textEntry())) {
+    if (!input.textEntry()) return Result::Ignored;  // text from before the field let the keyboard go
+    return HandleTyping(event, input);
+  }
   switch (event.type) {
     case SDL_QUIT:
       return Result::Quit;

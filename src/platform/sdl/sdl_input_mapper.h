@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "platform/core/math.h"
 
@@ -19,6 +21,10 @@ class Input;
 /// Enter, Tab (with Shift: back), + and - or Page Up and Down, P, 1 to 4; a controller's d-pad, A,
 /// B (the back key), Start, shoulders, left stick and right trigger. Controllers are opened as
 /// they are plugged in and closed, with their buttons let go, when they are pulled out.
+/// While a text field has the keyboard (Input::textEntry), the keyboard types instead: SDL's text
+/// and editing (input method) events become text and compositions, Backspace, Delete, the
+/// arrows, Home, End, Enter and Escape edit (held keys repeat), Ctrl+V and Shift+Insert paste
+/// the clipboard's text, and no other key reaches the game.
 class SdlInputMapper {
  public:
   SdlInputMapper() = default;
@@ -37,6 +43,11 @@ class SdlInputMapper {
   /// Stick positions nearer the centre than this count as the centre.
   static constexpr float kStickDeadZone = 0.2f;
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  /// Where a paste comes from (the system clipboard unless set).
+  void SetClipboardReader(std::function<std::string()> reader) { clipboard_ = std::move(reader); }
+  /// Engine pixels (origin bottom left) as a window rectangle in points (origin top left), for
+  /// the input method's candidate window: x, y, width, height.
+  void ToWindowRect(const Rect& pixels, int out[4]) const;
 
  private:
   Vec2 FromWindowPoint(int x, int y) const;
@@ -44,10 +55,12 @@ class SdlInputMapper {
   int FingerFor(std::int64_t sdl_finger, bool create);
   void ControllerAdded(int device_index, Input& input);
   void ControllerRemoved(std::int32_t instance, Input& input);
+  Result HandleTyping(const SDL_Event& event, Input& input);
 
   int window_w_ = 1, window_h_ = 1, pixel_w_ = 1, pixel_h_ = 1;
   std::map<std::int64_t, int> fingers_;
   std::map<std::int32_t, void*> controllers_;  // SDL_GameController by joystick instance
+  std::function<std::string()> clipboard_;
 };
 
 }  // namespace vx

@@ -54,28 +54,8 @@ void SdlScreen::Render(Engine& engine) {
 void SdlScreen::Finish() { window_->gl().Finish(); }
 
 std::optional<Image> SdlScreen::Snapshot(Engine& engine, std::optional<Rect> pixels) {
-  FrameTarget screen = ScreenTarget(engine);
-  if (screen.width <= 0 || !capture_->Resize(screen.width, screen.height)) {
-    Log::Warning("screen capture: no frame to capture");
-    return std::nullopt;
-  }
-  const FrameTarget target{capture_->framebuffer(), screen.width, screen.height};
-  renderer_->RenderFrame(engine, target);
-  Rect r = pixels.value_or(Rect{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)});
-  // Whole pixels, rounded toward zero, inside the frame.
-  int x = std::max(0, static_cast<int>(r.x)), y = std::max(0, static_cast<int>(r.y));
-  int w = std::min(static_cast<int>(r.width), screen.width - x), h = std::min(static_cast<int>(r.height), screen.height - y);
-  if (!(r.width == r.width) || w <= 0 || h <= 0) {
-    Log::Warning("screen capture: the rectangle holds no pixel of the screen");
-    return std::nullopt;
-  }
-  Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels = renderer_->ReadPixels(target, x, y, w, h);
-  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-  window_->gl().BindFramebuffer(GL_FRAMEBUFFER, 0);
-  return image;
+  const FrameTarget screen = ScreenTarget(engine);
+  return renderer_->Snapshot(engine, screen.width, screen.height, *capture_, pixels);
 }
 
 bool SdlScreen::Capture(Engine& engine, const std::filesystem::path& file, std::optional<Rect> pixels) {

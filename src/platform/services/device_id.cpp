@@ -1,12 +1,9 @@
 #include "platform/services/device_id.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
 #include <random>
 
 #include "platform/codec/hex_text.h"
+#include "platform/codec/secure_random.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
@@ -14,20 +11,13 @@ namespace vx {
 namespace {
 
 std::string RandomBytes(size_t count) {
-  std::string bytes(count, '\0');
-  size_t filled = 0;
-  while (filled < count) {
-    ssize_t n = ::getrandom(bytes.data() + filled, count - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // Kernels without getrandom: the library's source still reads the system's entropy.
-      Log::Warning(std::string("getrandom failed (") + std::strerror(errno) + "), using std::random_device");
-      std::random_device device;
-      for (; filled < count; ++filled) bytes[filled] = static_cast<char>(device() & 0xff);
-      break;
-    }
-    filled += static_cast<size_t>(n);
-  }
+  std::string bytes = SecureRandom::Bytes(count);
+  if (bytes.size() == count) return bytes;
+  // No secure generator: the library's source still reads the system's entropy.
+  Log::Warning("no secure random bytes; using std::random_device");
+  std::random_device device;
+  bytes.assign(count, '\0');
+  for (char& b : bytes) b = static_cast<char>(device() & 0xff);
   return bytes;
 }
 

@@ -72,6 +72,8 @@ class HttpClient {
   struct Request;
   RequestId Start(std::string_view url, const std::string* body, std::string_view header_line, Callback callback);
   static void Release(Request& request, void* multi);
+  /// The web build's fetch lands here with each answer (the request is its user data).
+  static void Arrived(void* fetch);
 
   HttpOptions options_;
   void* multi_ = nullptr;  // CURLM*

@@ -1,3 +1,4 @@
+#include "platform/core/number_text.h"
 #include "platform/services/preferences.h"
 
 #include <algorithm>
@@ -14,20 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string FloatText(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc()) return std::to_string(value);
-  return std::string(buf, end);
-}
-
 // The double whose shortest text is the float's, so the file shows 0.1 and not 0.10000000149.
-double FloatForFile(float value) {
-  std::string text = FloatText(value);
-  double out = value;
-  std::from_chars(text.data(), text.data() + text.size(), out);
-  return out;
-}
+double FloatForFile(float value) { return NumberText::ParseDouble(NumberText::Format(value)).value_or(value); }
 
 }  // namespace
 
@@ -213,7 +202,7 @@ void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
 
 void Preferences::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
-    Log::Warning("preference \"" + std::string(key) + "\" was not changed: " + FloatText(value) +
+    Log::Warning("preference \"" + std::string(key) + "\" was not changed: " + NumberText::Format(value) +
                  " is not a finite number");
     return;
   }
@@ -239,7 +228,7 @@ std::optional<std::string> Preferences::GetText(std::string_view key) const {
   const Value* v = Find(key);
   if (v == nullptr) return std::nullopt;
   if (const auto* i = std::get_if<int>(v)) return std::to_string(*i);
-  if (const auto* f = std::get_if<float>(v)) return FloatText(*f);
+  if (const auto* f = std::get_if<float>(v)) return NumberText::Format(*f);
   return std::get<std::string>(*v);
 }
 

@@ -19,6 +19,7 @@ void Canvas::Bind(FieldBinder& b) {
   b.Field("scaleFactor", constant_scale_);
   b.Field("viewport", viewport_);
   b.Field("camera", camera_);
+  b.Field("overlay", overlay_);
   // Bad values fall back to the defaults: a broken file must not give a zero-sized canvas.
   if (!(reference_.x > 0 && reference_.y > 0)) {
     Log::Warning("Canvas on " + gameObject().Path() + ": referenceResolution must be positive; using 768 x 1024");

@@ -39,6 +39,10 @@ class Canvas : public Component {
   /// The part of the screen the canvas covers: x, y, width, height from 0 to 1.
   Rect viewport() const { return viewport_; }
   void SetViewport(Rect normalized);
+  /// An overlay over a watched replay (data field "overlay"): while the input is muted it alone
+  /// takes the device's touches, and the replay's recorded touches pass it by.
+  bool overlay() const { return overlay_; }
+  void SetOverlay(bool on) { overlay_ = on; }
   /// The camera object the canvas renders with (for the renderer; null: over the whole screen).
   GameObject* cameraObject() const { return camera_.get(); }
   void SetCameraObject(GameObject* camera) { camera_ = camera; }
@@ -62,6 +66,7 @@ class Canvas : public Component {
   float constant_scale_ = 1;
   Rect viewport_{0, 0, 1, 1};
   Ref<GameObject> camera_;
+  bool overlay_ = false;
 };
 
 }  // namespace vx

@@ -32,17 +32,25 @@ std::vector<Selectable*> FocusNavigator::Candidates() {
   UiSystem& ui = engine_.System<UiSystem>();
   const Input& input = engine_.System<Input>();
   const Rect screen{0, 0, static_cast<float>(input.screenWidth()), static_cast<float>(input.screenHeight())};
+  PanelService* panels = engine_.FindSystem<PanelService>();
   std::vector<Selectable*> all;
   for (Selectable* s : engine_.FindObjectsOfType<Selectable>()) {
     if (!s->IsInteractable() || !ui.IsShown(s->gameObject())) continue;
     const Rect r = ui.ScreenRectOf(s->gameObject());
     if (r.width <= 1 || r.height <= 1 || !screen.Contains(r.Center())) continue;
+    // Nothing under a panel's backdrop is for the keys either, as it is not for the finger.
+    if (panels != nullptr && panels->IsCoveredByPanel(s->gameObject())) continue;
     all.push_back(s);
   }
   // The topmost panel that has controls holds the focus (a dialog over the menu, the pause menu
   // over the playing panel); without panels, every control on screen.
-  if (PanelService* panels = engine_.FindSystem<PanelService>()) {
+  if (panels != nullptr) {
     std::vector<Panel*> shown = panels->VisiblePanels();
+    std::stable_sort(shown.begin(), shown.end(), [&ui](Panel* a, Panel* b) {
+      const UiNode* na = ui.NodeOf(a->gameObject());
+      const UiNode* nb = ui.NodeOf(b->gameObject());
+      return (na ? na->drawIndex : -1) < (nb ? nb->drawIndex : -1);  // drawn last: on top
+    });
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
       std::vector<Selectable*> in;
       for (Selectable* s : all)
@@ -85,6 +93,9 @@ void FocusNavigator::OnUpdate() {
       visible_ = true;
     else
       Move(next ? 1 : -1);
+    // Tab out of a text field ends its edit.
+    UiSystem& ui = engine_.System<UiSystem>();
+    if (InputField* field = ui.focusedField(); field != nullptr && field != focused_.get()) ui.SetFocusedField(nullptr);
   } else if (!arrows_claimed_) {
     const bool left = input.ButtonPressed(InputButton::Left), right = input.ButtonPressed(InputButton::Right);
     const bool up = input.ButtonPressed(InputButton::Up), down = input.ButtonPressed(InputButton::Down);

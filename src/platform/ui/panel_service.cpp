@@ -7,9 +7,11 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/panel_button.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_graphic.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_text.h"
 
@@ -62,6 +64,7 @@ void PanelService::Begin(Panel& panel, bool show) {
   Panel::State s = panel.state_;
   if (show) {
     if (s == Panel::State::Showing || s == Panel::State::Visible) return;
+    BringToFront(panel);
     if (s == Panel::State::Hidden) {
       panel.base_scale_ = panel.transform().localScale();
       panel.progress_ = 0;
@@ -164,6 +167,49 @@ bool PanelService::HidePanel(Panel& panel) {
   std::erase_if(history_, [](const Step& s) { return s.shown.empty(); });
   Begin(panel, false);
   return true;
+}
+
+void PanelService::BringToFront(Panel& panel) {
+  // The panel shown last is drawn over the others of its canvas (and so takes their touches):
+  // it and its holders move to the end of their siblings, up to the canvas.
+  for (Transform* t = &panel.transform(); t->parent() != nullptr; t = t->parent()) {
+    const auto& siblings = t->parent()->children();
+    if (!siblings.empty() && siblings.back() != t) t->SetSiblingIndex(siblings.size() - 1);
+    if (t->parent()->gameObject().GetComponent<Canvas>() != nullptr) break;
+  }
+  engine_.System<UiSystem>().MarkDirty();
+}
+
+Panel* PanelService::TopmostPanel() {
+  UiSystem& ui = engine_.System<UiSystem>();
+  Panel* top = nullptr;
+  int top_index = -1;
+  for (Panel* p : VisiblePanels()) {
+    const UiNode* node = ui.NodeOf(p->gameObject());
+    const int index = node ? node->drawIndex : -1;
+    if (index >= top_index) {
+      top = p;
+      top_index = index;
+    }
+  }
+  return top;
+}
+
+bool PanelService::IsCoveredByPanel(const GameObject& object) {
+  UiSystem& ui = engine_.System<UiSystem>();
+  const UiNode* node = ui.NodeOf(object);
+  if (node == nullptr) return false;
+  for (Panel* p : VisiblePanels()) {
+    bool inside = false;
+    for (const Transform* t = &object.transform(); t != nullptr && !inside; t = t->parent())
+      inside = &t->gameObject() == &p->gameObject();
+    if (inside) continue;
+    bool backdrop = false;
+    for (UiGraphic* g : p->gameObject().GetComponents<UiGraphic>()) backdrop = backdrop || (g->enabled() && g->raycastTarget());
+    const UiNode* panel_node = ui.NodeOf(p->gameObject());
+    if (backdrop && panel_node != nullptr && panel_node->drawIndex > node->drawIndex) return true;
+  }
+  return false;
 }
 
 std::vector<Panel*> PanelService::VisiblePanels() const {

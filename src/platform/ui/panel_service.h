@@ -60,6 +60,13 @@ class PanelService : public EngineSystem {
   Panel* FindPanel(std::string_view name, std::string_view category) const;
   /// The visible panels (showing or shown, not notices), in the order they were shown.
   std::vector<Panel*> VisiblePanels() const;
+  /// The visible panel drawn on top of the others (the higher canvas, then the later one in its
+  /// canvas: a panel comes to the front of its canvas when it starts to show), or null. It is the
+  /// one Escape and the keys' focus belong to.
+  Panel* TopmostPanel();
+  /// True when a visible panel drawn above the object (not one it is in) has a backdrop, a
+  /// graphic of its own that takes touches: nothing below such a panel is for the player to use.
+  bool IsCoveredByPanel(const GameObject& object);
   bool IsPanelVisible(std::string_view name, std::string_view category) const;
   /// One navigation step: hides, then shows, and remembers the step for the back key.
   void Navigate(const std::vector<std::string>& hide, const std::vector<std::string>& show, std::string_view category);
@@ -124,6 +131,7 @@ class PanelService : public EngineSystem {
   void OnObjectDestroyed(GameObject& object) override;
 
  private:
+  void BringToFront(Panel& panel);
   struct Step {
     std::vector<Ref<Panel>> shown;
     std::vector<Ref<Panel>> hidden;

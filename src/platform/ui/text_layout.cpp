@@ -118,6 +118,14 @@ void BreakParagraph(const std::vector<StyledChar>& chars, size_t begin, size_t e
 
 }  // namespace
 
+float TextLayout::MeasureWidth(std::string_view text, const TextStyle& style_in) {
+  TextStyle style = style_in;
+  if (!std::isfinite(style.size) || style.size <= 0) style.size = 14;
+  Measurer m(style);
+  std::vector<StyledChar> chars = Parse(text, style.richText);
+  return m.Width(chars, 0, chars.size());
+}
+
 TextLayout TextLayout::Build(std::string_view text, const TextStyle& style_in, Vec2 box) {
   TextLayout layout;
   layout.style = style_in;

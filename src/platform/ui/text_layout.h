@@ -48,6 +48,8 @@ class TextLayout {
 
   /// Lays out UTF-8 text in a box of the given size (a box width of 0 or less never wraps).
   static TextLayout Build(std::string_view text, const TextStyle& style, Vec2 box);
+  /// The width of one line of text in this style, its trailing spaces included (a caret's place).
+  static float MeasureWidth(std::string_view text, const TextStyle& style);
   /// The text with the rich-text tags it understands removed.
   static std::string StripTags(std::string_view text);
   /// Every line's text joined with '\n' (tags removed), as the player reads it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object_path.h"
@@ -118,6 +119,7 @@ void UiSystem::AddTree(GameObject& o, int parent) {
     e.grid = EnabledComponent<GridLayoutGroup>(o);
     e.slider = EnabledComponent<Slider>(o);
     e.button = EnabledComponent<Button>(o);
+    e.field = EnabledComponent<InputField>(o);
     e.selectables = o.GetComponents<Selectable>();
     e.hitTarget = EnabledComponent<Selectable>(o) != nullptr || e.scroll != nullptr;
     for (UiGraphic* g : o.GetComponents<UiGraphic>()) {
@@ -182,9 +184,12 @@ void UiSystem::Rebuild() {
       entry.panelAlpha = panel->alpha();
       entry.panelState = static_cast<int>(panel->state());
     }
+    if (node.active) {
+      node.drawIndex = static_cast<int>(order_.size());
+      order_.push_back(root);
+    }
     nodes_[root] = node;
     placed_[root] = 1;
-    if (node.active) order_.push_back(root);
     Frame frame{{px.x, px.y}, node.pixelsPerUnit, node.size, px, node.alpha, node.blocked, node.appearing, node.active, canvas};
     for (size_t child = root + 1; child < entry.end; child = entries_[child].end) Place(child, frame);
   }
@@ -277,8 +282,11 @@ void UiSystem::Place(size_t index, const Frame& parent) {
       if (RectTransform* viewport = scroll->viewport()) viewports_.insert(viewport);
     }
     if (rt && viewports_.count(rt)) child_clip = Intersect(child_clip, node.screen);
+    // A text field's text scrolls sideways inside it.
+    if (rt && entry.field) child_clip = Intersect(child_clip, node.screen);
     if (GridLayoutGroup* grid = entry.grid) grid->Arrange(node.size);
     if (Slider* slider = entry.slider) slider->UpdateVisuals();
+    node.drawIndex = static_cast<int>(order_.size());
     order_.push_back(index);
   }
   nodes_[index] = node;
@@ -376,12 +384,19 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
 
 // --- hit testing -------------------------------------------------------------------------------
 
-GameObject* UiSystem::HitTest(Vec2 p) {
+GameObject* UiSystem::HitTest(Vec2 p) { return Hit(p, false); }
+
+GameObject* UiSystem::HitTestOverlay(Vec2 p) { return Hit(p, true); }
+
+GameObject* UiSystem::Hit(Vec2 p, bool overlay) {
   EnsureLayout();
+  const bool muted = engine_.System<Input>().muted();
   for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
     const Entry& entry = entries_[*it];
     const UiNode& node = nodes_[*it];
     if (!node.active || node.blocked || !node.screen.Contains(p) || !node.clip.Contains(p)) continue;
+    const bool on_overlay = node.canvas != nullptr && node.canvas->overlay();
+    if (overlay ? !on_overlay : (on_overlay && muted)) continue;
     bool target = entry.hitTarget;
     for (const auto& graphic : entry.graphics)
       if (graphic.first->enabled() && graphic.first->raycastTarget()) target = true;
@@ -407,28 +422,27 @@ Selectable* UiSystem::InteractableAt(Vec2 p) {
   return s && s->IsInteractable() ? s : nullptr;
 }
 
-void UiSystem::HandleTouches() {
-  const std::vector<Touch> touches = engine_.System<Input>().GetTouches();  // a copy: handlers may feed input
+void UiSystem::HandleTouches(const std::vector<Touch>& touches, std::vector<Press>& presses, bool overlay) {
   for (const Touch& t : touches) {
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.finger == t.fingerId; });
+    auto press = std::find_if(presses.begin(), presses.end(), [&](const Press& p) { return p.finger == t.fingerId; });
     switch (t.phase) {
       case TouchPhase::Began: {
-        if (press != presses_.end()) {
+        if (press != presses.end()) {
           if (Selectable* old = press->target.get()) old->pressed_ = false;
-          presses_.erase(press);
+          presses.erase(press);
         }
         Press p;
         p.finger = t.fingerId;
         p.start = p.last = t.position;
-        GameObject* hit = HitTest(t.position);
+        GameObject* hit = Hit(t.position, overlay);
         Selectable* target = HandlerOf(hit);
         if (target && !target->IsInteractable()) target = nullptr;  // the touch stops there, unused
-        if (InputField* field = focused_field_.get(); field && field != target) SetFocusedField(nullptr);
+        if (InputField* field = focused_field_.get(); !overlay && field && field != target) SetFocusedField(nullptr);
         p.target = target;
         p.scroll = ScrollOf(hit);
         if (hit)
           if (const UiNode* n = NodeOf(*hit)) p.threshold = kDragThresholdUnits * std::abs(n->pixelsPerUnit.y);
-        presses_.push_back(p);
+        presses.push_back(p);
         if (target) {
           target->pressed_ = true;
           target->OnPointerDown(t.position);
@@ -436,7 +450,7 @@ void UiSystem::HandleTouches() {
         break;
       }
       case TouchPhase::Moved: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Vec2 delta = t.position - press->last;
         press->last = t.position;
         Selectable* target = press->target.get();
@@ -456,14 +470,14 @@ void UiSystem::HandleTouches() {
       case TouchPhase::Stationary: break;
       case TouchPhase::Ended:
       case TouchPhase::Canceled: {
-        if (press == presses_.end()) break;
+        if (press == presses.end()) break;
         Press p = *press;
-        presses_.erase(press);
+        presses.erase(press);
         Selectable* target = p.target.get();
         if (!target) break;
         target->pressed_ = false;
         if (t.phase == TouchPhase::Ended && !p.dragging && target->IsInteractable() &&
-            HandlerOf(HitTest(t.position)) == target)
+            HandlerOf(Hit(t.position, overlay)) == target)
           target->OnClick();
         MarkDirty();
         break;
@@ -478,7 +492,45 @@ void UiSystem::SetFocusedField(InputField* field) {
   InputField* previous = focused_field_.get();
   if (previous == field) return;
   focused_field_ = field;
-  if (previous) previous->EndEdit();
+  if (previous) previous->Unfocused();
+  if (focused_field_.get() != field) return;  // the previous field's end of edit moved the focus on
+  Input& input = engine_.System<Input>();
+  if (field != nullptr) {
+    field->Focused();
+    input.SetTextEntry(true);
+    text_entry_open_ = true;
+    engine_.device().StartTextInput(ScreenRectOf(field->gameObject()));
+  } else {
+    CloseTextEntry();
+  }
+}
+
+void UiSystem::CloseTextEntry() {
+  engine_.System<Input>().SetTextEntry(false);
+  if (!text_entry_open_) return;
+  text_entry_open_ = false;
+  engine_.device().StopTextInput();
+}
+
+void UiSystem::HandleTyping() {
+  InputField* field = focused_field_.get();
+  if (field != nullptr && !(field->IsInteractable() && IsUsable(field->gameObject()))) {
+    SetFocusedField(nullptr);  // hidden, in a panel on its way out, or no longer usable
+    field = nullptr;
+  }
+  if (field == nullptr) {
+    if (text_entry_open_) CloseTextEntry();  // the field went with its scene
+    return;
+  }
+  const std::vector<TextEvent> events = engine_.System<Input>().TextEvents();  // a copy: edits report to the game
+  for (const TextEvent& e : events) {
+    if (focused_field_.get() != field) break;  // Enter or Escape ended the edit
+    switch (e.kind) {
+      case TextEvent::Kind::Text: field->Insert(e.text); break;
+      case TextEvent::Kind::Composition: field->SetComposition(e.text, e.cursor); break;
+      case TextEvent::Kind::Key: field->HandleKey(e.key); break;
+    }
+  }
 }
 
 // --- actions -----------------------------------------------------------------------------------
@@ -531,7 +583,19 @@ void UiSystem::OnInput() {
   // Scales and panel fades change without telling anyone: looked at before the touches are read.
   if (AnimatedInputsMoved()) dirty_ = true;
   EnsureLayout();
-  HandleTouches();
+  Input& input = engine_.System<Input>();
+  const std::vector<Touch> touches = input.GetTouches();  // copies: handlers may feed input
+  HandleTouches(touches, presses_, false);
+  if (input.muted()) {
+    const std::vector<Touch> own = input.GetMutedTouches();
+    HandleTouches(own, overlay_presses_, true);
+  } else if (!overlay_presses_.empty()) {
+    // The watch ended under a finger: its press goes with it.
+    for (Press& p : overlay_presses_)
+      if (Selectable* s = p.target.get()) s->pressed_ = false;
+    overlay_presses_.clear();
+  }
+  HandleTyping();
 }
 
 void UiSystem::OnLateUpdate() {

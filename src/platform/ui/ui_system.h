@@ -41,6 +41,7 @@ struct UiNode {
   bool active = false;     ///< active in the hierarchy, on an enabled canvas
   bool blocked = false;    ///< inside a panel on its way out: not hit
   bool appearing = false;  ///< inside a panel that is fading in (shown, even at alpha 0)
+  int drawIndex = -1;      ///< place in the drawing order (later on top); -1 when not drawn
   const Canvas* canvas = nullptr;
 };
 
@@ -97,15 +98,22 @@ class UiSystem : public EngineSystem {
 
   // --- hit testing -------------------------------------------------------------------------
   /// The topmost object a touch at this pixel stops on (a graphic that is a raycast target, a
-  /// button, toggle, slider, field or scroll view), topmost canvas first; null for none.
+  /// button, toggle, slider, field or scroll view), topmost canvas first; null for none. While the
+  /// input is muted (a replay watched), overlay canvases are left out: their touches are the
+  /// device's own (HitTestOverlay).
   GameObject* HitTest(Vec2 screen_point);
+  /// The same on the overlay canvases only (the controls over a watched replay).
+  GameObject* HitTestOverlay(Vec2 screen_point);
   /// The element a touch on that object uses: the nearest enabled Selectable at or above it.
   static Selectable* HandlerOf(GameObject* hit);
   /// The interactable element a touch there would use (null when none or not interactable).
   Selectable* InteractableAt(Vec2 screen_point);
 
   /// The text field the keyboard types into (the last one tapped), or null. Focusing another one,
-  /// or a touch anywhere else, ends the edit of the previous one.
+  /// or a touch anywhere else, ends the edit of the previous one. While a field has the keyboard
+  /// the input is in text entry (Input::SetTextEntry) and the device's text input is open
+  /// (Device::StartTextInput, with the field's rectangle); each frame the keyboard's text, input
+  /// method compositions and editing keys go to the field. A field hidden or gone lets it go.
   InputField* focusedField() const;
   void SetFocusedField(InputField* field);
 
@@ -144,6 +152,7 @@ class UiSystem : public EngineSystem {
     GridLayoutGroup* grid = nullptr;
     Slider* slider = nullptr;
     Button* button = nullptr;
+    InputField* field = nullptr;  // an enabled text field: its text is clipped to it
     bool hitTarget = false;     // an enabled Selectable or ScrollRect stops touches here
     std::vector<Selectable*> selectables;
     std::vector<std::pair<UiGraphic*, int>> graphics;  // with their UiDrawItem::Kind
@@ -167,7 +176,10 @@ class UiSystem : public EngineSystem {
   bool AnimatedInputsMoved() const;
   void Place(size_t index, const Frame& parent);
   void ClearResults();
-  void HandleTouches();
+  void HandleTouches(const std::vector<struct Touch>& touches, std::vector<Press>& presses, bool overlay);
+  GameObject* Hit(Vec2 p, bool overlay);
+  void HandleTyping();
+  void CloseTextEntry();
   static ScrollRect* ScrollOf(GameObject* hit);
 
   Engine& engine_;
@@ -184,8 +196,9 @@ class UiSystem : public EngineSystem {
   std::vector<char> placed_;    // laid out already in this layout pass
   std::unordered_map<const RectTransform*, ScrollRect*> content_scroll_;
   std::unordered_set<const RectTransform*> viewports_;
-  std::vector<Press> presses_;
+  std::vector<Press> presses_, overlay_presses_;
   Ref<InputField> focused_field_;
+  bool text_entry_open_ = false;  // the device's text input was started and not yet stopped
   std::map<std::string, Action, std::less<>> actions_;
 };
 

@@ -36,6 +36,15 @@ void EpisodeTheme::LateUpdate() {
   shown_episode_ = episode;
 }
 
+bool EpisodeTheme::ShowEpisodeLook(int episode) {
+  LateUpdate();  // the table's own look first, so that it does not come back over this one
+  GameObject* table = themed_table_.get();
+  if (table == nullptr) return false;
+  Apply(*table, ForEpisode(episode));
+  shown_episode_ = episode;
+  return true;
+}
+
 void EpisodeTheme::Apply(GameObject& table, const Palette& palette) {
   for (MeshRenderer* renderer : table.GetComponentsInChildren<MeshRenderer>(true)) {
     if (renderer->materialPath == "Materials/Felt") renderer->SetMaterial(Tinted(renderer->material(), palette.felt));

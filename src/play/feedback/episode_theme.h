@@ -25,6 +25,9 @@ class EpisodeTheme : public Component {
   void LateUpdate() override;
   /// The episode whose palette the current table shows (0 before any).
   int ShownEpisode() const { return shown_episode_; }
+  /// Shows another episode's look on the current table (pictures in one look, tools/element_icons.py);
+  /// false while no table has started.
+  bool ShowEpisodeLook(int episode);
 
  private:
   void Apply(GameObject& table, const Palette& palette);

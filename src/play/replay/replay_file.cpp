@@ -12,6 +12,15 @@
 namespace vx {
 namespace {
 
+// std::bit_cast, which the web build's C++ library (LLVM 14) does not have yet.
+template <class To, class From>
+To BitsOf(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 std::uint64_t Checksum(std::string_view bytes) {
   std::uint64_t h = 1469598103934665603ull;
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
@@ -42,7 +51,7 @@ class Writer {
   void Signed(std::int64_t v) { Varint(ZigZag(v)); }
   template <class T>
   void Raw(T v) {
-    auto bits = std::bit_cast<std::array<char, sizeof(T)>>(v);
+    auto bits = BitsOf<std::array<char, sizeof(T)>>(v);
     if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
     out.append(bits.data(), bits.size());
   }
@@ -80,7 +89,7 @@ class Reader {
     std::array<char, sizeof(T)> bits;
     std::memcpy(bits.data(), in_.data() + pos_, sizeof(T));
     if constexpr (std::endian::native == std::endian::big) std::reverse(bits.begin(), bits.end());
-    v = std::bit_cast<T>(bits);
+    v = BitsOf<T>(bits);
     pos_ += sizeof(T);
     return true;
   }
@@ -118,7 +127,7 @@ std::string ReplayFile::Encode(const Replay& r, std::uint16_t version) {
   std::int64_t previous_us = 0;
   for (const ReplayFrame& f : r.frames) {
     const auto us = Microseconds(f.seconds);
-    if (std::bit_cast<std::uint64_t>(f.seconds) == std::bit_cast<std::uint64_t>(previous)) {
+    if (BitsOf<std::uint64_t>(f.seconds) == BitsOf<std::uint64_t>(previous)) {
       w.Varint(0);
     } else if (us && *us != previous_us) {
       w.Varint(ZigZag(*us - previous_us) << 1);

@@ -8,7 +8,13 @@
 #include "play/game_controller.h"
 #include "play/menu_controller.h"
 #include "play/replay/replay.h"
+#include "play/replay/replay_controls.h"
 #include "play/replay/replay_recorder.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefab_library.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/panel_service.h"
+#include "play/ball_controller.h"
 
 namespace vx {
 
@@ -47,34 +53,111 @@ bool ReplayWatch::Start(const Replay& replay) {
   game->SetWatchingReplay(true);
   engine_.System<Input>().SetMuted(true);
   engine_.SetFrameSource([this] { return NextFrame(); });
+  speed_ = 1;
+  skipping_ = true;  // until the first shot
+  stop_requested_ = stopped_ = false;
+  release_loading_.Reset();
+  release_menu_.Reset();
+  release_setup_.Reset();
+  undrawn_ = 0;
+  shot_ = Subscription(BallController::EventShot, [this] { skipping_ = false; });
+  ShowControls(true);
   return true;
+}
+
+void ReplayWatch::SetSpeed(int speed) {
+  for (int s : kSpeeds)
+    if (s == speed) speed_ = speed;
+}
+
+void ReplayWatch::Stop() {
+  if (player_ != nullptr) stop_requested_ = true;
 }
 
 std::optional<double> ReplayWatch::NextFrame() {
   if (player_ == nullptr) return std::nullopt;
-  if (std::optional<double> seconds = player_->NextFrame()) return seconds;
+  if (stop_requested_) {
+    Finish();
+    return std::nullopt;
+  }
+  if (std::optional<double> seconds = player_->NextFrame()) {
+    Pace();
+    return seconds;
+  }
   Finish();
   return std::nullopt;
 }
 
+void ReplayWatch::Pace() {
+  // Which of the recorded frames are drawn; every one of them runs.
+  ++undrawn_;
+  if (undrawn_ < (skipping_ ? kSkipDrawEvery : speed_)) {
+    engine_.SkipDrawingThisFrame();
+    return;
+  }
+  undrawn_ = 0;
+}
+
+void ReplayWatch::ShowControls(bool on) {
+  if (on && !controls_) {
+    // Kept across scenes: the watch loads the level again after it shows them.
+    controls_ = engine_.System<PrefabLibrary>().Instantiate(kControlsPrefab);
+    if (GameObject* made = controls_.get()) engine_.KeepAcrossSceneLoads(made);
+  }
+  if (GameObject* controls = controls_.get()) {
+    controls->SetActive(on);
+    if (auto* c = controls->GetComponentInChildren<ReplayControls>(true); c && on) c->Attach(*this);
+  }
+}
+
 void ReplayWatch::Finish() {
+  stopped_ = stop_requested_;
+  stop_requested_ = false;
+  skipping_ = false;
+  shot_.Reset();
+  ShowControls(false);
   outcome_ = player_->outcome();
   message_ = player_->message();
+  const size_t played = player_->framesPlayed();
   player_.reset();  // gives the movers' seed setting back
   engine_.System<Input>().SetMuted(false);
   engine_.System<ReplayRecorder>().SetEnabled(true);
   GameManager* game = GameManager::Instance();
-  if (game != nullptr) game->SetWatchingReplay(false);
-  if (outcome_ == ReplayPlayer::Outcome::Reproduced) {
+  if (game != nullptr && !stopped_) game->SetWatchingReplay(false);
+  if (game != nullptr && stopped_) {
+    // Stopped, a win the recording had already scored may still complete (its 1.2 s wait runs
+    // in real time): it must keep the player's own result, so the game stays watching until the
+    // player goes on from the dialog.
+    auto release = [this] {
+      if (player_ != nullptr) return;  // a new watch holds it now
+      if (GameManager* g = GameManager::Instance()) g->SetWatchingReplay(false);
+      release_loading_.Reset();
+      release_menu_.Reset();
+      release_setup_.Reset();
+    };
+    release_loading_ = Subscription(GameManager::OnLoadingStarted, release);
+    release_menu_ = Subscription(GameManager::OnMainMenuEvent, release);
+    release_setup_ = Subscription(GameManager::OnLevelIsReadyForSetupEvent, release);  // played again
+  }
+  if (outcome_ == ReplayPlayer::Outcome::Reproduced && !stopped_) {
     Log::Info("replay: watched: " + message_);
     return;
   }
-  Log::Warning("replay: the watched play went another way: " + message_);
-  // The win did not come again: the level is stopped where it is and the dialog comes back.
+  if (stopped_) {
+    message_ = "stopped by the player after " + std::to_string(played) + " of the recorded frames";
+    Log::Info("replay: the watch was stopped");
+  } else {
+    Log::Warning("replay: the watched play went another way: " + message_);
+  }
+  // Stopped, or the win did not come again: the level is frozen where it is, whatever the
+  // recording had open is put away, and the dialog comes back.
   GameController* gc = GameController::Instance();
   MenuController* hud = MenuController::Instance();
-  if (gc != nullptr && hud != nullptr && !gc->IsLevelFinished()) {
+  if (gc != nullptr && hud != nullptr && (stopped_ || !gc->IsLevelFinished())) {
     engine_.time().SetTimeScale(0);
+    if (PanelService* panels = engine_.FindSystem<PanelService>())
+      for (Panel* panel : panels->VisiblePanels())
+        if (panel->panelName() != "Background") panels->HidePanel(*panel);
     hud->ShowLevelCompletedMsgPanel(gc->CurrentLevel(), gc->HitsMode());
   }
 }

@@ -4,11 +4,18 @@
 // taking its recorded duration (Engine::SetFrameSource) while the device's own touches and keys
 // are muted. Nothing of the watched win is stored; at its end the completed dialog shows the
 // player's result as it was. It is the LevelWatch of the completed dialog while it exists.
+// The frames before the first shot (the help pages, the player's wait) go by undrawn, and later
+// ones are drawn one in `speed` (1, 2 or 4): the same frames, sooner. Its controls
+// (Prefabs/UI/ReplayControls, ReplayControls) say it is a replay and offer the speeds and Stop;
+// any watch started with Start shows them.
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine_system.h"
+#include "platform/core/event_list.h"
+#include "platform/core/object.h"
 #include "play/level_watch.h"
 #include "play/replay/replay_player.h"
 
@@ -28,16 +35,38 @@ class ReplayWatch : public EngineSystem, public LevelWatch {
   /// Starts watching the recorder's last play.
   bool WatchLastPlay() override;
   bool IsWatching() const { return player_ != nullptr; }
+  /// The speeds a watch plays at: one recorded frame drawn in 1, 2 or 4.
+  static constexpr int kSpeeds[] = {1, 2, 4};
+  static constexpr std::string_view kControlsPrefab = "Prefabs/UI/ReplayControls";
+  /// While the frames before the first shot go by, one in this many is drawn, so that the window
+  /// shows the watch under way (the others run as fast as the machine goes).
+  static constexpr int kSkipDrawEvery = 30;
+  void SetSpeed(int speed);
+  int speed() const { return speed_; }
+  /// True while the frames before the first shot go by undrawn.
+  bool skipping() const { return skipping_; }
+  /// Ends the watch before the next frame: the level is frozen where it got to and the completed
+  /// dialog comes back with the player's result.
+  void Stop();
+  /// The last watch was ended by Stop.
+  bool stopped() const { return stopped_; }
   /// How the last watch ended (Running until one has), and why, in a sentence.
   ReplayPlayer::Outcome outcome() const { return outcome_; }
   const std::string& message() const { return message_; }
 
  private:
   std::optional<double> NextFrame();
+  void Pace();
   void Finish();
+  void ShowControls(bool on);
 
   Engine& engine_;
   std::unique_ptr<ReplayPlayer> player_;
+  int speed_ = 1;
+  bool skipping_ = false, stop_requested_ = false, stopped_ = false;
+  int undrawn_ = 0;
+  Subscription shot_, release_loading_, release_menu_, release_setup_;
+  Ref<GameObject> controls_;
   ReplayPlayer::Outcome outcome_ = ReplayPlayer::Outcome::Running;
   std::string message_;
 };

@@ -63,6 +63,8 @@ TEST(DesCipherTest, RefusesBadLengthsPaddingAndKeys) {
   EXPECT_FALSE(log.Warnings().empty());
 }
 
+// OpenSSL's provider, in a process of its own (the web build has neither OpenSSL nor death tests).
+#if GTEST_HAS_DEATH_TEST
 TEST(DesCipherTest, FailsCleanlyWhenTheLegacyProviderIsMissing) {
   // A fresh process: the providers are loaded once per process.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -75,6 +77,7 @@ TEST(DesCipherTest, FailsCleanlyWhenTheLegacyProviderIsMissing) {
       },
       ::testing::ExitedWithCode(0), "legacy provider could not be loaded");
 }
+#endif
 
 }  // namespace
 }  // namespace vx

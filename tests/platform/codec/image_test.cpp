@@ -206,5 +206,22 @@ TEST(ImageTest, AnInconsistentPictureIsNotSaved) {
   EXPECT_FALSE(log.Warnings().empty());
 }
 
+TEST(ImageTest, CutToCircleKeepsTheMiddleSquareRoundWithASoftRim) {
+  // A 40 x 20 picture: its middle 20 x 20 square, from x 10, becomes a disc.
+  Image wide = Image::Filled(40, 20, 0x00FF00FF);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) wide.pixels[(static_cast<size_t>(y) * 40 + static_cast<size_t>(x)) * 4] = 255;  // red left band
+  const Image round = wide.CutToCircle();
+  ASSERT_EQ(round.width, 20);
+  ASSERT_EQ(round.height, 20);
+  EXPECT_EQ(round.PixelAt(10, 10), 0x00FF00FFu) << "the middle, whole and from the middle square";
+  EXPECT_EQ(round.PixelAt(0, 0) & 0xFF, 0u) << "a corner is see-through";
+  EXPECT_EQ(round.PixelAt(19, 0) & 0xFF, 0u);
+  const std::uint32_t rim = round.PixelAt(0, 10) & 0xFF;  // the rim, half covered
+  EXPECT_GT(rim, 0u);
+  EXPECT_LT(rim, 255u);
+  EXPECT_EQ(Image{}.CutToCircle().width, 0) << "nothing from nothing";
+}
+
 }  // namespace
 }  // namespace vx

@@ -38,5 +38,31 @@ TEST(UrlTextTest, Base64UrlUsesTheUrlAlphabetWithoutPadding) {
     EXPECT_EQ(UrlText::Base64Url(c.bytes), c.text) << c.text;
 }
 
+TEST(UrlTextTest, LoopbackAddressesAreEveryNameAndAddressOfThisMachine) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://localhost:8470/vdx/", true},
+      {"http://LocalHost/vdx/", true},
+      {"http://localhost.:80/", true},
+      {"http://game.localhost:8080/vdx/", true},
+      {"http://127.0.0.1:8470/vdx/", true},
+      {"http://127.45.6.200/vdx/", true},
+      {"https://user:secret@127.0.0.1:8470/vdx/", true},
+      {"http://[::1]:8470/vdx/", true},
+      {"http://[0:0:0:0:0:0:0:1]/vdx/", true},
+      {"http://[::ffff:127.0.0.1]:8470/", true},
+      {"http://128.0.0.1:8470/vdx/", false},
+      {"http://126.255.255.255/", false},
+      {"http://127.0.0.1.example.org/vdx/", false},
+      {"http://example.org/127.0.0.1/localhost", false},
+      {"http://notlocalhost/", false},
+      {"http://[::2]:8470/", false},
+      {"http://[::1/", false},
+      {"127.0.0.1:8470", false},  // no scheme: not an address the game asks
+      {"", false},
+  };
+  for (const auto& [url, loopback] : cases) EXPECT_EQ(UrlText::IsLoopback(url), loopback) << url;
+  EXPECT_EQ(UrlText::Host("https://user@Games.Example.org:443/vdx/?a=b"), "games.example.org");
+}
+
 }  // namespace
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_context.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/panel_service.h"
@@ -52,6 +53,25 @@ TEST_F(UiCommandsTest, TapPressesAndReleasesThroughTheHitTesting) {
   EXPECT_EQ(plays, 1);
   Run("tap PlayButtonText");  // the caption: its button is what the finger uses
   EXPECT_EQ(plays, 2);
+}
+
+TEST_F(UiCommandsTest, ReachAnswersThePointATapUsesWithoutTouching) {
+  json answer = Run("reach PlayButton");
+  ASSERT_EQ(answer["ok"], true) << answer.dump();
+  EXPECT_EQ(answer["path"], "UI/MainMenu/PlayButton");
+  const Rect r = Get<RectTransform>("PlayButton")->screenRect();
+  EXPECT_FLOAT_EQ(answer["screen"][0].get<float>(), r.Center().x);
+  EXPECT_FLOAT_EQ(answer["screen"][1].get<float>(), r.Center().y);
+  EXPECT_EQ(plays, 0);
+  // A finger touching that point presses the button, as the console's own tap does.
+  Input& input = engine.System<Input>();
+  input.FeedTouch(TouchPhase::Began, r.Center(), 5);
+  Frames(1);
+  input.FeedTouch(TouchPhase::Ended, r.Center(), 5);
+  Frames(1);
+  EXPECT_EQ(plays, 1);
+  EXPECT_NE(Run("reach QuitButton")["error"].get<std::string>().find("is not interactable"), std::string::npos);
+  EXPECT_NE(Run("reach Help1/CloseButton")["error"].get<std::string>().find("is hidden"), std::string::npos);
 }
 
 TEST_F(UiCommandsTest, TapRefusesWhatAFingerCannotUse) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -110,6 +111,50 @@ TEST_F(SystemLauncherRunTest, AnOpenerThatFailsSoonIsReportedWithItsAddress) {
         << opener;
     EXPECT_TRUE(launcher.TakeFailures().empty()) << "told once";
   }
+}
+
+TEST(SystemLauncherTest, TheBrowserVariableComesFirstThenXdgOpenThenTheKnownBrowsers) {
+  using Openers = std::vector<SystemLauncher::Opener>;
+  // Commands separated by ':', words by spaces (no quoting); empty commands and doubled spaces
+  // are skipped.
+  Openers expected = {{"chromium", "--no-sandbox"}, {"/opt/browser", "--new", "%s"}, {"xdg-open"}};
+  for (const std::string& known : SystemLauncher::KnownBrowsers()) expected.push_back({known});
+  EXPECT_EQ(SystemLauncher::DesktopOpeners("chromium  --no-sandbox::/opt/browser --new %s:"), expected);
+  expected.erase(expected.begin(), expected.begin() + 2);
+  EXPECT_EQ(SystemLauncher::DesktopOpeners(nullptr), expected);
+  EXPECT_EQ(SystemLauncher::DesktopOpeners(""), expected);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), SystemLauncher::Opener{"firefox"}), expected.end());
+}
+
+TEST_F(SystemLauncherRunTest, AnOpenerThatCannotStartOrFailsSoonHandsTheAddressToTheNext) {
+  // Missing, then failing (as xdg-open with no browser, or Chromium run as root without
+  // --no-sandbox), then the one that opens: it gets the address where its "%s" is.
+  SystemLauncher launcher({{(dir / "no-such-browser").string()}, {"false"}, {opener.string(), "--new-window", "<%s>", "100%%"}});
+  ASSERT_TRUE(launcher.Open("https://example.org/sign-in?state=1"));
+  // The device polls once a frame; a failed opener is followed by the next one at a poll.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!FileSystem::Exists(args) && std::chrono::steady_clock::now() < deadline) {
+    launcher.ReapFinished();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(WaitForArgs(), "--new-window\n<https://example.org/sign-in?state=1>\n100%\n");
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (launcher.ReapFinished() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(launcher.TakeFailures().empty()) << "the last opener opened it";
+
+  // Every opener failing: the address is told as not opened, once.
+  SystemLauncher hopeless({{"false"}, {(dir / "no-such-browser").string()}, {"false"}});
+  test::LogCapture log;
+  ASSERT_TRUE(hopeless.Open("https://example.org/page"));
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> failures;
+  while (failures.empty() && std::chrono::steady_clock::now() < deadline) {
+    failures = hopeless.TakeFailures();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(failures, std::vector<std::string>{"https://example.org/page"});
+  EXPECT_TRUE(log.Contains("BROWSER")) << "the log says how to choose a browser";
 }
 
 }  // namespace

@@ -234,8 +234,7 @@ TEST_F(ReplayProgramTest, ALevelWonWithKeysPlaysBackFromTheKeys) {
     game.Ask("advance 3");
     ASSERT_EQ(game.Ask("tap Help1/CloseButton")["ok"], true);
     game.Ask("advance 1");
-    ASSERT_EQ(game.Ask("button up down 0.125")["ok"], true);
-    game.Ask("button up up");
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(game.Ask("button up tap")["ok"], true);  // four steps up
     ASSERT_EQ(game.Ask("button shoot tap")["ok"], true);
     game.Ask("advance 5");
     ASSERT_EQ(game.Ask("play")["finished"], true);
