@@ -150,10 +150,10 @@ class Transaction {
   bool done_ = false;
 };
 
-// Every write waits for the group being committed: under hundreds of busy request threads a fair
-// share of the cores would starve the thread that commits it, so that thread runs at a higher
-// priority while it commits (granted to root or with CAP_SYS_NICE; otherwise, found once, it
-// stays at the normal one).
+// A write committed alone on its request thread holds the writer connection that the writes
+// arriving meanwhile wait for: under hundreds of busy request threads a fair share of the cores
+// would starve it, so that thread runs at a higher priority while it commits (granted to root or
+// with CAP_SYS_NICE; otherwise, found once, it stays at the normal one).
 class RaisedPriority {
  public:
   RaisedPriority() {
@@ -181,57 +181,85 @@ class RaisedPriority {
 }  // namespace
 
 struct SqliteStore::Impl {
-  // One write waiting for its group's commit. Its fields are guarded by `queue_mutex`.
+  // One write waiting for its commit. Its fields are guarded by `queue_mutex`.
   // (A mutex and condition variables rather than semaphores: libstdc++'s semaphore spins with
   // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
     std::function<void(Connection&)> work;
     std::exception_ptr error;
-    std::condition_variable cv;  // told when the job is done, or when it leads the next group
+    std::condition_variable cv;  // told when the job is done
     bool done = false;
   };
 
   std::string path;
   std::unique_ptr<Connection> writer;
   std::mutex queue_mutex;
-  std::deque<WriteJob*> queue;  // the group being committed first, then the writes waiting
+  std::condition_variable queue_ready;  // the writer thread waits here for writes or the end
+  std::deque<WriteJob*> queue;          // writes waiting for the writer thread
+  bool committing = false;              // a group (or a write alone) is being committed
+  bool stopping = false;
+  std::thread writer_thread;
 
-  // Group commit without a writer thread: the write at the front of the queue leads. It takes
-  // every write queued behind it (up to kBatch) into one transaction on the writer connection,
-  // each in a savepoint of its own so that a failing one is undone alone, commits, tells each
-  // write of the group that it is done and hands the lead to the next write queued. A write that
-  // finds the queue empty commits itself on its own thread: at a player's pace, where a group
-  // holds one write, nothing is handed over (a writer thread cost two thread switches a write,
-  // twice the CPU of a write under full load). Returns once the write's group is committed.
+  // A write that finds the writer connection idle and nobody waiting commits alone, on its own
+  // thread: at a player's pace that is nearly every write, and nothing is handed to another
+  // thread and back. Otherwise it queues for the writer thread, which takes every write waiting
+  // (up to kBatch) into one transaction, each in a savepoint of its own so that a failing one is
+  // undone alone (group commit). The one chain every write waits for, commit after commit, stays
+  // on the writer thread and its raised priority: handing the next group to a request thread
+  // would put a wake-up at the normal priority, behind every busy request, between two commits.
+  // Returns once the write is committed.
   void Write(std::function<void(Connection&)> work) {
     WriteJob job;
     job.work = std::move(work);
     std::unique_lock lock(queue_mutex);
-    queue.push_back(&job);
-    job.cv.wait(lock, [&] { return job.done || queue.front() == &job; });
-    if (!job.done) Lead(lock);
+    if (!committing && queue.empty()) {
+      committing = true;
+      lock.unlock();
+      {
+        RaisedPriority raised;
+        std::vector<WriteJob*> alone{&job};
+        Commit(alone);
+      }
+      lock.lock();
+      committing = false;
+      if (!queue.empty()) queue_ready.notify_one();  // writes that came meanwhile
+    } else {
+      queue.push_back(&job);
+      queue_ready.notify_one();
+      job.cv.wait(lock, [&] { return job.done; });
+    }
+    lock.unlock();
     if (job.error) std::rethrow_exception(job.error);
   }
 
-  // Commits the group at the front of the queue, which starts with the caller's own job.
-  void Lead(std::unique_lock<std::mutex>& lock) {
+  void WriterLoop() {
+    // Every queued write waits for this one thread: under hundreds of busy request threads a
+    // fair share of the cores starves it, so it asks for a higher priority (granted to root or
+    // with CAP_SYS_NICE; otherwise it runs at the normal one).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     constexpr size_t kBatch = 256;
-    const size_t count = std::min(queue.size(), kBatch);
-    std::vector<WriteJob*> batch(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
-    lock.unlock();
-    {
-      RaisedPriority raised;
+    std::vector<WriteJob*> batch;
+    std::unique_lock lock(queue_mutex);
+    for (;;) {
+      queue_ready.wait(lock, [&] { return (!queue.empty() && !committing) || (stopping && queue.empty()); });
+      if (queue.empty()) return;  // stopping, and every queued write is done
+      while (!queue.empty() && batch.size() < kBatch) {
+        batch.push_back(queue.front());
+        queue.pop_front();
+      }
+      committing = true;
+      lock.unlock();
       Commit(batch);
+      lock.lock();
+      committing = false;
+      // Told under the lock: a waiter, whose stack holds its job, cannot return and destroy it
+      // before the notification is done.
+      for (WriteJob* job : batch) {
+        job->done = true;
+        job->cv.notify_one();
+      }
+      batch.clear();
     }
-    lock.lock();
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(count));
-    // Told under the lock: a waiter, whose stack holds its job, cannot return and destroy it
-    // before the notification is done.
-    for (WriteJob* job : batch) {
-      job->done = true;
-      if (job != batch.front()) job->cv.notify_one();
-    }
-    if (!queue.empty()) queue.front()->cv.notify_one();
   }
 
   void Commit(const std::vector<WriteJob*>& batch) {
@@ -318,10 +346,17 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
+  impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
-// Every write has returned by now (each one waits for its own commit).
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(impl_->queue_mutex);
+    impl_->stopping = true;
+  }
+  impl_->queue_ready.notify_one();
+  impl_->writer_thread.join();
+}
 
 void SqliteStore::SaveUser(const std::string& id, const std::string& name, const std::string& email) {
   impl_->Write([&](Connection& db) {
