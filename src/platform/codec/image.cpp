@@ -110,7 +110,9 @@ std::optional<Image> Image::Decode(std::string_view bytes, int halvings) {
   return image;
 }
 
-Image Image::Halved() const {
+Image Image::Halved() const { return HalfOf(pixels.data(), width, height); }
+
+Image Image::HalfOf(const std::uint8_t* rgba, int width, int height) {
   Image half;
   half.width = std::max(1, width / 2);
   half.height = std::max(1, height / 2);
@@ -120,7 +122,7 @@ Image Image::Halved() const {
     for (int x = 0; x < half.width; ++x) {
       const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
       for (int c = 0; c < 4; ++c) {
-        auto at = [&](int px, int py) { return pixels[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+        auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * width + px) * 4 + c]; };
         const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
         half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
       }

@@ -31,6 +31,8 @@ class Image {
   /// The picture at half its size, each side halved and rounded down (at least 1), each pixel the
   /// mean of up to four: as a mipmap level is made.
   Image Halved() const;
+  /// The same for RGBA pixels held elsewhere (`width` * `height` * 4 bytes), read in place.
+  static Image HalfOf(const std::uint8_t* rgba, int width, int height);
 
   /// True when the size is positive and the pixel buffer matches it.
   bool IsValid() const;

@@ -92,11 +92,7 @@ GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
 Image GlTextureCache::Halved(const Image& image) { return image.Halved(); }
 
 Image GlTextureCache::Halved(const std::uint8_t* rgba, int width, int height) {
-  Image whole;
-  whole.width = width;
-  whole.height = height;
-  whole.pixels.assign(rgba, rgba + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  return whole.Halved();
+  return Image::HalfOf(rgba, width, height);  // read in place: no copy of the level beside the driver's
 }
 
 int GlTextureCache::SkipFor(int width, int height, const DrawnSize& drawn_size) {
