@@ -4,9 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -150,34 +147,6 @@ class Transaction {
   bool done_ = false;
 };
 
-// A write committed alone on its request thread holds the writer connection that the writes
-// arriving meanwhile wait for: under hundreds of busy request threads a fair share of the cores
-// would starve it, so that thread runs at a higher priority while it commits (granted to root or
-// with CAP_SYS_NICE; otherwise, found once, it stays at the normal one).
-class RaisedPriority {
- public:
-  RaisedPriority() {
-    if (!allowed_.load(std::memory_order_relaxed)) return;
-    tid_ = static_cast<id_t>(gettid());
-    errno = 0;
-    previous_ = getpriority(PRIO_PROCESS, tid_);
-    raised_ = errno == 0 && previous_ > kCommitting && setpriority(PRIO_PROCESS, tid_, kCommitting) == 0;
-    if (!raised_ && errno == EPERM) allowed_.store(false, std::memory_order_relaxed);
-  }
-  ~RaisedPriority() {
-    if (raised_) setpriority(PRIO_PROCESS, tid_, previous_);
-  }
-  RaisedPriority(const RaisedPriority&) = delete;
-  RaisedPriority& operator=(const RaisedPriority&) = delete;
-
- private:
-  static constexpr int kCommitting = -10;
-  static inline std::atomic<bool> allowed_{true};
-  id_t tid_ = 0;
-  int previous_ = 0;
-  bool raised_ = false;
-};
-
 }  // namespace
 
 struct SqliteStore::Impl {
@@ -215,11 +184,11 @@ struct SqliteStore::Impl {
     if (!committing && queue.empty()) {
       committing = true;
       lock.unlock();
-      {
-        RaisedPriority raised;
-        std::vector<WriteJob*> alone{&job};
-        Commit(alone);
-      }
+      // At the request thread's own priority: raising and lowering it costs two system calls
+      // that take the scheduler's lock, a few per cent of a write at a player's pace, and only
+      // writes that arrive during this one commit wait for it.
+      std::vector<WriteJob*> alone{&job};
+      Commit(alone);
       lock.lock();
       committing = false;
       if (!queue.empty()) queue_ready.notify_one();  // writes that came meanwhile
