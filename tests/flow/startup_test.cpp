@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "platform/services/services.h"
 #include "platform/services/system_language.h"
 #include "platform/ui/slider.h"
+#include "support/closed_port.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
 
@@ -75,6 +77,7 @@ TEST_F(StartupTest, OfflineStartReachesTheMainMenuAfterTheBypass) {
   ASSERT_NE(MusicManager::Instance(), nullptr);
   EXPECT_TRUE(MusicManager::Instance()->IsMainMenuMode());
   EXPECT_EQ(Sounds().front(), "MenuMusic");
+  ASSERT_TRUE(AwaitAnswers()) << "a ping to the unreachable server never ended";
   EXPECT_EQ(store().ScheduledPings(), 2);
 }
 
@@ -109,25 +112,53 @@ TEST_F(StartupTest, BackKeyQuits) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
-class LocalhostStartupTest : public StartupTest {
- protected:
-  static Settings Local() {
-    Settings s = TestSettings();
-    s.game_server_url = "http://localhost:9/vdx/";
-    s.config_host = "http://127.0.0.1:9";  // never asked
-    return s;
+// A game server on a local address that refuses, and a configuration host that counts what it is
+// asked (it refuses too, as a host that is down would).
+struct WithLocalAddresses {
+  WithLocalAddresses() {
+    config_.routes().Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
+      ++config_requests_;
+      res.status = 503;
+    });
+    config_.Start();
   }
-  LocalhostStartupTest() : StartupTest(Local()) {}
+  ~WithLocalAddresses() { config_.Stop(); }  // before the counter its handler writes
+  ClosedPort refusing_;
+  LocalHttpServer config_;
+  std::atomic<int> config_requests_{0};
 };
 
-TEST_F(LocalhostStartupTest, LocalServerSkipsTheConfigurationWait) {
+class LocalServerStartupTest : public WithLocalAddresses,
+                               public StartupTest,
+                               public ::testing::WithParamInterface<std::pair<const char*, bool>> {
+ protected:
+  // The host in the parameter, on a port that refuses; the configuration's host is asked only for
+  // a server elsewhere.
+  static Settings Local(const char* host, const WithLocalAddresses& addresses) {
+    Settings s = TestSettings();
+    s.game_server_url = "http://" + std::string(host) + ":" + std::to_string(addresses.refusing_.port()) + "/vdx/";
+    s.config_host = addresses.config_.Root();
+    return s;
+  }
+  LocalServerStartupTest() : StartupTest(Local(GetParam().first, *this)) {}
+};
+
+TEST_P(LocalServerStartupTest, ALoopbackServerSkipsTheConfigurationWait) {
+  const bool local = GetParam().second;
   StartGame();
   RunUntil(0.35);
-  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), "Initializing...");
-  EXPECT_EQ(engine.System<Services>().http().PendingCount(), 0u);
-  RunUntil(5.4);
-  EXPECT_NEAR(When("+MainMenu"), 5.3, 2 * kFrame);
+  // Local: the server check shows at once; elsewhere the starting panel waits for the configuration.
+  EXPECT_EQ(TextOf("InfoPanel/InfoTitle"), local ? "Initializing..." : "Starting") << Settings::Current().game_server_url;
+  RunUntil(local ? 5.4 : 7.4);
+  EXPECT_NEAR(When("+MainMenu"), local ? 5.3 : 7.3, 2 * kFrame) << Settings::Current().game_server_url;
+  ASSERT_TRUE(AwaitAnswers());
+  EXPECT_EQ(config_requests_ > 0, !local) << "the configuration host asked " << config_requests_ << " times";
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, LocalServerStartupTest,
+                         ::testing::Values(std::pair{"localhost", true}, std::pair{"127.0.0.1", true},
+                                           std::pair{"127.8.9.10", true}, std::pair{"[::1]", true},
+                                           std::pair{"games.test.invalid", false}));
 
 // The remote configuration served over loopback.
 class RemoteConfigurationTest : public ::testing::Test {
@@ -174,6 +205,7 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     struct Fixture : GameFixture {
       explicit Fixture(Settings s) : GameFixture(std::move(s)) {}
       void TestBody() override {}
+      using GameFixture::AwaitAnswers;
       using GameFixture::engine;
       using GameFixture::Frames;
       using GameFixture::game;
@@ -186,11 +218,8 @@ TEST_F(RemoteConfigurationTest, GameUrlReplacesTheDefaultOnlyWhenItIsAnAddress) 
     for (int i = 0; i < 600 && (run.main_scene_at < 0 || run.engine.time().unscaledTime() - run.main_scene_at < 0.32); ++i)
       run.Frames(1);
     ASSERT_GE(run.main_scene_at, 0) << "the main scene never loaded";
-    for (int i = 0; i < 500 && (requests_ == before || run.engine.System<Services>().http().PendingCount() > 0); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      run.Frames(1);
-    }
-    EXPECT_EQ(run.engine.System<Services>().http().PendingCount(), 0u);
+    ASSERT_TRUE(run.AwaitAnswers()) << "the configuration fetch never ended";
+    EXPECT_EQ(requests_, before + 1);
     EXPECT_EQ(run.game().BaseUrl(), c.want.empty() ? settings.game_server_url : c.want);
   }
 }
