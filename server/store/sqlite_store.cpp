@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -169,6 +170,54 @@ struct SqliteStore::Impl {
   bool stopping = false;
   std::thread writer_thread;
 
+  // Checkpoints (the WAL's pages copied back into the file, each copy ending with an fsync)
+  // run on a thread of their own with a connection of their own, beside the writes: run by the
+  // committing write, as SQLite does by default, each stalled every write queued behind it for
+  // milliseconds, half the p99 of a write at a player's pace. A checkpoint beside writes may not
+  // catch up with a WAL that never stops growing, so past kInlineFrames the writer connection
+  // checkpoints itself after its commit, as SQLite would.
+  static constexpr int kCheckpointFrames = 1000;  // SQLite's own automatic checkpoint size
+  static constexpr int kInlineFrames = 4 * kCheckpointFrames;
+  std::unique_ptr<Connection> checkpointer;
+  std::mutex checkpoint_mutex;
+  std::condition_variable checkpoint_wanted;
+  bool checkpoint_due = false;
+  bool checkpoint_stopping = false;
+  std::atomic<int> checkpointed_frames{0};  // the WAL's length when the last checkpoint ran
+  std::thread checkpoint_thread;
+
+  // SQLite's WAL hook: after every commit of the writer connection, with the WAL's length.
+  static int AfterCommit(void* context, sqlite3* db, const char* name, int frames) {
+    auto* impl = static_cast<Impl*>(context);
+    int since = impl->checkpointed_frames.load(std::memory_order_relaxed);
+    if (frames < since) since = 0;  // the WAL started again from its beginning
+    if (frames >= kInlineFrames) {
+      int log = 0, done = 0;
+      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+    } else if (frames - since >= kCheckpointFrames) {
+      std::lock_guard lock(impl->checkpoint_mutex);
+      impl->checkpoint_due = true;
+      impl->checkpoint_wanted.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void CheckpointLoop() {
+    std::unique_lock lock(checkpoint_mutex);
+    for (;;) {
+      checkpoint_wanted.wait(lock, [&] { return checkpoint_due || checkpoint_stopping; });
+      if (checkpoint_stopping) return;
+      checkpoint_due = false;
+      lock.unlock();
+      int log = 0, done = 0;
+      // Passive: it copies what no reader still needs and waits for nobody; busy only while
+      // another checkpoint runs, and the next commit asks again.
+      const int rc = sqlite3_wal_checkpoint_v2(checkpointer->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+      if (rc == SQLITE_OK) checkpointed_frames.store(log, std::memory_order_relaxed);
+      lock.lock();
+    }
+  }
+
   // A write that finds the writer connection idle and nobody waiting commits alone, on its own
   // thread: at a player's pace that is nearly every write, and nothing is handed to another
   // thread and back. Otherwise it queues for the writer thread, which takes every write waiting
@@ -315,6 +364,9 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
+  impl_->checkpointer = std::make_unique<Connection>(path);
+  sqlite3_wal_hook(impl_->writer->db(), &Impl::AfterCommit, impl_.get());  // in place of SQLite's own checkpoints
+  impl_->checkpoint_thread = std::thread([impl = impl_.get()] { impl->CheckpointLoop(); });
   impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
@@ -325,6 +377,12 @@ SqliteStore::~SqliteStore() {
   }
   impl_->queue_ready.notify_one();
   impl_->writer_thread.join();
+  {
+    std::lock_guard lock(impl_->checkpoint_mutex);
+    impl_->checkpoint_stopping = true;
+  }
+  impl_->checkpoint_wanted.notify_one();
+  impl_->checkpoint_thread.join();
 }
 
 void SqliteStore::SaveUser(const std::string& id, const std::string& name, const std::string& email) {
