@@ -151,14 +151,27 @@ class Transaction {
 }  // namespace
 
 struct SqliteStore::Impl {
-  // One write waiting for its commit. Its fields are guarded by `queue_mutex`.
-  // (A mutex and condition variables rather than semaphores: libstdc++'s semaphore spins with
+  // One write waiting for its commit, with a lock of its own: the writer thread tells a group
+  // of hundreds that it is done without each waiter then queuing for the queue's lock.
+  // (A mutex and condition variable rather than a semaphore: libstdc++'s semaphore spins with
   // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
     std::function<void(Connection&)> work;
     std::exception_ptr error;
-    std::condition_variable cv;  // told when the job is done
+    std::mutex mutex;
+    std::condition_variable cv;
     bool done = false;
+    void Finish() {
+      // Notified under the lock: the waiter, whose stack holds this object, cannot return and
+      // destroy it before the notification is done.
+      std::lock_guard lock(mutex);
+      done = true;
+      cv.notify_one();
+    }
+    void Wait() {
+      std::unique_lock lock(mutex);
+      cv.wait(lock, [&] { return done; });
+    }
   };
 
   std::string path;
@@ -167,6 +180,7 @@ struct SqliteStore::Impl {
   std::condition_variable queue_ready;  // the writer thread waits here for writes or the end
   std::deque<WriteJob*> queue;          // writes waiting for the writer thread
   bool committing = false;              // a group (or a write alone) is being committed
+  size_t last_group = 1;                // writes in the last group committed
   bool stopping = false;
   std::thread writer_thread;
 
@@ -230,7 +244,10 @@ struct SqliteStore::Impl {
     WriteJob job;
     job.work = std::move(work);
     std::unique_lock lock(queue_mutex);
-    if (!committing && queue.empty()) {
+    // Alone only while writes come one at a time: under load, when the last group held several,
+    // a write alone would break the next group in two (a commit more, ten per cent more CPU a
+    // write at full load).
+    if (!committing && queue.empty() && last_group <= 1) {
       committing = true;
       lock.unlock();
       // At the request thread's own priority: raising and lowering it costs two system calls
@@ -240,13 +257,15 @@ struct SqliteStore::Impl {
       Commit(alone);
       lock.lock();
       committing = false;
-      if (!queue.empty()) queue_ready.notify_one();  // writes that came meanwhile
+      const bool waiting = !queue.empty();  // writes that came meanwhile
+      lock.unlock();
+      if (waiting) queue_ready.notify_one();
     } else {
       queue.push_back(&job);
+      lock.unlock();
       queue_ready.notify_one();
-      job.cv.wait(lock, [&] { return job.done; });
+      job.Wait();
     }
-    lock.unlock();
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -268,14 +287,10 @@ struct SqliteStore::Impl {
       committing = true;
       lock.unlock();
       Commit(batch);
+      for (WriteJob* job : batch) job->Finish();
       lock.lock();
       committing = false;
-      // Told under the lock: a waiter, whose stack holds its job, cannot return and destroy it
-      // before the notification is done.
-      for (WriteJob* job : batch) {
-        job->done = true;
-        job->cv.notify_one();
-      }
+      last_group = batch.size();
       batch.clear();
     }
   }
