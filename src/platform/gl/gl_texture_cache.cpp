@@ -135,6 +135,7 @@ bool GlTextureCache::Load(std::string_view resource_path, Wrap wrap, const Drawn
   if (entry.found) gl_.DeleteTextures(1, &entry.id);
   const bool compress = compress_ && wrap == Wrap::Clamp && image->width >= kCompressFrom && image->height >= kCompressFrom;
   entry.id = compress ? UploadCompressed(*image, wrap) : Upload(*image, wrap);
+  ++loaded_;
   entry.compressed = compress;
   entry.found = true;
   return true;
@@ -206,11 +207,13 @@ void GlTextureCache::Sweep(int scene) {
     return true;
   });
 #ifdef __GLIBC__
-  // What the driver held for them goes back to the system now, not at the heap's next trim.
-  if (dropped != 0) malloc_trim(0);
+  // What the driver held for them goes back to the system now, not at the heap's next trim;
+  // so do the pages of the files, pictures and levels that loading pictures went through.
+  if (dropped != 0 || loaded_ != 0) malloc_trim(0);
 #else
   (void)dropped;
 #endif
+  loaded_ = 0;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.texture.expired()) {
       gl_.DeleteTextures(1, &it->second.entry.id);
