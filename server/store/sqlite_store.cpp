@@ -245,8 +245,7 @@ struct SqliteStore::Impl {
     job.work = std::move(work);
     std::unique_lock lock(queue_mutex);
     // Alone only while writes come one at a time: under load, when the last group held several,
-    // a write alone would break the next group in two (a commit more, ten per cent more CPU a
-    // write at full load).
+    // a write alone would split the next group in two (one commit more).
     if (!committing && queue.empty() && last_group <= 1) {
       committing = true;
       lock.unlock();
