@@ -5,6 +5,7 @@
 #ifdef VENDRIX_HAS_SDL  // only with the desktop device in the build
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/ui/ui_system.h"
 #include "platform/sdl/headless_render_device.h"
 #include "play/hole_ai.h"
+#include "play/replay/ghost_race.h"
+#include "play/replay/replay_recorder.h"
 #include "play/play_signals.h"
 #include "play/table_controller.h"
 #include "support/closed_port.h"
@@ -218,6 +221,49 @@ void BM_FrameCpu(benchmark::State& state) {
   state.counters["ui_items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_FrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// A ghost's cost in a level frame: level 1 won once (its help closed, one shot), then started
+/// again and drawn for 300 frames (5 s) while the player waits. Argument 1 races the won play as a
+/// ghost (traced before the timing starts): in those 5 s its ball is shot and rolls into its hole,
+/// and every frame places the ghost balls of the player's level time and writes the race's HUD;
+/// argument 0 is the same level without it.
+void BM_GhostRaceFrame(benchmark::State& state) {
+  const bool ghost = state.range(0) != 0;
+  Game game;
+  if (!game.Start() || !game.PlayLevel(10101) || !game.Run({"tap Help1/CloseButton", "advance 1"})) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  nlohmann::json aim = nlohmann::json::parse(game.offscreen.Execute("aim 0 -9"), nullptr, false);
+  std::ostringstream swipe;
+  if (aim.is_object() && aim.value("ok", false))
+    swipe << "swipe " << aim["from"][0] << " " << aim["from"][1] << " " << aim["to"][0] << " " << aim["to"][1] << " 0.2";
+  Engine& engine = game.offscreen.engine();
+  if (swipe.str().empty() || !game.Run({swipe.str(), "advance 7"}) || !engine.System<ReplayRecorder>().lastPlay()) {
+    state.SkipWithError(("level 1 was not won: " + game.error).c_str());
+    return;
+  }
+  GhostRace& race = engine.System<GhostRace>();
+  if (ghost) {
+    if (!race.Start(*engine.System<ReplayRecorder>().lastPlay(), "Ana")) {
+      state.SkipWithError("the race did not start");
+      return;
+    }
+    for (int i = 0; i < 60 * 120 && !race.onTable(); ++i) engine.RunFrame(1.0 / 60);
+  } else {
+    game.Run({"level 10101", "advance 1"});
+  }
+  game.Run({"advance 0.5", "tap Help1/CloseButton"});
+  size_t most_ghosts = 0;
+  for (auto _ : state) {
+    engine.RunFrame(1.0 / 60);
+    game.offscreen.device().screen().Finish();
+    most_ghosts = std::max(most_ghosts, race.Ghosts().size());
+  }
+  state.counters["ghost_balls"] = static_cast<double>(most_ghosts);
+  state.counters["traced_frames"] = static_cast<double>(race.trace().size());
+}
+BENCHMARK(BM_GhostRaceFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx

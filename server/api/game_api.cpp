@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/codec/base64.h"
+#include "server/api/replay_summary.h"
 #include "server/api/request_signature.h"
 #include "server/store/store.h"
 
@@ -36,6 +38,12 @@ struct BadRequest : std::runtime_error {
 };
 struct Unauthorized : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+// A refusal with a status of its own: a stranger's play (403), none stored (404), a replay over
+// the size limit (413), a play whose result is not the one held (409).
+struct Refused : std::runtime_error {
+  Refused(int status, const std::string& message) : std::runtime_error(message), status(status) {}
+  int status;
 };
 
 std::string ErrorBody(std::string_view message) { return json{{"error", message}}.dump(); }
@@ -203,6 +211,28 @@ std::vector<FriendEntry> ParseFriends(const std::string& text, int max_friends) 
 
 std::string Ok() { return R"({"status":"ok"})"; }
 
+// The replay of a "savebestplay": Base64 text of a replay file no larger than the limit, whole,
+// of a format the server takes, and of the level and result the body names.
+BestPlay CheckedPlay(const Fields& f, const LevelKey& k, const LevelResult& r, int64_t format, long long max_bytes) {
+  const size_t max_text = static_cast<size_t>((max_bytes + 2) / 3 * 4);
+  std::string text = f.Text("replay", 1, SIZE_MAX);
+  if (text.size() > max_text)
+    throw Refused(413, "\"replay\" is larger than " + std::to_string(max_bytes) + " bytes");
+  std::optional<std::string> bytes = vx::Base64::Decode(text);
+  if (!bytes) throw BadRequest("\"replay\" must be Base64 text");
+  if (bytes->size() > static_cast<size_t>(max_bytes))
+    throw Refused(413, "\"replay\" is larger than " + std::to_string(max_bytes) + " bytes");
+  std::string why;
+  std::optional<ReplaySummary> summary = ReplaySummary::Read(*bytes, why);
+  if (!summary) throw BadRequest("\"replay\": " + why);
+  if (summary->format != format) throw BadRequest("\"replay\" is not of the \"format\" the body names");
+  if (summary->level != k.world * 10000 + k.episode * 100 + k.level)
+    throw BadRequest("\"replay\" is a play of another level");
+  if (summary->score != r.score || summary->stars != r.stars)
+    throw BadRequest("\"replay\" ended with another score or stars than the body names");
+  return BestPlay{r.score, r.stars, static_cast<int>(format), std::move(text)};
+}
+
 }  // namespace
 
 GameApi::GameApi(Store& store, std::string key, Limits limits)
@@ -211,13 +241,14 @@ GameApi::GameApi(Store& store, std::string key, Limits limits)
 const std::vector<std::string_view>& GameApi::Endpoints() {
   static const std::vector<std::string_view> names = {
       "saveuserinfo", "savefriendsinfo", "savelevelscoreinfo", "savehighestlevel", "querymyscore",
-      "queryfriendsscores", "querymyhl", "queryfriendshl", "savebalance", "querybalance"};
+      "queryfriendsscores", "querymyhl", "queryfriendshl", "savebalance", "querybalance", "savebestplay",
+      "querybestplay"};
   return names;
 }
 
 bool GameApi::IsSigned(std::string_view endpoint) {
   return endpoint == "saveuserinfo" || endpoint == "savefriendsinfo" || endpoint == "savelevelscoreinfo" ||
-         endpoint == "savehighestlevel" || endpoint == "savebalance";
+         endpoint == "savehighestlevel" || endpoint == "savebalance" || endpoint == "savebestplay";
 }
 
 ApiAnswer GameApi::Handle(std::string_view endpoint, std::string_view body_text) {
@@ -282,9 +313,12 @@ ApiAnswer GameApi::Answer(std::string_view endpoint, std::string_view body_text)
       bool more = false;
       std::vector<FriendScore> rows = store_.QueryFriendsScores(id, k, limit, offset, more);
       json items = json::array();
-      for (const FriendScore& s : rows)
-        items.push_back({{"friendId", s.friend_id}, {"score", Clamp32(s.result.score)}, {"stars", s.result.stars},
-                         {"tries", Clamp32(s.result.tries)}, {"hits", Clamp32(s.result.hits)}});
+      for (const FriendScore& s : rows) {
+        json item = {{"friendId", s.friend_id}, {"score", Clamp32(s.result.score)}, {"stars", s.result.stars},
+                     {"tries", Clamp32(s.result.tries)}, {"hits", Clamp32(s.result.hits)}};
+        if (s.best_play) item["bestplay"] = true;
+        items.push_back(std::move(item));
+      }
       int64_t next = more ? offset + static_cast<int64_t>(rows.size()) : 0;
       return {200, json{{"nextpage", next}, {"items", std::move(items)}}.dump()};
     }
@@ -319,7 +353,34 @@ ApiAnswer GameApi::Answer(std::string_view endpoint, std::string_view body_text)
       Balance b = store_.QueryBalance(device);
       return {200, json{{"balance", b.balance}, {"unlocked", b.unlocked}}.dump()};
     }
+    if (endpoint == "savebestplay") {
+      std::string id = f.Id();
+      LevelKey k = f.Level(false, limits_.catalogue);
+      LevelResult r{f.Int("score", 100, limits_.max_score), f.Int("stars", 1, kMaxStars)};
+      const int64_t format = f.Int("format", ReplaySummary::kOldestFormat, ReplaySummary::kNewestFormat);
+      BestPlay play = CheckedPlay(f, k, r, format, limits_.max_replay_bytes);
+      f.CheckSignature(key_, id + std::to_string(k.world) + std::to_string(k.episode) + std::to_string(k.level) +
+                                 std::to_string(r.score) + std::to_string(r.stars) + std::to_string(format) +
+                                 play.replay);
+      if (!store_.SaveBestPlay(id, k, play))
+        throw Refused(409, "the play's score and stars are not the result the server holds for this level");
+      return {200, Ok()};
+    }
+    if (endpoint == "querybestplay") {
+      std::string id = f.Id();
+      std::string friend_id = f.Id("friendId");
+      LevelKey k = f.Level(false, limits_.catalogue);
+      // A player's own play (to race it) or a friend's; a stranger's is not handed out.
+      if (friend_id != id && !store_.IsFriend(id, friend_id))
+        throw Refused(403, "\"friendId\" is not a friend of \"id\"");
+      std::optional<BestPlay> play = store_.QueryBestPlay(friend_id, k);
+      if (!play) throw Refused(404, "no best play of this level is stored for \"friendId\"");
+      return {200, json{{"friendId", friend_id}, {"score", Clamp32(play->score)}, {"stars", play->stars},
+                        {"format", play->format}, {"replay", play->replay}}.dump()};
+    }
     return {404, ErrorBody("no such endpoint")};
+  } catch (const Refused& e) {
+    return {e.status, ErrorBody(e.what())};
   } catch (const BadRequest& e) {
     return {400, ErrorBody(e.what())};
   } catch (const Unauthorized& e) {

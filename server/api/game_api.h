@@ -29,6 +29,8 @@ class GameApi {
     long long max_tries = 10000;
     long long max_hits = 1000;
     long long max_balance = 1000000;
+    /// Largest replay file a best play may carry (a minute of play takes a few kilobytes); 413 beyond.
+    long long max_replay_bytes = 16384;
   };
 
   GameApi(Store& store, std::string key, Limits limits);

@@ -433,7 +433,7 @@ GameServer::GameServer(const ServerSettings& settings) : impl_(std::make_unique<
   impl_->api = std::make_unique<GameApi>(
       *impl_->store, settings.signing_key,
       GameApi::Limits{settings.max_friends, settings.max_page, settings.CatalogueShape(), settings.max_score,
-                      settings.max_tries, settings.max_hits, settings.max_balance});
+                      settings.max_tries, settings.max_hits, settings.max_balance, settings.max_replay_bytes});
   if (settings.social) {
     std::filesystem::path social_db(settings.SocialDatabase());
     std::error_code ec;

@@ -43,6 +43,7 @@ constexpr Entry kEntries[] = {
     {"max_tries", Kind::kInt, "most shots a level's result may count (10000)"},
     {"max_hits", Kind::kInt, "most holes a level's result may count (1000)"},
     {"max_balance", Kind::kInt, "largest coin balance a device may upload (1000000)"},
+    {"max_replay_bytes", Kind::kInt, "largest replay file a best play may carry (16384)"},
     {"max_friends", Kind::kInt, "friends in one savefriendsinfo page (1000)"},
     {"max_page", Kind::kInt, "rows in one page of a friends' query (100)"},
     {"access_log", Kind::kText, "- for standard output, off, or a file (-)"},
@@ -152,6 +153,10 @@ bool ServerSettings::Set(const std::string& key, const std::string& value, std::
   else if (key == "max_tries") max_tries = n;
   else if (key == "max_hits") max_hits = n;
   else if (key == "max_balance") max_balance = n;
+  else if (key == "max_replay_bytes") {
+    if (n < 64) return bad("at least 64");
+    max_replay_bytes = n;
+  }
   else if (key == "max_page") {
     if (n < 1) return bad("at least 1");
     max_page = n;

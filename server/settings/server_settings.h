@@ -32,6 +32,7 @@ struct ServerSettings {
   long long max_tries = 10000;        ///< most shots a level's result may count
   long long max_hits = 1000;          ///< most holes a level's result may count
   long long max_balance = 1000000;    ///< largest coin balance a device may upload
+  long long max_replay_bytes = 16384; ///< largest replay file a best play may carry
   int max_friends = 1000;             ///< friends in one "savefriendsinfo" page
   int max_page = 100;                 ///< rows in one page of a friends' query
   std::string access_log = "-";       ///< "-" standard output, "off", or a file

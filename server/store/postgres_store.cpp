@@ -30,6 +30,8 @@ constexpr Named kStatements[] = {
     {"friends_highest", sql::kFriendsHighest}, {"upsert_balance", sql::kUpsertBalance},
     {"append_ledger", sql::kAppendLedger},   {"query_balance", sql::kQueryBalance},
     {"counts", sql::kCounts},                {"has_user", sql::kHasUser},
+    {"upsert_best_play", sql::kUpsertBestPlay}, {"best_play", sql::kBestPlay},
+    {"is_friend", sql::kIsFriend},
     {"save_level", "SELECT vdx_save_level($1, $2, $3, $4, $5, $6, $7, $8)"},
 };
 
@@ -164,7 +166,8 @@ std::vector<FriendScore> PostgresStore::QueryFriendsScores(const std::string& id
     for (const auto& row : r) {
       if (static_cast<int>(rows.size()) == limit) break;
       rows.push_back({row[0].as<std::string>(),
-                      {row[1].as<int64_t>(), row[2].as<int64_t>(), row[3].as<int64_t>(), row[4].as<int64_t>()}});
+                      {row[1].as<int64_t>(), row[2].as<int64_t>(), row[3].as<int64_t>(), row[4].as<int64_t>()},
+                      row[5].as<bool>()});
     }
     return rows;
   });
@@ -220,6 +223,32 @@ Balance PostgresStore::QueryBalance(const std::string& device_id) {
   });
 }
 
+bool PostgresStore::SaveBestPlay(const std::string& id, const LevelKey& level, const BestPlay& play) {
+  return impl_->With([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    pqxx::result r = tx.exec_prepared("upsert_best_play", id, level.world, level.episode, level.level, play.score,
+                                      play.stars, play.format, play.replay, NowSeconds());
+    tx.commit();
+    return r.affected_rows() > 0;
+  });
+}
+
+std::optional<BestPlay> PostgresStore::QueryBestPlay(const std::string& id, const LevelKey& level) {
+  return impl_->With([&](pqxx::connection& c) -> std::optional<BestPlay> {
+    pqxx::read_transaction tx(c);
+    pqxx::result r = tx.exec_prepared("best_play", id, level.world, level.episode, level.level);
+    if (r.empty()) return std::nullopt;
+    return BestPlay{r[0][0].as<int64_t>(), r[0][1].as<int64_t>(), r[0][2].as<int>(), r[0][3].as<std::string>()};
+  });
+}
+
+bool PostgresStore::IsFriend(const std::string& id, const std::string& friend_id) {
+  return impl_->With([&](pqxx::connection& c) {
+    pqxx::read_transaction tx(c);
+    return !tx.exec_prepared("is_friend", id, friend_id).empty();
+  });
+}
+
 bool PostgresStore::IsHealthy() {
   try {
     return impl_->With([](pqxx::connection& c) {
@@ -236,7 +265,7 @@ TableCounts PostgresStore::Count() {
     pqxx::read_transaction tx(c);
     pqxx::row r = tx.exec_prepared1("counts");
     return TableCounts{r[0].as<int64_t>(), r[1].as<int64_t>(), r[2].as<int64_t>(),
-                       r[3].as<int64_t>(), r[4].as<int64_t>(), r[5].as<int64_t>()};
+                       r[3].as<int64_t>(), r[4].as<int64_t>(), r[5].as<int64_t>(), r[6].as<int64_t>()};
   });
 }
 

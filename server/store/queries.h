@@ -39,7 +39,9 @@ inline constexpr std::string_view kUpsertHighest =
 inline constexpr std::string_view kMyScore =
     "SELECT score, stars, tries, hits FROM scores WHERE user_id = $1 AND world = $2 AND episode = $3 AND level = $4";
 inline constexpr std::string_view kFriendsScores =
-    "SELECT s.user_id, s.score, s.stars, s.tries, s.hits FROM friends f JOIN scores s ON s.user_id = f.friend_id"
+    "SELECT s.user_id, s.score, s.stars, s.tries, s.hits, EXISTS (SELECT 1 FROM best_plays b WHERE"
+    " b.user_id = s.user_id AND b.world = s.world AND b.episode = s.episode AND b.level = s.level)"
+    " FROM friends f JOIN scores s ON s.user_id = f.friend_id"
     " WHERE f.user_id = $1 AND s.world = $2 AND s.episode = $3 AND s.level = $4 AND f.friend_id <> $1"
     " ORDER BY s.score DESC, s.user_id LIMIT $5 OFFSET $6";
 inline constexpr std::string_view kHasUser = "SELECT 1 FROM users WHERE id = $1";
@@ -57,8 +59,21 @@ inline constexpr std::string_view kUpsertBalance =
 inline constexpr std::string_view kAppendLedger =
     "INSERT INTO balance_ledger (device_id, user_id, balance, unlocked, received_at) VALUES ($1, $2, $3, $4, $5)";
 inline constexpr std::string_view kQueryBalance = "SELECT balance, unlocked FROM balances WHERE device_id = $1";
+// A best play is taken only when the result held for the level is the play's: the check and the
+// write are one statement, so a better result saved meanwhile cannot slip between them.
+inline constexpr std::string_view kUpsertBestPlay =
+    "INSERT INTO best_plays (user_id, world, episode, level, score, stars, format, replay, updated_at)"
+    " SELECT $1, $2, $3, $4, $5, $6, $7, $8, $9 FROM scores WHERE user_id = $1 AND world = $2 AND episode = $3"
+    " AND level = $4 AND score = $5 AND stars = $6"
+    " ON CONFLICT (user_id, world, episode, level) DO UPDATE SET score = excluded.score, stars = excluded.stars,"
+    " format = excluded.format, replay = excluded.replay, updated_at = excluded.updated_at";
+inline constexpr std::string_view kBestPlay =
+    "SELECT score, stars, format, replay FROM best_plays WHERE user_id = $1 AND world = $2 AND episode = $3"
+    " AND level = $4";
+inline constexpr std::string_view kIsFriend = "SELECT 1 FROM friends WHERE user_id = $1 AND friend_id = $2";
 inline constexpr std::string_view kCounts =
     "SELECT (SELECT COUNT(*) FROM users), (SELECT COUNT(*) FROM friends), (SELECT COUNT(*) FROM scores),"
-    " (SELECT COUNT(*) FROM highest_levels), (SELECT COUNT(*) FROM balances), (SELECT COUNT(*) FROM balance_ledger)";
+    " (SELECT COUNT(*) FROM highest_levels), (SELECT COUNT(*) FROM balances), (SELECT COUNT(*) FROM balance_ledger),"
+    " (SELECT COUNT(*) FROM best_plays)";
 
 }  // namespace vxs::sql

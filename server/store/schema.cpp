@@ -25,6 +25,18 @@ const std::vector<Migration>& Schema::Sqlite() {
            " user_id TEXT NOT NULL, balance INTEGER NOT NULL, unlocked INTEGER NOT NULL,"
            " received_at INTEGER NOT NULL)",
        }},
+      // Best plays: one replay a player and level, of the result held for it. A better result
+      // saved afterwards drops the play, which is no longer the best.
+      {2,
+       {
+           "CREATE TABLE best_plays (user_id TEXT NOT NULL, world INTEGER NOT NULL, episode INTEGER NOT NULL,"
+           " level INTEGER NOT NULL, score INTEGER NOT NULL, stars INTEGER NOT NULL, format INTEGER NOT NULL,"
+           " replay TEXT NOT NULL, updated_at INTEGER NOT NULL, PRIMARY KEY (user_id, world, episode, level))"
+           " WITHOUT ROWID",
+           "CREATE TRIGGER best_play_outdated AFTER UPDATE OF score, stars ON scores WHEN NEW.level > 0 BEGIN"
+           " DELETE FROM best_plays WHERE user_id = NEW.user_id AND world = NEW.world AND episode = NEW.episode"
+           " AND level = NEW.level AND (score <> NEW.score OR stars <> NEW.stars); END",
+       }},
   };
   return migrations;
 }
@@ -75,6 +87,22 @@ BEGIN
       score = excluded.score, stars = excluded.stars, tries = excluded.tries, hits = excluded.hits;
 END
 $fn$)SQL",
+       }},
+      // Best plays, as in SQLite's migration 2.
+      {3,
+       {
+           "CREATE TABLE best_plays (user_id TEXT NOT NULL, world INTEGER NOT NULL, episode INTEGER NOT NULL,"
+           " level INTEGER NOT NULL, score BIGINT NOT NULL, stars BIGINT NOT NULL, format INTEGER NOT NULL,"
+           " replay TEXT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (user_id, world, episode, level))",
+           R"SQL(CREATE FUNCTION vdx_best_play_outdated() RETURNS TRIGGER LANGUAGE plpgsql AS $fn$
+BEGIN
+  DELETE FROM best_plays WHERE user_id = NEW.user_id AND world = NEW.world AND episode = NEW.episode
+    AND level = NEW.level AND (score <> NEW.score OR stars <> NEW.stars);
+  RETURN NULL;
+END
+$fn$)SQL",
+           "CREATE TRIGGER best_play_outdated AFTER UPDATE OF score, stars ON scores FOR EACH ROW"
+           " WHEN (NEW.level > 0) EXECUTE FUNCTION vdx_best_play_outdated()",
        }},
   };
   return migrations;

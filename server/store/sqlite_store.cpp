@@ -464,7 +464,7 @@ std::vector<FriendScore> SqliteStore::QueryFriendsScores(const std::string& id, 
       more = true;
       break;
     }
-    rows.push_back({s.Text(0), {s.Int(1), s.Int(2), s.Int(3), s.Int(4)}});
+    rows.push_back({s.Text(0), {s.Int(1), s.Int(2), s.Int(3), s.Int(4)}, s.Int(5) != 0});
   }
   return rows;
 }
@@ -519,6 +519,33 @@ Balance SqliteStore::QueryBalance(const std::string& device_id) {
   return {s.Int(0), s.Int(1)};
 }
 
+bool SqliteStore::SaveBestPlay(const std::string& id, const LevelKey& level, const BestPlay& play) {
+  bool stored = false;
+  impl_->Write([&](Connection& db) {
+    Statement(db, sql::kUpsertBestPlay)
+        .Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level})
+        .Bind(play.score).Bind(play.stars).Bind(int64_t{play.format}).Bind(play.replay).Bind(NowSeconds())
+        .Run();
+    stored = sqlite3_changes(db.db()) > 0;
+  });
+  return stored;
+}
+
+std::optional<BestPlay> SqliteStore::QueryBestPlay(const std::string& id, const LevelKey& level) {
+  Impl::Reader db(*impl_);
+  Statement s(*db, sql::kBestPlay);
+  s.Bind(id).Bind(int64_t{level.world}).Bind(int64_t{level.episode}).Bind(int64_t{level.level});
+  if (!s.Step()) return std::nullopt;
+  return BestPlay{s.Int(0), s.Int(1), static_cast<int>(s.Int(2)), s.Text(3)};
+}
+
+bool SqliteStore::IsFriend(const std::string& id, const std::string& friend_id) {
+  Impl::Reader db(*impl_);
+  Statement s(*db, sql::kIsFriend);
+  s.Bind(id).Bind(friend_id);
+  return s.Step();
+}
+
 bool SqliteStore::IsHealthy() {
   try {
     Impl::Reader db(*impl_);
@@ -533,7 +560,7 @@ TableCounts SqliteStore::Count() {
   Impl::Reader db(*impl_);
   Statement s(*db, sql::kCounts);
   if (!s.Step()) return {};
-  return {s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5)};
+  return {s.Int(0), s.Int(1), s.Int(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6)};
 }
 
 int SqliteStore::SchemaVersion() {

@@ -31,6 +31,9 @@ class SqliteStore : public Store {
                                                             bool& more) override;
   void SaveBalance(const std::string& device_id, const std::string& user_id, const Balance& balance) override;
   Balance QueryBalance(const std::string& device_id) override;
+  bool SaveBestPlay(const std::string& id, const LevelKey& level, const BestPlay& play) override;
+  std::optional<BestPlay> QueryBestPlay(const std::string& id, const LevelKey& level) override;
+  bool IsFriend(const std::string& id, const std::string& friend_id) override;
   bool IsHealthy() override;
   TableCounts Count() override;
   int SchemaVersion() override;

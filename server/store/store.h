@@ -3,6 +3,7 @@
 // one transaction; a failure throws StoreError and leaves nothing half-written.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ struct LevelResult {
 struct FriendScore {
   std::string friend_id;
   LevelResult result;
+  bool best_play = false;  ///< the friend's play of that result is stored (levels only)
+};
+
+/// A player's best play of a level: the replay file of the result the server holds for it.
+struct BestPlay {
+  int64_t score = 0;
+  int64_t stars = 0;
+  int format = 0;      ///< the replay file's format version
+  std::string replay;  ///< the file's bytes as Base64 text
 };
 
 /// One row of a friends' highest levels page.
@@ -62,6 +72,7 @@ struct TableCounts {
   int64_t highest_levels = 0;
   int64_t balances = 0;
   int64_t ledger = 0;
+  int64_t best_plays = 0;
 };
 
 class Store {
@@ -94,6 +105,14 @@ class Store {
   virtual void SaveBalance(const std::string& device_id, const std::string& user_id, const Balance& balance) = 0;
   /// The device's stored balance (zeros when unknown).
   virtual Balance QueryBalance(const std::string& device_id) = 0;
+  /// Stores the play as the player's best of the level when the result the server holds for it
+  /// has the play's score and stars (replacing the play kept before); false, storing nothing,
+  /// when it has not. A better result saved later drops the play (it is no longer the best).
+  virtual bool SaveBestPlay(const std::string& id, const LevelKey& level, const BestPlay& play) = 0;
+  /// The player's best play of the level, if one is stored.
+  virtual std::optional<BestPlay> QueryBestPlay(const std::string& id, const LevelKey& level) = 0;
+  /// Whether `friend_id` is among the friends `id` uploaded.
+  virtual bool IsFriend(const std::string& id, const std::string& friend_id) = 0;
   /// Whether the database answers.
   virtual bool IsHealthy() = 0;
   /// Row counts of every table.

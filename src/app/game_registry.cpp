@@ -30,6 +30,9 @@
 #include "play/button_play.h"
 #include "play/elements/element_commands.h"
 #include "play/feedback/feel_commands.h"
+#include "play/replay/best_plays.h"
+#include "play/replay/ghost_race.h"
+#include "play/replay/replay_commands.h"
 #include "play/replay/replay_components.h"
 #include "play/elements/element_components.h"
 #include "play/feedback/feel_components.h"
@@ -104,12 +107,15 @@ void GameRegistry::Register(Engine& engine, ConsoleContext& console, const AppOp
   PlayCommands::Register(console);
   ElementCommands::Register(console);
   FeelCommands::Register(console);
+  ReplayCommands::Register(console);
 #ifdef VENDRIX_HAS_SDL
   RenderCommands::Register(console);
 #endif
   MenuCommands::Register(console);
   engine.System<ReplayRecorder>();  // every won level can be watched again
   engine.System<ReplayWatch>();     // from the completed dialog
+  engine.System<BestPlays>();       // the podium's friends' best plays
+  engine.System<GhostRace>();       // raced as ghosts
   engine.System<FocusNavigator>();  // menus with keys and controllers
   engine.System<ButtonPlay>();      // play with keys and controllers
 }

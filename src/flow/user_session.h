@@ -47,6 +47,11 @@ class UserSession {
   virtual void ShareApp() {}
   /// The signed-in player's name (empty when nobody is signed in).
   virtual std::string PlayerName() const { return {}; }
+  /// A won level's play became the player's best of that level: its replay file (`replay`, of
+  /// replay format `format`) goes up to the game server after the level's result, so that
+  /// friends can watch and race it (queued like the results; skipped while nobody is signed in).
+  virtual void SaveBestPlay(int /*world*/, int /*episode*/, int /*level*/, int /*score*/, int /*stars*/,
+                            int /*format*/, const std::string& /*replay*/) {}
 
  private:
   static inline UserSession* current_ = nullptr;

@@ -142,6 +142,8 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void ShowHelp();
   void HideHelp(const std::string& elementName);
   void ShowPodiumPanel();
+  /// Hides the podium panel (its close button; also when a friend's play starts from it).
+  void ClosePodiumPanel();
   void ShowInvitableFriendsPanel();
   void InvitableFriendsSelectAllChanged(bool value);
   void InvitableFriendsSearch(const std::string& search);
@@ -211,7 +213,6 @@ class MenuManager : public Component, public SingleInstance<MenuManager>, public
   void hideAllActivePanels();
   void showErrorMessage(const std::string& title, const std::string& message, const std::string& details);
   void showInfoPanel(const std::string& title, const std::string& message);
-  void ClosePodiumPanel();
   void CloseInvitableFriendsPanel();
   void OnCoinsBalanceChanged(int balance);
   void OpenUrl(const std::string& url);

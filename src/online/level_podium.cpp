@@ -16,6 +16,7 @@ void LevelPodium::AddScore(const LevelScore& score) {
     found->Stars = score.Stars;
     found->Tries = score.Tries;
     found->Hits = score.Hits;
+    found->HasBestPlay = score.HasBestPlay;
   } else {
     list_.push_back(score);
   }

@@ -18,6 +18,8 @@ struct LevelScore {
   int32_t Stars = 0;
   int32_t Tries = 0;
   int32_t Hits = 0;
+  /// The game server holds the play of this result (a level's only): the podium offers Watch.
+  bool HasBestPlay = false;
   /// Whose result it is; shared with the friends map, not owned (null: nobody).
   const FBFriend* Friend = nullptr;
 

@@ -1,10 +1,14 @@
 #include "online/podium_item_wrapper.h"
 
 #include "online/fb_friend.h"
+#include "flow/interface_language.h"
+#include "menus/menu_manager.h"
 #include "online/level_score.h"
+#include "online/user_manager.h"
 #include "platform/core/field_binder.h"
 #include "platform/core/game_object.h"
 #include "platform/render/texture.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
@@ -20,6 +24,10 @@ void PodiumItemWrapper::Bind(FieldBinder& b) {
   b.Field("PodiumRank", rank_);
   b.Field("PodiumRankBadge", rank_badge_);
   b.Field("Background", background_);
+  b.Field("PodiumWatchButton", watch_);
+  b.Field("PodiumWatchText", watch_text_);
+  b.Field("PodiumRaceButton", race_);
+  b.Field("PodiumRaceText", race_text_);
 }
 
 void PodiumItemWrapper::SetupFriendScore(const LevelScore& s, int rank, bool own) {
@@ -46,6 +54,23 @@ void PodiumItemWrapper::SetupFriendScore(const LevelScore& s, int rank, bool own
   if (star1_) star1_->SetActive(s.Stars > 0);
   if (star2_) star2_->SetActive(s.Stars > 1);
   if (star3_) star3_->SetActive(s.Stars > 2);
+  const bool offered = s.HasBestPlay && !own && s.Level != 0;
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  const std::string id = s.Friend->Id();
+  const int32_t w = s.World, e = s.Episode, l = s.Level;
+  const auto offer = [&](const Ref<Button>& button, const Ref<Text>& text, std::string_view label, BestPlayViewer::Mode mode) {
+    Button* b = button.get();
+    if (b == nullptr) return;
+    b->gameObject().SetActive(offered);
+    b->onClick.RemoveAllListeners();
+    if (offered)
+      b->onClick.AddListener([id, w, e, l, mode] {
+        if (UserManager* users = UserManager::Instance()) users->PlayBestPlay(id, w, e, l, mode);
+      });
+    if (Text* t = text.get()) t->SetText(std::string(label));
+  };
+  offer(watch_, watch_text_, Localized(lang, "Watch", "Revoir", "Repetición"), BestPlayViewer::Mode::Watch);
+  offer(race_, race_text_, Localized(lang, "Race", "Défier", "Retar"), BestPlayViewer::Mode::Race);
 }
 
 }  // namespace vx

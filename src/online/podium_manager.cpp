@@ -33,10 +33,11 @@ void PodiumManager::setLoaded(int32_t world, int32_t episode, int32_t level) {
 }
 
 void PodiumManager::addFriendScore(std::string_view id, int32_t world, int32_t episode, int32_t level, int32_t score,
-                                   int32_t stars, int32_t tries, int32_t hits) {
+                                   int32_t stars, int32_t tries, int32_t hits, bool best_play) {
   const FBFriend* who = FindFriend(id);
   if (who == nullptr) return;
   LevelScore record;
+  record.HasBestPlay = best_play && level != 0;
   record.World = world;
   record.Episode = episode;
   record.Level = level;

@@ -30,7 +30,7 @@ class PodiumManager {
 
   /// Updates (or creates) the friend's record of the triple; ids not in the friends map are ignored.
   void addFriendScore(std::string_view id, int32_t world, int32_t episode, int32_t level, int32_t score,
-                      int32_t stars, int32_t tries, int32_t hits);
+                      int32_t stars, int32_t tries, int32_t hits, bool best_play = false);
   /// Overwrites (or appends) the friend's highest level; the last value received wins.
   void addFriendHighestLevel(std::string_view id, int32_t world, int32_t episode, int32_t level);
   /// The friend's highest level, or a record of zeros without a friend (not stored).

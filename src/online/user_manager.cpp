@@ -10,6 +10,7 @@
 #include "catalogue/level_item.h"
 #include "catalogue/worlds_list.h"
 #include "flow/game_manager.h"
+#include "flow/interface_language.h"
 #include "flow/settings.h"
 #include "flow/store_manager.h"
 #include "menus/menu_manager.h"
@@ -19,6 +20,7 @@
 #include "online/podium_panel.h"
 #include "online/podium_view.h"
 #include "online/social_network.h"
+#include "platform/codec/base64.h"
 #include "platform/codec/case_fold.h"
 #include "platform/core/device.h"
 #include "platform/core/game_object.h"
@@ -47,6 +49,7 @@ constexpr std::string_view kJsonHeader = "Content-Type: application/json";
 constexpr const char* kScoreUpload = "score";
 constexpr const char* kHighestUpload = "highest";
 constexpr const char* kBalanceUpload = "balance";
+constexpr const char* kBestPlayUpload = "bestplay";
 // Queued uploads on their way at once: oldest first, a few side by side.
 constexpr size_t kUploadsInFlight = 8;
 // The queue's wait after a failed upload: the first, and the longest it grows to.
@@ -107,7 +110,7 @@ bool Supersedes(const QueuedUpload& queued, const QueuedUpload& fresh) {
   const auto get = [](const nlohmann::json& j, const char* key) {
     return j.is_object() && j.contains(key) && j[key].is_number_integer() ? j[key].get<int64_t>() : 0;
   };
-  if (queued.type == kScoreUpload)
+  if (queued.type == kScoreUpload || queued.type == kBestPlayUpload)
     return get(b, "score") > get(a, "score") || (get(b, "score") == get(a, "score") && get(b, "stars") > get(a, "stars"));
   if (queued.type == kHighestUpload) {
     const auto unique = [&get](const nlohmann::json& j) { return get(j, "world") * 10000 + get(j, "episode") * 100 + get(j, "level"); };
@@ -400,6 +403,16 @@ void UserManager::SaveLevelScore(const LevelItem& level) {
            {"tries", level.Tries()}, {"hits", level.Hits()}});
 }
 
+void UserManager::SaveBestPlay(int world, int episode, int level, int score, int stars, int format,
+                               const std::string& replay) {
+  if (!HasPlayer()) return;
+  const std::string id = Clean(MeId());
+  // The key is the level result's: the play waits behind that result's upload (PumpUploads).
+  Enqueue(kBestPlayUpload, id + ":" + std::to_string(world * 10000 + episode * 100 + level),
+          {{"id", id}, {"world", world}, {"episode", episode}, {"level", level}, {"score", score}, {"stars", stars},
+           {"format", format}, {"replay", Base64::Encode(replay)}});
+}
+
 void UserManager::SaveHighestLevel(const LevelItem& level, float delayed) {
   SimpleLevelItem triple{level.World(), level.Episode(), level.Number()};
   engine().scheduler().After(this, delayed, [this, triple] { saveHighestLevelNow(triple); });
@@ -486,8 +499,10 @@ void UserManager::queryFriendsScores(int32_t world, int32_t episode, int32_t lev
       for (const nlohmann::json& item : *items) {
         std::string id = stringOrDefault(&item, "friendId");
         if (!item.is_object() || !u.friends_.contains(id)) continue;
+        const auto best_play = item.find("bestplay");
         u.podium_manager_.addFriendScore(id, world, episode, level, intOrDefault(&item, "score"), intOrDefault(&item, "stars"),
-                                         intOrDefault(&item, "tries"), intOrDefault(&item, "hits"));
+                                         intOrDefault(&item, "tries"), intOrDefault(&item, "hits"),
+                                         best_play != item.end() && best_play->is_boolean() && best_play->get<bool>());
       }
     }
     if (next > 0 && next <= offset) {
@@ -623,6 +638,12 @@ void UserManager::PumpUploads() {
   for (const QueuedUpload& u : entries) {
     if (uploads_in_flight_.size() >= kUploadsInFlight) break;  // the rest go as answers come back
     if (uploads_in_flight_.count(u.seq) != 0) continue;
+    // A best play goes after its level's result is confirmed: the server takes the play only
+    // for the result it holds.
+    if (u.type == kBestPlayUpload &&
+        std::any_of(entries.begin(), entries.end(),
+                    [&u](const QueuedUpload& e) { return e.type == kScoreUpload && e.key == u.key; }))
+      continue;
     // Balances in order, one at a time: two on their way could arrive the other way round.
     if (u.type == kBalanceUpload) {
       if (balance_on_its_way) continue;
@@ -677,6 +698,24 @@ void UserManager::SendQueued(const QueuedUpload& upload) {
                .Add("unlocked", unlocked)
                .Add("hash", computeHash(device + user + Digits(balance) + Digits(unlocked)))
                .Text();
+  } else if (upload.type == kBestPlayUpload) {
+    const std::string id = text("id"), replay = text("replay");
+    const int32_t v[] = {number("world"), number("episode"), number("level"), number("score"), number("stars"),
+                         number("format")};
+    std::string signed_text = id;
+    for (int32_t x : v) signed_text += Digits(x);
+    endpoint = saveBestPlayURL;
+    body = JsonBody()
+               .Add("id", id)
+               .Add("world", v[0])
+               .Add("episode", v[1])
+               .Add("level", v[2])
+               .Add("score", v[3])
+               .Add("stars", v[4])
+               .Add("format", v[5])
+               .Add("replay", replay)
+               .Add("hash", computeHash(signed_text + replay))
+               .Text();
   } else {
     Log::Warning("UserManager: an upload of the unknown kind \"" + upload.type + "\" waits in the queue; left there");
     return;
@@ -696,7 +735,10 @@ void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& typ
   const bool confirmed = IsConfirmation(r, why);
   // A request this server will never take (malformed for it) is dropped; anything else stays for
   // the next time the server answers.
-  const bool refused_for_good = !confirmed && (r.status == 400 || r.status == 404 || r.status == 413);
+  // A best play answered 409 is not the play of the result the server holds (another device did
+  // better): it never will be.
+  const bool refused_for_good = !confirmed && (r.status == 400 || r.status == 404 || r.status == 413 ||
+                                               (type == kBestPlayUpload && r.status == 409));
   if (confirmed || refused_for_good) {
     queue_->Confirmed(seq);
     queue_->Flush();  // a kill before this write only sends it once more, which changes nothing
@@ -724,6 +766,9 @@ void UserManager::QueuedUploadAnswered(std::uint64_t seq, const std::string& typ
     }
   } else if (type == kHighestUpload) {
     if (!confirmed) Log::Warning("Error - saveHighestLevelWWW: " + why);
+  } else if (type == kBestPlayUpload) {
+    if (!confirmed) Log::Warning("UserManager: the best play of level " + std::to_string(number("world") * 10000 +
+                                 number("episode") * 100 + number("level")) + " was not uploaded: " + why);
   } else if (type == kBalanceUpload) {
     if (StoreManager* store = StoreManager::Instance()) {
       // The ledger hears of an upload's first failure; the queue's later tries that fail as well
@@ -791,6 +836,45 @@ void UserManager::ShowPodium(int32_t world, int32_t episode, int32_t level) {
 }
 
 void UserManager::HidePodium() { podium_manager_.OnHidePodiumPanel(); }
+
+void UserManager::PlayBestPlay(const std::string& friendId, int32_t world, int32_t episode, int32_t level,
+                               BestPlayViewer::Mode mode) {
+  if (!CanSendForPlayer()) return;
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  const auto tell = [](const std::string& message) {
+    if (MenuManager* menus = MenuManager::Instance()) menus->ShowMsgBox(message, "Info");
+  };
+  std::string body = JsonBody()
+                         .Add("id", Clean(MeId()))
+                         .Add("friendId", Clean(friendId))
+                         .Add("world", world)
+                         .Add("episode", episode)
+                         .Add("level", level)
+                         .Text();
+  const uint64_t session = session_;
+  Send(queryBestPlayURL, body, [=](UserManager& u, const HttpResponse& r) {
+    if (!u.SameSession(session, u.queryBestPlayURL)) return;
+    std::optional<nlohmann::json> answer = r.ok ? ParseObject(r.body) : std::nullopt;
+    std::optional<std::string> replay;
+    if (answer && answer->contains("replay") && (*answer)["replay"].is_string())
+      replay = Base64::Decode((*answer)["replay"].get_ref<const std::string&>());
+    if (!replay) {
+      Log::Warning("UserManager: the best play of " + friendId + " could not be downloaded: " +
+                   (r.ok ? "the answer holds no replay" : r.error));
+      tell(std::string(Localized(lang, "The replay could not be downloaded. Try again later.",
+                                 "La rediffusion n'a pas pu être téléchargée. Réessayez plus tard.",
+                                 "No se pudo descargar la repetición. Inténtalo más tarde.")));
+      return;
+    }
+    BestPlayViewer* viewer = BestPlayViewer::Get();
+    if (viewer == nullptr) return;
+    auto it = u.friends_.find(friendId);
+    const std::string who = it != u.friends_.end() ? it->second.Name() : friendId;
+    if (MenuManager* menus = MenuManager::Instance(); menus && menus->IsShown("PodiumPanel")) menus->ClosePodiumPanel();
+    std::string error;
+    if (!viewer->PlayBestPlay(*replay, who, mode, error)) tell(error);
+  });
+}
 
 void UserManager::OnWorldHasSelected(WorldItemWrapper*) {
   if (IsLoggedIn()) UpdateMainMenuHighestLevels();

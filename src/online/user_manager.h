@@ -16,6 +16,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "catalogue/progress_server.h"
+#include "flow/best_play_viewer.h"
 #include "flow/store_server.h"
 #include "flow/user_session.h"
 #include "menus/level_menus_social.h"
@@ -73,6 +74,8 @@ class UserManager : public Component,
   const std::string queryFriendsScoresURL = "queryfriendsscores";
   const std::string saveBalanceURL = "savebalance";
   const std::string queryBalanceURL = "querybalance";
+  const std::string saveBestPlayURL = "savebestplay";
+  const std::string queryBestPlayURL = "querybestplay";
   const std::string pingURL = "ping";
 
   UserManager();
@@ -100,6 +103,14 @@ class UserManager : public Component,
   bool CanSignIn() const override { return social_ != nullptr; }
   std::string PlayerName() const override;
   void HidePodium() override;
+  /// Downloads the best play of `friendId` (a friend, or the player) of the level and plays it
+  /// (BestPlayViewer): watched, or raced. A failed download or a replay this build cannot play
+  /// is told to the player in a message.
+  void PlayBestPlay(const std::string& friendId, int32_t world, int32_t episode, int32_t level, BestPlayViewer::Mode mode);
+  /// Queues the play's upload; it is sent once no upload of that level's result waits before it
+  /// (the server takes a play only for the result it holds).
+  void SaveBestPlay(int world, int episode, int level, int score, int stars, int format,
+                    const std::string& replay) override;
 
   /// The signed-in player's id, or "me".
   std::string MeId() const;

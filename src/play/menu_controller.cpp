@@ -62,7 +62,7 @@ constexpr std::string_view kActionNames[] = {
     "RetryButtonPressed", "AbandonButtonPressed", "RestartLevelButtonPressed", "RestartLevelYesButtonPressed",
     "RestartLevelNoButtonPressed", "HideLevelCompletedMsgPanel", "LevelCompletedMsgClosePressed",
     "LevelCompletedNextLevelPressed", "LevelCompletedPlayAgainPressed", "LevelCompletedMsgSharePressed",
-    "LevelCompletedWatchPressed", "BuyBallsYesButtonPressed", "BuyBallsNoButtonPressed"};
+    "LevelCompletedWatchPressed", "LevelCompletedRacePressed", "BuyBallsYesButtonPressed", "BuyBallsNoButtonPressed"};
 
 std::string Format1(std::string_view pattern, std::string_view value) {
   std::string out(pattern);
@@ -137,6 +137,8 @@ void MenuController::Bind(FieldBinder& b) {
   b.Field("LevelCompletedShareText", level_completed_share_text_);
   b.Field("LevelCompletedWatchText", level_completed_watch_text_);
   b.Field("LevelCompletedWatchButton", level_completed_watch_button_);
+  b.Field("LevelCompletedRaceText", level_completed_race_text_);
+  b.Field("LevelCompletedRaceButton", level_completed_race_button_);
   b.Field("LevelCompletedStar1", level_completed_star1_);
   b.Field("LevelCompletedStar2", level_completed_star2_);
   b.Field("LevelCompletedStar3", level_completed_star3_);
@@ -250,6 +252,7 @@ void MenuController::RegisterActions() {
       [](MenuController& m, std::string_view) { m.LevelCompletedPlayAgainPressed(); });
   add("LevelCompletedMsgSharePressed", [](MenuController& m, std::string_view) { m.LevelCompletedMsgSharePressed(); });
   add("LevelCompletedWatchPressed", [](MenuController& m, std::string_view) { m.LevelCompletedWatchPressed(); });
+  add("LevelCompletedRacePressed", [](MenuController& m, std::string_view) { m.LevelCompletedRacePressed(); });
   add("BuyBallsYesButtonPressed", [](MenuController& m, std::string_view) { m.BuyBallsYesButtonPressed(); });
   add("BuyBallsNoButtonPressed", [](MenuController& m, std::string_view) { m.BuyBallsNoButtonPressed(); });
 }
@@ -524,6 +527,7 @@ void MenuController::RefreshTexts() {
   SetText(level_completed_close_text_, std::string(Localized(lang, "Close", "Fermer", "Cerrar")));
   SetText(level_completed_share_text_, std::string(Localized(lang, "Share", "Partager", "Compartir")));
   SetText(level_completed_watch_text_, std::string(Localized(lang, "Watch", "Revoir", "Repetición")));
+  SetText(level_completed_race_text_, std::string(Localized(lang, "Race", "Défier", "Retar")));
   SetText(retry_button_text_, std::string(Localized(lang, "Retry", "Réessayer", "Reintentar")));
   SetText(abandon_button_text_, std::string(Localized(lang, "Home", "Accueil", "Inicio")));
   // Ours: the restart confirmation's question (its buttons are pictures).
@@ -593,6 +597,7 @@ void MenuController::ShowLevelCompletedMsgPanel(const LevelItem* level, bool hit
   SetActive(level_completed_next_button_, next_active);
   SetActive(level_completed_ok_button_, !next_active);
   SetActive(level_completed_watch_button_, CanWatchLastPlay());
+  SetActive(level_completed_race_button_, CanRaceBestPlay());
   engine().scheduler().After(this, kResultButtonsDelay, [this, next_active] {
     SetActive(next_level_button_on_playing_, next_active);
     SetActive(play_again_button_on_playing_, true);
@@ -662,6 +667,23 @@ void MenuController::LevelCompletedWatchPressed() {
   }
   HideLevelCompletedMsgPanel();
   LevelWatch::Get()->WatchLastPlay();
+}
+
+bool MenuController::CanRaceBestPlay() {
+  const LevelItem* level = CurrentLevelItem();
+  const LevelWatch* watch = LevelWatch::Get();
+  return level != nullptr && watch != nullptr && watch->HasBestPlayOf(level->UniqueNum());
+}
+
+void MenuController::LevelCompletedRacePressed() {
+  if (!CanRaceBestPlay()) {
+    Log::Warning("MenuController: no best play of this level is kept to race");
+    return;
+  }
+  const int level = CurrentLevelItem()->UniqueNum();
+  HideLevelCompletedMsgPanel();
+  if (!LevelWatch::Get()->RaceBestPlay(level))
+    if (GameController* gc = GameController::Instance()) ShowLevelCompletedMsgPanel(CurrentLevelItem(), gc->HitsMode());
 }
 
 void MenuController::CaptureAndShare(std::string title, std::string text) {

@@ -155,6 +155,9 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   /// Closes the message and plays the last play of the level again (LevelWatch); the message
   /// comes back at its end, the player's progress as it was. Shown only when that play was kept.
   void LevelCompletedWatchPressed();
+  /// Closes the message and races the player's best play of the level as ghost balls
+  /// (LevelWatch); the message comes back when it cannot be raced.
+  void LevelCompletedRacePressed();
   /// The buy-balls offer: `coins` for `numBalls` balls of `color`; freezes the game.
   void ShowBuyBallsMsg(int32_t coins, ColorEnum color, int32_t numBalls);
   /// Hides "BuyBalls", time scale 1, then GameController::BuyBallsConfirmed with the offer.
@@ -209,6 +212,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   void CaptureAndShare(std::string title, std::string text);
   /// Whether the last play kept (LevelWatch) is a play of the current level.
   bool CanWatchLastPlay();
+  /// Whether the player's best play of the current level is kept (LevelWatch), to race it.
+  bool CanRaceBestPlay();
   void ShowStarLater(int index, double seconds);
   void PlayTimerBeep();
   void PlaySound(const std::string& resource_path);
@@ -260,8 +265,8 @@ class MenuController : public Component, public SingleInstance<MenuController> {
   Ref<Text> level_completed_title_text_, level_completed_score_text_, level_completed_hits_text_,
       level_completed_tries_text_;
   Ref<Text> level_completed_next_text_, level_completed_close_text_, level_completed_share_text_,
-      level_completed_watch_text_;
-  Ref<GameObject> level_completed_watch_button_;
+      level_completed_watch_text_, level_completed_race_text_;
+  Ref<GameObject> level_completed_watch_button_, level_completed_race_button_;
   Ref<GameObject> level_completed_star1_, level_completed_star2_, level_completed_star3_;
   Ref<GameObject> level_completed_next_button_, level_completed_ok_button_, level_completed_share_button_;
   Ref<GameObject> level_completed_share_gift_, level_completed_coins_cost_, coins_cost_on_playing_;

@@ -9,7 +9,11 @@
 #include "online/development_server.h"
 #include "online/online_game_fixture.h"
 #include "online/online_test_support.h"
+#include "online/upload_queue.h"
+#include "platform/codec/base64.h"
 #include "platform/core/file_system.h"
+#include "platform/services/app_folders.h"
+#include "play/replay/replay_file.h"
 #include "platform/services/preferences.h"
 #include "support/temp_dir.h"
 
@@ -161,6 +165,53 @@ TEST_F(ServerIntegrationTest, SignInMergesWithTheResultsStoredOnTheServer) {
   Settle();
   SimpleLevelItem mine = users().GetMyLatestLevel();
   EXPECT_EQ(mine.world * 10000 + mine.episode * 100 + mine.level, 10106);
+}
+
+// A replay file of level 1-1-3 ending with `score` and `stars`, as the recorder writes one.
+std::string ReplayOf(int score, int stars) {
+  Replay r;
+  r.level = 10103;
+  r.table = 77;
+  r.seed = 5;
+  r.score = score;
+  r.stars = stars;
+  r.frames.assign(90, ReplayFrame{1.0 / 60.0, {}});
+  r.frames[10].events.push_back({InputEvent::Kind::Touch, 0, 0, 100, 200});
+  r.checkpoints.assign(3, 1);
+  return ReplayFile::Encode(r);
+}
+
+TEST_F(ServerIntegrationTest, ABestPlayWaitsInTheQueueWhileTheServerIsAwayAndGoesUpAfterItsResult) {
+  Boot();
+  users().SetSignedInUser(FBFriend("ana", "Ana"), {});
+  // The server is away: both uploads wait in the queue file.
+  users().SetBaseUrl("http://127.0.0.1:1/vdx/");
+  WorldItem world(1);
+  EpisodeItem episode(1, &world);
+  LevelItem item(3, &episode);
+  item.SetScore(4200, 2, 2, 0);
+  users().SaveLevelScore(item);
+  users().SaveBestPlay(1, 1, 3, 4200, 2, ReplayFile::kVersion, ReplayOf(4200, 2));
+  Settle(0.1);
+  const std::string queued = FileSystem::ReadText(AppFolders::Data() / UploadQueue::kFileName).value_or("");
+  EXPECT_NE(queued.find("\"bestplay\""), std::string::npos) << queued;
+  // A worse play of the same level queued meanwhile changes nothing.
+  users().SaveBestPlay(1, 1, 3, 3000, 2, ReplayFile::kVersion, ReplayOf(3000, 2));
+
+  // Back: the result goes first, then its play, which the server takes only for the result it holds.
+  users().SetBaseUrl(server_.BaseUrl());
+  Settle(6);  // the queue's first wait after a failure is 5 s
+  httplib::Client http("127.0.0.1", server_.port());
+  auto got = http.Post("/vdx/querybestplay", R"({"id":"ana","friendId":"ana","world":1,"episode":1,"level":3})",
+                       "application/json");
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->status, 200) << got->body;
+  nlohmann::json play = nlohmann::json::parse(got->body);
+  EXPECT_EQ(play["score"], 4200);
+  EXPECT_EQ(Base64::Decode(play["replay"].get<std::string>()).value_or(""), ReplayOf(4200, 2));
+  EXPECT_EQ(FileSystem::ReadText(AppFolders::Data() / UploadQueue::kFileName).value_or("").find("bestplay"),
+            std::string::npos)
+      << "confirmed, the play leaves the queue";
 }
 
 }  // namespace

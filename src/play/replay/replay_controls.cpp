@@ -50,7 +50,10 @@ void ReplayControls::Awake() {
 void ReplayControls::Attach(ReplayWatch& watch) {
   watch_ = &watch;
   const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
-  if (Text* t = label_.get()) t->SetText(std::string(Localized(lang, "Replay", "Rediffusion", "Repetición")));
+  // A friend's play says whose it is: "Ana · replay".
+  if (Text* t = label_.get())
+    t->SetText(watch.who().empty() ? std::string(Localized(lang, "Replay", "Rediffusion", "Repetición"))
+                                   : watch.who() + " · " + std::string(Localized(lang, "replay", "rediffusion", "repetición")));
   if (Text* t = stop_text_.get()) t->SetText(std::string(Localized(lang, "Stop", "Arrêter", "Detener")));
   ShowSpeed();
 }

@@ -49,10 +49,20 @@ ReplayPlayer::ReplayPlayer(Engine& engine, Replay replay, Start start)
       watched_sub_(GameManager::OnWatchedLevelCompletedEvent, [this] { OnCompleted(); }),
       previous_seed_(TableSeed::Fixed()) {
   engine_.System<ReplayRecorder>().SetEnabled(false);
-  if (start_ == Start::FreshGame) engine_.System<Input>().FeedScreen(replay_.screenWidth, replay_.screenHeight);
+  // The recorded touches are pixels of the recorded screen, and where they land on the table
+  // depends on its size: a play recorded on another screen (a friend's phone, a window resized
+  // since) plays on the recorded one, and the player's own comes back at the end.
+  Input& input = engine_.System<Input>();
+  if (start_ == Start::RunningGame &&
+      (input.screenWidth() != replay_.screenWidth || input.screenHeight() != replay_.screenHeight))
+    previous_screen_ = std::make_pair(input.screenWidth(), input.screenHeight());
+  if (start_ == Start::FreshGame || previous_screen_) input.FeedScreen(replay_.screenWidth, replay_.screenHeight);
 }
 
-ReplayPlayer::~ReplayPlayer() { TableSeed::SetFixed(previous_seed_); }
+ReplayPlayer::~ReplayPlayer() {
+  TableSeed::SetFixed(previous_seed_);
+  if (previous_screen_) engine_.System<Input>().FeedScreen(previous_screen_->first, previous_screen_->second);
+}
 
 void ReplayPlayer::Fail(std::string why) {
   outcome_ = Outcome::Failed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/event_list.h"
 #include "play/replay/replay.h"
@@ -69,6 +70,7 @@ class ReplayPlayer {
   std::int32_t score_ = 0, stars_ = 0, tries_ = 0, hits_ = 0;
   Subscription table_, setup_, completed_sub_, watched_sub_;
   std::optional<std::uint32_t> previous_seed_;  // the movers' seed setting, given back at the end
+  std::optional<std::pair<int, int>> previous_screen_;  // the player's screen, given back at the end
 };
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "catalogue/level_item.h"
 #include "flow/game_manager.h"
+#include "flow/user_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -93,7 +94,15 @@ void ReplayRecorder::Finish() {
   std::string error;
   std::optional<Replay> kept;
   if (std::filesystem::exists(std::filesystem::symlink_status(best))) kept = ReplayFile::Load(best, error, true);
-  if (!kept || kept->table != done.table || done.score > kept->score) ReplayFile::Save(best, done);
+  const bool better = !kept || kept->table != done.table || done.score > kept->score ||
+                      (done.score == kept->score && done.stars > kept->stars);
+  if (better) {
+    ReplayFile::Save(best, done);
+    // The level's result went up just before (GameManager::LevelCompleted): its play follows.
+    if (UserSession* session = UserSession::Get())
+      session->SaveBestPlay(level->World(), level->Episode(), level->Number(), done.score, done.stars,
+                            ReplayFile::kVersion, ReplayFile::Encode(done));
+  }
   last_ = std::move(done);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Records every level from the moment its table is created: the level, the movers' seed, the
-// clock, and each frame's duration and input events. A won level's replay is kept as the last play, and as the level's
-// best play when it scored more than the best kept so far. Restarts and abandons drop it.
+// clock, and each frame's duration and input events. A won level's replay is kept as the last
+// play, and as the level's best play when it scored more than the best kept so far (or as much
+// with more stars), which then goes up to the game server (UserSession::SaveBestPlay). Restarts
+// and abandons drop it.
 #include <filesystem>
 #include <memory>
 #include <optional>

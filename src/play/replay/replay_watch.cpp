@@ -7,7 +7,11 @@
 #include "platform/input/input.h"
 #include "play/game_controller.h"
 #include "play/menu_controller.h"
+#include "flow/interface_language.h"
+#include "menus/menu_manager.h"
+#include "play/replay/ghost_race.h"
 #include "play/replay/replay.h"
+#include "play/replay/replay_file.h"
 #include "play/replay/replay_controls.h"
 #include "play/replay/replay_recorder.h"
 #include "platform/core/game_object.h"
@@ -39,6 +43,22 @@ bool ReplayWatch::WatchLastPlay() {
   return Start(*kept);
 }
 
+bool ReplayWatch::HasBestPlayOf(int levelUnique) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(ReplayRecorder::BestPlayFile(levelUnique), ec);
+}
+
+bool ReplayWatch::RaceBestPlay(int levelUnique) {
+  std::string error;
+  std::optional<Replay> best = ReplayFile::Load(ReplayRecorder::BestPlayFile(levelUnique), error, true);
+  if (!best) {
+    Log::Warning("replay: the best play cannot be raced: " + error);
+    return false;
+  }
+  const InterfaceLanguage lang = MenuManager::Instance() ? MenuManager::Instance()->Language() : InterfaceLanguage::English;
+  return engine_.System<GhostRace>().Start(*best, std::string(Localized(lang, "Your best", "Votre record", "Tu récord")));
+}
+
 bool ReplayWatch::Start(const Replay& replay) {
   GameManager* game = GameManager::Instance();
   if (player_ != nullptr || game == nullptr || game->CurrentLevel() == nullptr ||
@@ -47,6 +67,22 @@ bool ReplayWatch::Start(const Replay& replay) {
                  std::string(player_ ? "a replay plays already" : "it is not a play of the current level") + ")");
     return false;
   }
+  return Begin(replay, {});
+}
+
+bool ReplayWatch::StartBestPlay(const Replay& replay, const std::string& who) {
+  GameManager* game = GameManager::Instance();
+  if (player_ != nullptr || game == nullptr || !game->IsGameInitialized()) {
+    Log::Warning("replay: the best play cannot be watched now (" +
+                 std::string(player_ ? "a replay plays already" : "no game runs") + ")");
+    return false;
+  }
+  return Begin(replay, who);
+}
+
+bool ReplayWatch::Begin(const Replay& replay, std::string who) {
+  GameManager* game = GameManager::Instance();
+  who_ = std::move(who);
   outcome_ = ReplayPlayer::Outcome::Running;
   message_.clear();
   player_ = std::make_unique<ReplayPlayer>(engine_, replay, ReplayPlayer::Start::RunningGame);

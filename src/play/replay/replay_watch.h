@@ -31,9 +31,19 @@ class ReplayWatch : public EngineSystem, public LevelWatch {
   /// Starts watching the replay, a play of the current level; false (with a log line) when no
   /// game runs, the replay is of another level or a watch is already on.
   bool Start(const Replay& replay);
+  /// Starts watching a best play downloaded from the game server, of `who` (the friend's name on
+  /// the controls), from wherever the game is (the level is loaded at once); false (with a log
+  /// line) when no game runs or a watch is already on. The replay was checked (BestPlays).
+  bool StartBestPlay(const Replay& replay, const std::string& who);
+  /// Whose play is watched: empty for the player's own, else the friend's name.
+  const std::string& who() const { return who_; }
   bool HasLastPlayOf(int levelUnique) const override;
   /// Starts watching the recorder's last play.
   bool WatchLastPlay() override;
+  /// The player's best play of the level (ReplayRecorder::BestPlayFile) is kept.
+  bool HasBestPlayOf(int levelUnique) const override;
+  /// Races the player's best play of the level (GhostRace), labelled "Your best".
+  bool RaceBestPlay(int levelUnique) override;
   bool IsWatching() const { return player_ != nullptr; }
   /// The speeds a watch plays at: one recorded frame drawn in 1, 2 or 4.
   static constexpr int kSpeeds[] = {1, 2, 4};
@@ -55,6 +65,7 @@ class ReplayWatch : public EngineSystem, public LevelWatch {
   const std::string& message() const { return message_; }
 
  private:
+  bool Begin(const Replay& replay, std::string who);
   std::optional<double> NextFrame();
   void Pace();
   void Finish();
@@ -69,6 +80,7 @@ class ReplayWatch : public EngineSystem, public LevelWatch {
   Ref<GameObject> controls_;
   ReplayPlayer::Outcome outcome_ = ReplayPlayer::Outcome::Running;
   std::string message_;
+  std::string who_;
 };
 
 }  // namespace vx

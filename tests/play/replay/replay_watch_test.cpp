@@ -4,40 +4,20 @@
 // watch at once, back at the dialog with the player's result and the replay file untouched.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_system.h"
 #include "platform/services/app_folders.h"
-#include "play/play_fixture.h"
+#include "play/replay/first_level_win.h"
 #include "play/replay/replay_recorder.h"
 #include "play/replay/replay_watch.h"
 
 namespace vx::test {
 namespace {
 
-class ReplayWatchTest : public PlayFixture {
+class ReplayWatchTest : public FirstLevelFixture {
  protected:
-  ReplayWatchTest() { BootToMainMenu(); }
-
-  // Level 1 as a new player plays it: reads the help for a while, closes it, waits, shoots.
-  void WinTheFirstLevel() {
-    PlayLevel(10101);
-    Advance(2);
-    ASSERT_EQ(Run("tap Help1/CloseButton")["ok"], true);
-    Advance(1.5);
-    const nlohmann::json aim = Run("aim 0 -9");
-    ASSERT_EQ(aim["ok"], true) << aim.dump();
-    std::ostringstream swipe;
-    swipe << "swipe " << aim["from"][0] << " " << aim["from"][1] << " " << aim["to"][0] << " " << aim["to"][1] << " 0.2";
-    ASSERT_EQ(Run(swipe.str())["ok"], true);
-    for (int i = 0; i < 60 * 10 && !IsVisible("LevelCompletedMsg"); ++i) Frames(1);
-    ASSERT_TRUE(IsVisible("LevelCompletedMsg"));
-    Advance(1);
-    if (IsVisible("MsgBoxPanel")) Run("tap MsgBoxPanel/OkButton");  // the first win's coins
-    Advance(0.5);
-  }
   ReplayWatch& Watch() { return engine.System<ReplayWatch>(); }
   std::string LastFile() {
     return FileSystem::ReadText(AppFolders::Data() / "Replays" / "Last.vxreplay").value_or("<none>");
