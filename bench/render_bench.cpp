@@ -4,11 +4,14 @@
 
 #ifdef VENDRIX_HAS_SDL  // only with the desktop device in the build
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/offscreen_game.h"
 #include "catalogue/worlds_list.h"
@@ -20,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/sdl/headless_render_device.h"
+#include "play/ball_controller.h"
 #include "play/hole_ai.h"
 #include "play/replay/ghost_race.h"
 #include "play/replay/replay_recorder.h"
@@ -221,6 +225,61 @@ void BM_FrameCpu(benchmark::State& state) {
   state.counters["ui_items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_FrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// The frame the browser build is held to, on the desktop at the same size: a phone's screen
+/// (1170 x 2532, 390 x 844 at a pixel ratio of 3), level 1 with its help closed, a swipe from the
+/// ball toward the hole as a finger gives it (8 moves), then the 3 s that follow (180 frames of
+/// 1/60 s), each a whole frame: input, game, physics, the render and the wait for the software
+/// renderer to finish it. median_ms is the median frame, as the browser's figure is.
+void BM_PhoneFrameLevel1(benchmark::State& state) {
+  Game game;
+  if (!game.Start()) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  Engine& engine = game.offscreen.engine();
+  Input& input = engine.System<Input>();
+  input.FeedScreen(1170, 2532);
+  if (!game.PlayLevel(10101)) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  // The help page, closed as a player closes it.
+  if (game.offscreen.Execute("reach Help1/CloseButton").find("\"ok\":true") != std::string::npos &&
+      !game.Run({"tap Help1/CloseButton", "advance 1"})) {
+    state.SkipWithError(game.error.c_str());
+    return;
+  }
+  TableController* table = TableController::Instance();
+  if (table == nullptr || table->AllHoles().empty()) {
+    state.SkipWithError("level 1 has no table with holes");
+    return;
+  }
+  const Vec3 hole = table->AllHoles().front()->transform().position();
+  BallController* balls = BallController::Instance();
+  auto swipe = balls != nullptr ? balls->SwipeToward(hole.x, hole.z) : std::nullopt;
+  if (!swipe) {
+    state.SkipWithError("no swipe reaches the hole of level 1");
+    return;
+  }
+  std::vector<double> frames;
+  int frame = 0;
+  for (auto _ : state) {
+    const int i = frame++;
+    if (i == 0) input.FeedTouch(TouchPhase::Began, swipe->first);
+    if (i > 0 && i <= 8) input.FeedTouch(TouchPhase::Moved, swipe->first + (swipe->second - swipe->first) * (i / 8.0f));
+    if (i == 9) input.FeedTouch(TouchPhase::Ended, swipe->second);
+    const auto start = std::chrono::steady_clock::now();
+    engine.RunFrame(1.0 / 60);
+    game.offscreen.device().screen().Finish();
+    if (i > 9) frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (frames.empty()) return;
+  std::sort(frames.begin(), frames.end());
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_PhoneFrameLevel1)->Iterations(190)->Unit(benchmark::kMillisecond);
 
 /// A ghost's cost in a level frame: level 1 won once (its help closed, one shot), then started
 /// again and drawn for 300 frames (5 s) while the player waits. Argument 1 races the won play as a

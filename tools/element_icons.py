@@ -16,15 +16,21 @@ import json
 
 # Help picture -> (level, element object, half size of the cut in screen pixels at 1536 x 2048).
 ICONS = {
-    "ElementArrow": (21, "Table/Elements/Arrow1", 90),
-    "ElementTrap": (22, "Table/Elements/Slower1", 90),
-    "ElementBlackHole": (25, "Table/Elements/BlackHole1", 80),
-    "ElementSpinner": (26, "Table/Elements/Spinner1", 130),
-    "ElementBarrier": (28, "Table/Elements/BarrierHole1", 110),
-    "ElementSwitch": (24, "Table/Elements/Switch1", 90),
-    # The page's own picture: a table of episode 4 with a switch, its wall, a barrier, movers, an arrow.
+    "ElementArrow": (6, "Table/Elements/Arrow1", 90),
+    "ElementTrap": (8, "Table/Elements/Slower1", 90),
+    "ElementSpinPad": (10, "Table/Elements/SpinPad1", 90),
+    "ElementBlackHole": (12, "Table/Elements/BlackHole1", 80),
+    "ElementSwitch": (14, "Table/Elements/Switch1", 90),
+    "ElementSpinner": (16, "Table/Elements/Spinner1", 130),
+    "ElementBarrier": (18, "Table/Elements/BarrierHole1", 110),
+    "ElementCircularMover": (20, "Table/Elements/CircularMover1", 150),
+    "ElementMovers": (22, "Table/Elements/Movers1/Mover", 160),
+    # The page's own picture: a table of episode 4 with a switch, its wall, a barrier and movers.
     "Help4": (80, "Table/Elements/BarrierHole1", (450, 300)),
 }
+
+
+ALL_KINDS = "Arrow,Slower,SpinPad,BlackHole,Switch,Spinner,Barrier,CircularMover,Movers"
 
 
 def unique(n):
@@ -88,6 +94,9 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "assets", "Sprites", "Help")
     with tempfile.TemporaryDirectory() as tmp:
+        # Every kind met already: no element card over the pictures.
+        with open(os.path.join(tmp, "preferences.json"), "w") as f:
+            json.dump({"SeenElements": ALL_KINDS}, f)
         lines = ["advance 8", "unlock %d" % unique(80), "seed 1"]
         for name, (level, path, _) in ICONS.items():
             # The playing screen hidden: its round buttons and small table view would show in the cuts.

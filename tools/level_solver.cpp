@@ -1,21 +1,23 @@
-// Proves levels winnable on the real physics with inputs a player can make, and finds their
-// shots:
-//   vendrix_level_solver [--levels 1-80] [--seeds 10] [--trials 4000] [--solutions FILE]
-//                        [--report FILE] [--solve-all]
-// For each level it reads the definition (mode, time limit) from the episode's file and plays the
-// table from its resource (TableSim: the game's table, elements, ball controller and physics).
-// It searches shot by shot: for the ball in hand and each open hole it may take, swipes toward the
-// hole (straight, or banked off a side rail) turned and lengthened around a first guess, at a few
-// force-slider positions, and direct shots at every tenth of the slider; on tables that move it
-// also tries waiting before the shot. A trial replays the shots found so far from the table's start
-// and keeps the first shot that takes a hole without a wrong ball. Levels with movers are solved for
-// seeds 1 to N (the movers' start points), each on its own. A win must use the stock and end
-// within the time limit.
+// Designs the levels' wins for hands and proves them on the real physics, with inputs a player can
+// make:
+//   vendrix_level_solver [--levels 1-80] [--seeds 10] [--trials 60000] [--solutions FILE]
+//                        [--report FILE] [--model-trials 40] [--replay] [--jobs N]
+// For each level it reads the definition (mode, time limit) and plays the table from its resource
+// (TableSim: the game's table, elements, ball controller and physics). LevelSearch finds the win
+// shot by shot and keeps for each shot the middle of its winning window, the shot the model's
+// hands make most often. Levels with movers are solved for seeds 1 to N (the movers' start points),
+// each on its own. A win must use the stock, end 3 s before the time limit, and win with the
+// touches sent at full precision and rounded to 4 and to 1 decimal of a pixel.
 // It writes each level's shots into the solutions file (one level a line; movers: per seed) and a
-// report: won, shots (par: the fewest it found), stars and score at par, trials, and the speed in
-// simulated shots per second of CPU time on one core.
+// report: won, par (the shots of the win), stars and score at par, the width of each shot's window
+// sideways, in strength and in time, the human win rate by the player model, trials, and the speed.
+// --replay measures the stored shots instead of searching; --refine moves each stored shot to the
+// middle of its window (for wins found by hand or by an earlier search) and stores them. --jobs runs the levels in that many
+// processes side by side (the solutions file is written once, by the parent).
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,475 +26,448 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "play/elements/arrow_ai.h"
-#include "play/elements/barrier_hole_ai.h"
-#include "play/elements/mov_circular_ai.h"
 #include "play/elements/mover_path.h"
-#include "play/elements/spinner_ai.h"
-#include "play/elements/switch_ai.h"
-#include "play/hole_ai.h"
 #include "play/table_controller.h"
+#include "solver/level_definition.h"
+#include "solver/level_list.h"
+#include "solver/level_search.h"
+#include "solver/model_report.h"
+#include "solver/player_model.h"
+#include "solver/shot_refiner.h"
+#include "solver/solutions_file.h"
 #include "solver/table_sim.h"
 
 namespace fs = std::filesystem;
-using vx::ColorEnum;
-using vx::solver::Outcome;
-using vx::solver::Shot;
-using vx::solver::TableSim;
+using namespace vx::solver;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kBankX = 3.75f;   // the ball's centre against a side rail
-constexpr float kBankKeep = 0.6f; // the share of its speed across a rail a ball keeps
-
-struct Definition {
-  std::string mode = "Arcade";
-  int time = 0;
+struct Options {
+  std::string levels = "1-80";
+  int seeds = 10;
+  long trials = 60000;
+  int model_trials = 40;
+  std::string solutions = std::string(VENDRIX_SOURCE_DIR) + "/tests/play/level_solutions.json";
+  std::string report;
+  bool replay = false, part = false, removal = false, refine = false;
+  std::string trace;
+  std::string try_shots;  // a design aid: these shots (a JSON list) traced instead of the stored ones
+  int jobs = 1;
 };
 
-/// Mode and time of level n as the game reads them (a missing episode file: world 1 episode 1 level 1).
-Definition ReadDefinition(const fs::path& assets, int n) {
-  const int episode = (n - 1) / 20 + 1, level = (n - 1) % 20 + 1;
-  fs::path file = assets / "Files" / ("Levels_W1_E" + std::to_string(episode) + ".xml");
-  std::string name = "Level" + std::to_string(level);
-  if (!fs::exists(file)) file = assets / "Files" / "Levels_W1_E1.xml", name = "Level1";
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string all = text.str();
-  Definition d;
-  // The first element of that name; its LevelMode and Time attributes.
-  const size_t at = all.find("<" + name + " ");
-  if (at == std::string::npos) return d;
-  const std::string tag = all.substr(at, all.find('>', at) - at);
-  auto attribute = [&tag](const std::string& key) -> std::string {
-    const size_t k = tag.find(key + "=\"");
-    if (k == std::string::npos) return "";
-    const size_t start = k + key.size() + 2;
-    return tag.substr(start, tag.find('"', start) - start);
-  };
-  std::string mode = attribute("LevelMode");
-  mode.erase(0, mode.find_first_not_of(" \t"));
-  mode.erase(mode.find_last_not_of(" \t") + 1);
-  if (!mode.empty()) d.mode = mode;
-  d.time = std::atoi(attribute("Time").c_str());
-  return d;
+nlohmann::json WindowJson(const ShotWindow& w) {
+  auto r3 = [](float v) { return std::round(v * 1000) / 1000; };
+  return {{"sideways", r3(w.sideways)}, {"strength", r3(w.strength)}, {"timing", w.timing}, {"success", r3(w.success)},
+          {"wrong", r3(w.wrong)}};
 }
 
-struct Hole {
-  ColorEnum color;
-  float x, z;
-};
-
-struct Result {
-  bool won = false;
-  std::vector<Shot> shots;
-  int trials = 0;
-  std::string why;
-};
-
-class Solver {
- public:
-  Solver(TableSim& sim, int level, Definition def, std::optional<std::uint32_t> seed, int max_trials)
-      : sim_(sim), level_(level), def_(def), seed_(seed), max_trials_(max_trials) {}
-
-  Result Solve() {
-    Result r;
-    if (!sim_.Start(level_, seed_)) return r.why = "the table cannot be made", r;
-    for (vx::HoleAI* h : sim_.Table()->AllHoles())
-      holes_.push_back({h->Color, h->transform().position().x, h->transform().position().z});
-    moving_ = !sim_.Table()->gameObject().GetComponentsInChildren<vx::MoverPath>().empty() ||
-              !sim_.Table()->gameObject().GetComponentsInChildren<vx::SpinnerAI>().empty() ||
-              !sim_.Table()->gameObject().GetComponentsInChildren<vx::MovCircularAI>().empty() ||
-              !sim_.Table()->gameObject().GetComponentsInChildren<vx::BarrierHoleAI>().empty();
-    std::vector<Shot> shots;
-    bool fresh = true;  // the table stands where the shots so far left it
-    while (true) {
-      std::vector<bool> open(holes_.size());
-      const auto now_open = sim_.Table()->OpenHoles();
-      const auto all = sim_.Table()->AllHoles();
-      for (size_t i = 0; i < all.size(); ++i)
-        open[i] = std::find(now_open.begin(), now_open.end(), all[i]) != now_open.end();
-      if (now_open.empty()) break;
-      if (TimeUp()) return r.why = "out of time", r.trials = trials_, r;
-      const int base = sim_.EarliestStep();
-      bool found = false;
-      const std::vector<Shot> candidates = Candidates(open, base);
-      for (const Shot& candidate : candidates) {
-        if (++trials_ > max_trials_) return r.why = "out of trials at shot " + std::to_string(shots.size() + 1), r.trials = trials_, r;
-        if (!fresh) {
-          sim_.Start(level_, seed_);
-          for (const Shot& s : shots) sim_.Play(s);
-        }
-        const Outcome o = sim_.Play(candidate);
-        fresh = false;
-        if (!o.played || o.wrong) continue;
-        if (o.holes < 1 && o.switched) {
-          // The switch's wall is open for 10 s: a hole must follow within them.
-          std::vector<Shot> tried = shots;
-          tried.push_back(candidate);
-          if (std::optional<Shot> next = FollowUp(tried)) {
-            shots.push_back(candidate);
-            shots.push_back(*next);
-            found = fresh = true;
-            break;
-          }
-          continue;
-        }
-        if (o.holes < 1) continue;
-        if (def_.time > 0 && o.settled_step > (def_.time - 3) * 50) continue;  // too late for the clock
-        shots.push_back(candidate);
-        found = fresh = true;
-        break;
-      }
-      if (!found)
-        return r.why = "no shot found for shot " + std::to_string(shots.size() + 1) + " among " +
-                       std::to_string(candidates.size()),
-               r.trials = trials_, r;
-    }
-    r.won = true;
-    r.shots = shots;
-    r.trials = trials_;
-    return r;
+/// Plays the shots exactly with the touches at full precision and rounded to 4 and 1 decimals;
+/// "" when all three win.
+std::string CheckRoundings(TableSim& sim, int n, std::optional<std::uint32_t> seed, const LevelDefinition& def,
+                           const std::vector<Shot>& shots) {
+  std::string out;
+  for (int decimals : {-1, 4, 1}) {
+    sim.SetTouchDecimals(decimals);
+    PlayerModel model(sim, n, def);
+    std::string why;
+    if (!model.Plan(shots, seed, why))
+      out += (out.empty() ? "" : "; ") + std::string(decimals < 0 ? "full precision" : decimals == 4 ? "4 decimals" : "1 decimal") +
+             ": " + why;
   }
-
- private:
-  bool TimeUp() const { return def_.time > 0 && sim_.EarliestStep() > (def_.time - 3) * 50; }
-
-  /// Colours that may be shot now, white first while white holes are open (a white ball waits
-  /// first on a table that has white balls, and no button brings them back once spent).
-  std::vector<ColorEnum> Colours(const std::vector<bool>& open) const {
-    vx::TableController* t = sim_.Table();
-    bool white_open = false;
-    for (size_t i = 0; i < holes_.size(); ++i) white_open = white_open || (open[i] && holes_[i].color == ColorEnum::NoColor);
-    if (t->Balls(ColorEnum::NoColor) > 0 && (white_open || t->MaxBalls(ColorEnum::Blue) == 0)) return {ColorEnum::NoColor};
-    std::vector<ColorEnum> out;
-    for (ColorEnum c : {ColorEnum::Blue, ColorEnum::Yellow, ColorEnum::Green, ColorEnum::Red})
-      if (t->Balls(c) > 0) out.push_back(c);
-    return out;
-  }
-
-  bool BehindClosedWall(const Hole& h) const {
-    for (vx::SwitchAI* sw : sim_.Table()->gameObject().GetComponentsInChildren<vx::SwitchAI>())
-      if (!sw->isON && sw->Wall && h.z < sw->Wall->transform().position().z) return true;
-    return false;
-  }
-
-  static void Around(std::vector<std::pair<float, Shot>>& out, Shot base, float gx, float gz, float turn, float step,
-                     std::initializer_list<float> lengths, float penalty) {
-    const float angle = std::atan2(gx, -gz), reach = std::hypot(gx, gz);
-    for (float k : lengths)
-      for (float d = -turn; d <= turn + 1e-4f; d += step) {
-        const float a = angle + d * kPi / 180;
-        Shot s = base;
-        s.x = std::round(reach * k * std::sin(a) * 1e4f) / 1e4f;
-        s.z = std::round(-reach * k * std::cos(a) * 1e4f) / 1e4f;
-        out.push_back({penalty + std::fabs(d) / turn + std::fabs(std::log(k)) / std::log(1.6f), s});
-      }
-  }
-
-  /// After the shots (the last one opened a switch), a shot that takes a hole while the wall is
-  /// open; the table is left after it when one is found.
-  std::optional<Shot> FollowUp(const std::vector<Shot>& shots) {
-    std::vector<bool> open(holes_.size());
-    const auto now_open = sim_.Table()->OpenHoles();
-    const auto all = sim_.Table()->AllHoles();
-    for (size_t i = 0; i < all.size(); ++i) open[i] = std::find(now_open.begin(), now_open.end(), all[i]) != now_open.end();
-    const int base = sim_.EarliestStep();
-    int budget = 600;
-    bool fresh = true;
-    for (const Shot& candidate : Candidates(open, base, false)) {
-      if (--budget < 0 || ++trials_ > max_trials_) return std::nullopt;
-      if (!fresh) {
-        sim_.Start(level_, seed_);
-        for (const Shot& s : shots) sim_.Play(s);
-      }
-      fresh = false;
-      const Outcome o = sim_.Play(candidate);
-      if (o.played && !o.wrong && o.holes >= 1 && !(def_.time > 0 && o.settled_step > (def_.time - 3) * 50))
-        return candidate;
-    }
-    return std::nullopt;
-  }
-
-  std::vector<Shot> Candidates(const std::vector<bool>& open, int base, bool with_switches = true) const {
-    std::vector<Shot> out;
-    const std::vector<int> waits = moving_ ? std::vector<int>{0, 12, 25, 37, 50, 62, 75, 100, 125} : std::vector<int>{0};
-    // Far holes first: a ball on its way to a near hole cannot cross a far one.
-    std::vector<size_t> order;
-    for (size_t i = 0; i < holes_.size(); ++i)
-      if (open[i]) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return holes_[a].z < holes_[b].z; });
-    bool white_open = false;
-    for (size_t i : order) white_open = white_open || holes_[i].color == ColorEnum::NoColor;
-    for (ColorEnum color : Colours(open)) {
-      for (size_t i : order) {
-        const Hole& h = holes_[i];
-        // Holes behind a switch's closed wall wait for a switch shot (which plays its follow-up).
-        if (with_switches && BehindClosedWall(h)) continue;
-        // White balls go to the white holes while any is open: nothing else can fill those.
-        if (color == ColorEnum::NoColor && white_open && h.color != ColorEnum::NoColor) continue;
-        const bool fits = color == ColorEnum::NoColor || h.color == color;
-        if (!fits || (color != ColorEnum::NoColor && h.color == ColorEnum::NoColor)) continue;
-        std::vector<std::pair<float, Shot>> aims;
-        Shot s;
-        s.color = color;
-        // Straight: at the hole, a little past it.
-        Around(aims, s, h.x, h.z, 1.5f, 0.3f, {1.0f, 0.9f, 1.12f, 1.25f, 0.8f}, 0);
-        // Banks off each side rail, along the first leg far enough to roll past the hole.
-        for (float side : {-1.0f, 1.0f}) {
-          const float across = kBankX - side * h.x;
-          if (across <= 0) continue;
-          const float bz = kBankX * h.z / (kBankX + across / kBankKeep);
-          const float leg1 = std::hypot(kBankX, bz), leg2 = std::hypot(h.x - side * kBankX, h.z - bz);
-          const float keep = std::hypot(kBankX / leg1 * kBankKeep, std::fabs(bz) / leg1);
-          const float reach = (leg1 + (leg2 + 1.0f) / keep) / 1.15f;
-          Around(aims, s, side * kBankX / leg1 * reach, bz / leg1 * reach, 4.2f, 0.35f,
-                 {1.0f, 0.88f, 1.12f, 1.25f, 0.78f, 1.4f}, 0.5f);
-        }
-        std::stable_sort(aims.begin(), aims.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (int w : waits)
-          for (float force : {1.5f, 2.5f, 1.0f, 3.5f})
-            for (const auto& [cost, aim] : aims) {
-              Shot shot = aim;
-              shot.force = force;
-              shot.step = base + w;
-              out.push_back(shot);
-            }
-        // Direct shots at every tenth of the slider (straight down the table from the launch spot).
-        for (int w : waits)
-          for (int tenth = 5; tenth <= 35; ++tenth) {
-            Shot shot = s;
-            shot.direct = true;
-            shot.force = tenth / 10.0f;
-            shot.step = base + w;
-            out.push_back(shot);
-          }
-      }
-    }
-    // Shots at a switch that is off (its wall closes holes off): at it, a little past it.
-    bool behind = false;
-    for (size_t i = 0; i < holes_.size(); ++i) behind = behind || (open[i] && BehindClosedWall(holes_[i]));
-    if (with_switches && behind)
-      for (vx::SwitchAI* sw : sim_.Table()->gameObject().GetComponentsInChildren<vx::SwitchAI>()) {
-        if (sw->isON) continue;
-        const vx::Vec3 p = sw->transform().position();
-        for (ColorEnum color : Colours(open)) {
-          if (!vx::PassesColorRule(sw->Color, color)) continue;
-          std::vector<std::pair<float, Shot>> aims;
-          Shot s;
-          s.color = color;
-          Around(aims, s, p.x, p.z, 2.0f, 0.5f, {1.0f, 0.9f, 1.15f, 1.3f}, 0);
-          std::stable_sort(aims.begin(), aims.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-          for (float force : {1.0f, 1.5f})
-            for (const auto& [cost, aim] : aims) {
-              Shot shot = aim;
-              shot.force = force;
-              shot.step = base;
-              out.push_back(shot);
-            }
-        }
-      }
-    return out;
-  }
-
-  TableSim& sim_;
-  int level_;
-  Definition def_;
-  std::optional<std::uint32_t> seed_;
-  int max_trials_;
-  std::vector<Hole> holes_;
-  bool moving_ = false;
-  int trials_ = 0;
-};
-
-std::vector<int> ParseLevels(const std::string& text) {
-  std::vector<int> out;
-  std::stringstream list(text);
-  std::string item;
-  while (std::getline(list, item, ',')) {
-    const size_t dash = item.find('-');
-    const int first = std::atoi(item.c_str());
-    const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
-    for (int n = std::max(1, first); n <= std::min(80, last); ++n) out.push_back(n);
-  }
+  sim.SetTouchDecimals(4);
   return out;
 }
 
-nlohmann::json ShotJson(const Shot& s) {
-  auto r4 = [](float v) { return std::round(v * 1e4) / 1e4; };
-  return nlohmann::json::array({std::string(vx::ToString(s.color)), s.direct ? "direct" : "swipe", r4(s.x), r4(s.z),
-                                r4(s.force), s.step});
+nlohmann::json SolveLevel(TableSim& sim, SolutionsFile& solutions, int n, const Options& o, long& trials) {
+  const LevelDefinition def = LevelDefinition::Read(VENDRIX_ASSETS_DIR, n);
+  sim.Start(n, 1);
+  const bool movers = !sim.Table()->gameObject().GetComponentsInChildren<vx::MoverPath>().empty();
+  std::vector<std::optional<std::uint32_t>> seeds;
+  if (movers)
+    for (int s = 1; s <= o.seeds; ++s) seeds.push_back(static_cast<std::uint32_t>(s));
+  else
+    seeds.push_back(std::nullopt);
+  nlohmann::json entry = {{"mode", def.mode}, {"time", def.time}, {"movers", movers}};
+  nlohmann::json windows = nlohmann::json::object();
+  std::map<std::uint32_t, std::vector<Shot>> per_seed;
+  std::vector<Shot> single;
+  std::vector<std::vector<PlannedShot>> plans;
+  std::vector<TrialResult> exact;
+  bool all_won = true;
+  std::string why;
+  for (auto seed : seeds) {
+    const std::string seed_key = seed ? std::to_string(*seed) : "all";
+    std::vector<Shot> shots;
+    nlohmann::json shot_windows = nlohmann::json::array();
+    if (o.refine) {
+      // The stored shots (found by hand, or by an earlier search), each moved to the middle of
+      // its window after the ones before it; a shot whose middle does not hold stays as it was.
+      const auto stored = solutions.Shots(n, seed);
+      if (!stored) {
+        all_won = false, why = seed_key + ": no stored shots";
+        continue;
+      }
+      PlayerModel model(sim, n, def);
+      std::string plan_why;
+      const auto plan = model.Plan(*stored, seed, plan_why);
+      if (!plan) {
+        all_won = false, why = seed_key + ": " + plan_why;
+        continue;
+      }
+      sim.Start(n, seed);
+      ShotRefiner refiner(sim, n, def, seed, LevelSearch::IsMoving(sim));
+      for (size_t i = 0; i < stored->size(); ++i) {
+        const ShotJob job = (*plan)[i].target < 0 && (*plan)[i].opens >= 0 ? ShotJob::OpenSwitch : ShotJob::TakeHole;
+        Shot shot = (*stored)[i];
+        if (refiner.Works(shots, shot, job)) {
+          auto [middle, window] = refiner.Centre(shots, shot, job);
+          bool holds = true;
+          for (int decimals : {-1, 1}) {
+            sim.SetTouchDecimals(decimals);
+            holds = holds && refiner.Works(shots, middle, job);
+          }
+          sim.SetTouchDecimals(4);
+          if (holds) shot = middle;
+          shot_windows.push_back(WindowJson(holds ? window : refiner.Measure(shots, shot, job)));
+        } else {
+          shot_windows.push_back(WindowJson({}));
+        }
+        shots.push_back(shot);
+      }
+      if (!CheckRoundings(sim, n, seed, def, shots).empty()) shots = *stored;  // as stored, then
+      trials += refiner.Trials();
+    } else if (o.replay) {
+      const auto stored = solutions.Shots(n, seed);
+      if (!stored) {
+        all_won = false, why = seed_key + ": no stored shots";
+        continue;
+      }
+      shots = *stored;
+      sim.Start(n, seed);
+      ShotRefiner refiner(sim, n, def, seed, LevelSearch::IsMoving(sim));
+      std::vector<Shot> before;
+      PlayerModel model(sim, n, def);
+      std::string plan_why;
+      const auto plan = model.Plan(shots, seed, plan_why);
+      for (size_t i = 0; plan && i < shots.size(); ++i) {
+        const ShotJob job = (*plan)[i].target < 0 && (*plan)[i].opens >= 0 ? ShotJob::OpenSwitch : ShotJob::TakeHole;
+        shot_windows.push_back(WindowJson(refiner.Measure(before, shots[i], job)));
+        before.push_back(shots[i]);
+      }
+      trials += refiner.Trials();
+    } else {
+      SearchSettings settings;
+      settings.max_trials = o.trials;
+      LevelSearch search(sim, n, def, seed, settings);
+      const SearchResult r = search.Solve();
+      trials += r.trials;
+      if (!r.won) {
+        all_won = false, why = seed_key + ": " + r.why;
+        std::printf("level %d seed %s: NOT WON (%s, %ld trials)\n", n, seed_key.c_str(), r.why.c_str(), r.trials);
+        std::fflush(stdout);
+        continue;
+      }
+      for (const FoundShot& f : r.shots) {
+        shots.push_back(f.shot);
+        shot_windows.push_back(WindowJson(f.window));
+      }
+    }
+    if (std::string bad = CheckRoundings(sim, n, seed, def, shots); !bad.empty()) {
+      all_won = false, why = seed_key + ": " + bad;
+      continue;
+    }
+    PlayerModel model(sim, n, def);
+    std::string plan_why;
+    const auto plan = model.Plan(shots, seed, plan_why);
+    if (!plan) {
+      all_won = false, why = seed_key + ": " + plan_why;
+      continue;
+    }
+    plans.push_back(*plan);
+    exact.push_back(model.Trial(*plan, seed, nullptr));
+    windows[seed_key] = shot_windows;
+    if (seed) per_seed[*seed] = shots;
+    else single = shots;
+  }
+  entry["windows"] = windows;
+  if (!all_won) {
+    entry["won"] = false;
+    entry["why"] = why;
+    return entry;
+  }
+  if (!o.replay) {
+    if (movers) solutions.Set(n, per_seed);
+    else solutions.Set(n, single);
+  }
+  // The model's trials on the win, spread over the seeds.
+  std::vector<TrialResult> results;
+  for (int t = 0; t < o.model_trials; ++t) {
+    const size_t k = static_cast<size_t>(t) % plans.size();
+    std::mt19937 rng(static_cast<std::uint32_t>(n * 100003 + t * 7919 + 17));
+    PlayerModel model(sim, n, def);
+    results.push_back(model.Trial(plans[k], seeds[k], &rng));
+  }
+  entry["seeds"] = movers ? static_cast<int>(seeds.size()) : 0;
+  return ModelReport::LevelEntry(entry, def, plans, exact, results);
 }
 
-/// Stars and score at the end of the shots, as the play controller counts them.
-std::pair<int, int> StarsAndScore(const Definition& def, const Result& r, vx::TableController& t, int end_step) {
-  const int tries = static_cast<int>(r.shots.size());
-  const int holes = t.NumberOfHoles();
-  const int seconds_left = def.time > 0 ? std::max(0, def.time - end_step / 50) : 0;
-  if (def.mode == "MaxHits") {
-    const int hits = static_cast<int>(t.AllHoles().size());
-    const int score = std::max(100, hits * 1000 + seconds_left * 50 + t.RemainingBalls() * 500);
-    const int stars = hits >= def.time / 10 ? 3 : hits >= def.time / 20 ? 2 : 1;
-    return {stars, score};
+/// The paths of the stored shots of a level (its first seed), played exactly and with the model's
+/// hands in eight directions: what tools/level_trace.py draws.
+nlohmann::json TraceLevel(TableSim& sim, const SolutionsFile& solutions, int n) {
+  const LevelDefinition def = LevelDefinition::Read(VENDRIX_ASSETS_DIR, n);
+  const auto seeds = solutions.Seeds(n);
+  const std::optional<std::uint32_t> seed = seeds.empty() ? std::nullopt : std::optional<std::uint32_t>(seeds.front());
+  const auto shots = solutions.Shots(n, seed);
+  nlohmann::json out = nlohmann::json::array();
+  if (!shots) return out;
+  std::vector<std::vector<std::pair<float, float>>> paths;
+  for (size_t i = 0; i < shots->size(); ++i) {
+    nlohmann::json entry = {{"shot", SolutionsFile::ToJson((*shots)[i])}, {"noisy", nlohmann::json::array()}};
+    for (int j = -1; j < 8; ++j) {
+      sim.Start(n, seed);
+      sim.PlayAll(std::vector<Shot>(shots->begin(), shots->begin() + i), (*shots)[i].step - 1);
+      paths.clear();
+      sim.RecordPaths(&paths);
+      Hand hand;
+      if (j >= 0) hand = {0.03f, 6.2831853f * (j + 0.5f) / 8};
+      const Outcome o = sim.Play((*shots)[i], hand);
+      sim.RecordPaths(nullptr);
+      nlohmann::json path = nlohmann::json::array();
+      if (!paths.empty())
+        for (auto [x, z] : paths.front()) path.push_back({std::round(x * 100) / 100, std::round(z * 100) / 100});
+      const nlohmann::json result = {{"path", path}, {"holes", o.hit.size()}, {"wrong", sim.Table()->WrongBalls() > 0},
+                                     {"switched", o.switched}};
+      if (j < 0) entry["exact"] = result;
+      else entry["noisy"].push_back(result);
+    }
+    out.push_back(entry);
   }
-  const int malus = holes > 0 ? tries / holes : 0;
-  const int score = std::max(100, holes * 1100 + seconds_left * 50 + t.RemainingBalls() * 500 - malus * 100);
-  const int stars = tries <= 2 * holes ? 3 : tries <= 4 * holes ? 2 : 1;
-  return {stars, score};
+  (void)def;
+  return out;
 }
 
-/// Plays stored shots ([colour, "swipe"|"direct", x, z, force, step] each) from the table's start.
-Result Replay(TableSim& sim, int level, std::optional<std::uint32_t> seed, const nlohmann::json& list,
-              const Definition& def) {
-  Result r;
-  if (!list.is_array() || list.empty()) return r.why = "no stored shots", r;
-  if (!sim.Start(level, seed)) return r.why = "the table cannot be made", r;
-  for (const nlohmann::json& s : list) {
-    Shot shot;
-    const std::optional<ColorEnum> color = s.size() == 6 ? vx::ParseColor(s[0].get<std::string>()) : std::nullopt;
-    if (!color) return r.why = "bad shot " + s.dump(), r;
-    shot.color = *color;
-    shot.direct = s[1] == "direct";
-    shot.x = s[2].get<float>();
-    shot.z = s[3].get<float>();
-    shot.force = s[4].get<float>();
-    shot.step = s[5].get<int>();
-    const Outcome o = sim.Play(shot);
-    if (!o.played) return r.why = "shot " + std::to_string(r.shots.size() + 1) + " could not be played", r;
-    if (o.wrong) return r.why = "shot " + std::to_string(r.shots.size() + 1) + " is a wrong ball", r;
-    r.shots.push_back(shot);
+/// What taking each static element kind off the table does to the level: its stored win lost, or
+/// par changed (a win found again without it takes other shots), or nothing.
+nlohmann::json RemovalLevel(TableSim& sim, const SolutionsFile& solutions, int n, const Options& o) {
+  const LevelDefinition def = LevelDefinition::Read(VENDRIX_ASSETS_DIR, n);
+  std::vector<std::optional<std::uint32_t>> seeds;
+  for (std::uint32_t s : solutions.Seeds(n)) seeds.push_back(s);
+  if (seeds.empty()) seeds.push_back(std::nullopt);
+  sim.SetWithout({});
+  sim.Start(n, seeds.front());
+  const std::vector<std::string> kinds = sim.StaticKinds();
+  int par = 0;
+  for (auto seed : seeds)
+    if (auto shots = solutions.Shots(n, seed)) par = std::max(par, static_cast<int>(shots->size()));
+  nlohmann::json out = nlohmann::json::object();
+  for (const std::string& kind : kinds) {
+    sim.SetWithout({kind});
+    std::string how;
+    for (auto seed : seeds) {
+      const auto shots = solutions.Shots(n, seed);
+      PlayerModel model(sim, n, def);
+      std::string why;
+      if (!shots || !model.Plan(*shots, seed, why)) {
+        how = "the stored win is lost" + (seed ? " (seed " + std::to_string(*seed) + ")" : std::string());
+        break;
+      }
+    }
+    if (how.empty()) {
+      int new_par = 0;
+      for (auto seed : seeds) {
+        SearchSettings settings;
+        settings.max_trials = std::min(o.trials, 20000L);
+        LevelSearch search(sim, n, def, seed, settings);
+        const SearchResult r = search.Solve();
+        if (!r.won) {
+          how = "no win found without it";
+          break;
+        }
+        new_par = std::max(new_par, static_cast<int>(r.shots.size()));
+      }
+      if (how.empty()) how = new_par != par ? "par " + std::to_string(par) + " becomes " + std::to_string(new_par) : "";
+    }
+    out[kind] = {{"changed", !how.empty()}, {"how", how.empty() ? "the stored win holds, same par" : how}};
+    std::printf("level %d without %s: %s\n", n, kind.c_str(), out[kind]["how"].get<std::string>().c_str());
+    std::fflush(stdout);
   }
-  if (sim.OpenHoles() > 0) return r.why = "holes left open", r;
-  if (def.time > 0 && sim.Step() > def.time * 50) return r.why = "too late for the clock", r;
-  r.won = true;
-  return r;
+  sim.SetWithout({});
+  return out;
+}
+
+int Spawn(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  return pid;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string levels_text = "1-80", solutions_path, report_path;
-  int seeds = 10, max_trials = 4000;
-  bool replay = false;
+  Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--levels") levels_text = next();
-    else if (a == "--seeds") seeds = std::atoi(next().c_str());
-    else if (a == "--trials") max_trials = std::atoi(next().c_str());
-    else if (a == "--solutions") solutions_path = next();
-    else if (a == "--report") report_path = next();
-    else if (a == "--replay") replay = true;
+    if (a == "--levels") o.levels = next();
+    else if (a == "--seeds") o.seeds = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--trials") o.trials = std::max(1L, std::atol(next().c_str()));
+    else if (a == "--model-trials") o.model_trials = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--solutions") o.solutions = next();
+    else if (a == "--report") o.report = next();
+    else if (a == "--replay") o.replay = true;
+    else if (a == "--removal") o.removal = true;
+    else if (a == "--refine") o.refine = true;
+    else if (a == "--jobs") o.jobs = std::max(1, std::atoi(next().c_str()));
+    else if (a == "--part") o.part = true;
+    else if (a == "--trace") o.trace = next();
+    else if (a == "--try") o.try_shots = next();
     else {
       std::fprintf(stderr,
-                   "usage: vendrix_level_solver [--levels 1-80] [--seeds 10] [--trials 4000] [--solutions FILE] "
-                   "[--report FILE] [--replay]\n");
+                   "usage: vendrix_level_solver [--levels 1-80] [--seeds 10] [--trials 60000] [--solutions FILE] "
+                   "[--report FILE] [--model-trials 40] [--replay] [--jobs N]\n");
       return 2;
     }
   }
-  vx::Log::SetQuietInfo(true);
-  const fs::path assets = VENDRIX_ASSETS_DIR;
-  TableSim sim;
-  nlohmann::json solutions = nlohmann::json::object();
-  if (!solutions_path.empty()) {
-    std::ifstream in(solutions_path);
-    if (in) solutions = nlohmann::json::parse(in, nullptr, false);
-    if (!solutions.is_object()) solutions = nlohmann::json::object();
+  const std::vector<int> levels = LevelList::Parse(o.levels);
+  nlohmann::json report = {{"levels", nlohmann::json::object()}, {"trials_run", 0}, {"cpu_seconds", 0.0},
+                           {"shots_simulated", 0}, {"trials_per_level", o.model_trials}, {"spread", 0.03},
+                           {"timing_steps", 5}};
+  SolutionsFile solutions;
+  std::string error;
+  if (!solutions.Load(o.solutions, error)) {
+    std::fprintf(stderr, "vendrix_level_solver: %s\n", error.c_str());
+    return 2;
   }
-  nlohmann::json report = nlohmann::json::object();
-  report["levels"] = nlohmann::json::object();
-  const std::clock_t started = std::clock();
-  int failures = 0;
-  for (int n : ParseLevels(levels_text)) {
-    const Definition def = ReadDefinition(assets, n);
-    sim.Start(n, 1);
-    const bool movers = !sim.Table()->gameObject().GetComponentsInChildren<vx::MoverPath>().empty();
-    std::vector<std::optional<std::uint32_t>> run_seeds;
-    if (movers)
-      for (int s = 1; s <= seeds; ++s) run_seeds.push_back(static_cast<std::uint32_t>(s));
-    else
-      run_seeds.push_back(std::nullopt);
-    nlohmann::json entry;
-    nlohmann::json per_seed = nlohmann::json::object();
-    nlohmann::json level_shots;
-    bool all_won = true;
-    int par = 0, stars = 0, score = 0, trials = 0;
-    for (auto seed : run_seeds) {
-      Result r;
-      if (replay) {
-        // The stored shots, played again: the level is won when they take every hole, no wrong ball.
-        const nlohmann::json stored = solutions.contains(std::to_string(n)) ? solutions[std::to_string(n)] : nlohmann::json();
-        const nlohmann::json list = seed ? (stored.is_object() && stored.contains("seeds") &&
-                                                    stored["seeds"].contains(std::to_string(*seed))
-                                                ? stored["seeds"][std::to_string(*seed)]
-                                                : nlohmann::json())
-                                         : stored;
-        r = Replay(sim, n, seed, list, def);
-      } else {
-        Solver solver(sim, n, def, seed, max_trials);
-        r = solver.Solve();
+  if (!o.trace.empty()) {
+    vx::Log::SetQuietInfo(true);
+    if (!o.try_shots.empty()) {
+      std::vector<Shot> shots;
+      for (const nlohmann::json& j : nlohmann::json::parse(o.try_shots))
+        if (auto s = SolutionsFile::FromJson(j)) shots.push_back(*s);
+      for (int n : levels) solutions.Set(n, shots);
+    }
+    TableSim sim;
+    nlohmann::json traces = nlohmann::json::object();
+    for (int n : levels) traces[std::to_string(n)] = TraceLevel(sim, solutions, n);
+    std::ofstream(o.trace) << traces.dump() << "\n";
+    return 0;
+  }
+  if (o.jobs > 1 && levels.size() > 1) {
+    // Children over interleaved shares of the levels, each with its own copy of the solutions.
+    const fs::path dir = fs::temp_directory_path() / ("vendrix-solver-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::vector<std::tuple<int, fs::path, fs::path>> children;
+    for (int j = 0; j < o.jobs && j < static_cast<int>(levels.size()); ++j) {
+      std::string share;
+      for (size_t k = j; k < levels.size(); k += o.jobs) share += (share.empty() ? "" : ",") + std::to_string(levels[k]);
+      const fs::path part = dir / ("part" + std::to_string(j) + ".json"), copy = dir / ("solutions" + std::to_string(j) + ".json");
+      fs::copy_file(o.solutions, copy, fs::copy_options::overwrite_existing);
+      std::vector<std::string> args{argv[0], "--part", "--levels", share, "--seeds", std::to_string(o.seeds), "--trials",
+                                    std::to_string(o.trials), "--model-trials", std::to_string(o.model_trials),
+                                    "--solutions", copy.string(), "--report", part.string()};
+      if (o.replay) args.push_back("--replay");
+      if (o.removal) args.push_back("--removal");
+      if (o.refine) args.push_back("--refine");
+      children.push_back({Spawn(args), part, copy});
+    }
+    for (auto& [pid, part, copy] : children) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      std::ifstream in(part);
+      nlohmann::json child = nlohmann::json::parse(in, nullptr, false);
+      if (child.is_discarded() || !child.contains("levels")) {
+        std::fprintf(stderr, "vendrix_level_solver: a share of the levels gave no report\n");
+        continue;
       }
-      trials += r.trials;
-      nlohmann::json shots = nlohmann::json::array();
-      for (const Shot& s : r.shots) shots.push_back(ShotJson(s));
-      if (r.won) {
-        auto [st, sc] = StarsAndScore(def, r, *sim.Table(), sim.Step());
-        const int p = static_cast<int>(r.shots.size());
-        if (par == 0 || p > par) par = p, stars = st, score = sc;  // the hardest seed's
-      } else {
-        all_won = false;
-        std::printf("level %d%s: NOT WON (%s, %d trials)\n", n,
-                    seed ? (" seed " + std::to_string(*seed)).c_str() : "", r.why.c_str(), r.trials);
+      SolutionsFile theirs;
+      std::string e;
+      theirs.Load(copy, e);
+      for (auto& [k, v] : child["levels"].items()) {
+        report["levels"][k] = v;
+        const int n = std::atoi(k.c_str());
+        if (!o.replay && !o.removal && v.value("won", false)) {
+          const auto seeds = theirs.Seeds(n);
+          if (seeds.empty()) {
+            if (auto shots = theirs.Shots(n, std::nullopt)) solutions.Set(n, *shots);
+          } else {
+            std::map<std::uint32_t, std::vector<Shot>> per_seed;
+            for (std::uint32_t s : seeds)
+              if (auto shots = theirs.Shots(n, s)) per_seed[s] = *shots;
+            solutions.Set(n, per_seed);
+          }
+        }
       }
-      if (seed) {
-        if (r.won) per_seed[std::to_string(*seed)] = shots;
-      } else if (r.won) {
-        level_shots = shots;
+      for (const char* key : {"trials_run", "shots_simulated"})
+        report[key] = report[key].get<long>() + child.value(key, 0L);
+      report["cpu_seconds"] = report["cpu_seconds"].get<double>() + child.value("cpu_seconds", 0.0);
+    }
+    fs::remove_all(dir);
+  } else {
+    vx::Log::SetQuietInfo(true);
+    TableSim sim;
+    long trials = 0;
+    const std::clock_t started = std::clock();
+    for (int n : levels) {
+      if (o.removal) {
+        report["levels"][std::to_string(n)] = {{"removal", RemovalLevel(sim, solutions, n, o)}, {"won", true}};
+        continue;
       }
+      nlohmann::json entry = SolveLevel(sim, solutions, n, o, trials);
+      if (entry.value("won", false))
+        std::printf("level %d %s %ds: won, par %d, %d stars, human win rate %.0f%%\n", n, entry["mode"].get<std::string>().c_str(),
+                    entry["time"].get<int>(), entry["par"].get<int>(), entry["stars_at_par"].get<int>(),
+                    100 * entry["win_rate"].get<double>());
+      else
+        std::printf("level %d: NOT WON (%s)\n", n, entry.value("why", std::string()).c_str());
       std::fflush(stdout);
+      report["levels"][std::to_string(n)] = entry;
+      // Each level won goes into the file at once: a long run keeps what it found.
+      if (!o.replay && entry.value("won", false) && !solutions.Save(o.solutions))
+        std::fprintf(stderr, "vendrix_level_solver: cannot write %s\n", o.solutions.c_str());
     }
-    if (!all_won) ++failures;
-    entry = {{"mode", def.mode}, {"time", def.time}, {"won", all_won}, {"par", par}, {"stars_at_par", stars},
-             {"score_at_par", score}, {"trials", trials}, {"movers", movers}};
-    report["levels"][std::to_string(n)] = entry;
-    std::printf("level %d %s %ds: %s par %d, %d stars, score %d, %d trials\n", n, def.mode.c_str(), def.time,
-                all_won ? "won" : "NOT WON", par, stars, score, trials);
-    std::fflush(stdout);
-    if (all_won && !solutions_path.empty() && !replay) {
-      solutions[std::to_string(n)] = movers ? nlohmann::json{{"seeds", per_seed}} : level_shots;
-      // A level won leaves the list of those without a stored win (written last, or not at all).
-      if (solutions.contains("unsolved") && solutions["unsolved"].is_array()) {
-        nlohmann::json& unsolved = solutions["unsolved"];
-        unsolved.erase(std::remove(unsolved.begin(), unsolved.end(), nlohmann::json(n)), unsolved.end());
-        if (unsolved.empty()) solutions.erase("unsolved");
-      }
-      // One level a line, in level order.
-      std::vector<std::pair<int, std::string>> lines;
-      for (auto& [k, v] : solutions.items())
-        lines.push_back({k == "unsolved" ? 1000 : std::atoi(k.c_str()), "\"" + k + "\": " + v.dump()});
-      std::sort(lines.begin(), lines.end());
-      std::string text = "{\n";
-      for (size_t i = 0; i < lines.size(); ++i) text += lines[i].second + (i + 1 < lines.size() ? ",\n" : "\n");
-      text += "}\n";
-      const std::string tmp = solutions_path + ".tmp";
-      std::ofstream(tmp) << text;
-      fs::rename(tmp, solutions_path);
-    }
+    report["trials_run"] = trials;
+    report["shots_simulated"] = sim.ShotsSimulated();
+    report["cpu_seconds"] = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   }
-  const double cpu = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-  const double speed = cpu > 0 ? static_cast<double>(sim.ShotsSimulated()) / cpu : 0;
-  report["shots_simulated"] = sim.ShotsSimulated();
-  report["cpu_seconds"] = cpu;
-  report["shots_per_second_per_core"] = speed;
-  std::printf("%ld shots in %.1f s of CPU: %.0f shots per second on one core\n", sim.ShotsSimulated(), cpu, speed);
-  if (!report_path.empty()) std::ofstream(report_path) << report.dump(1) << "\n";
-  return failures == 0 ? 0 : 1;
+  if (o.removal) {
+    int pairs = 0, changed = 0;
+    for (auto& [k, v] : report["levels"].items())
+      for (auto& [kind, r] : v["removal"].items()) ++pairs, changed += r["changed"].get<bool>() ? 1 : 0;
+    report["removal_pairs"] = pairs;
+    report["removal_changed"] = changed;
+    if (!o.report.empty()) std::ofstream(o.report) << report.dump(1) << "\n";
+    if (!o.part) std::printf("%d of %d (table, kind) pairs change when the kind is taken off\n", changed, pairs);
+    return 0;
+  }
+  if (!o.part && !o.replay && !solutions.Save(o.solutions))
+    std::fprintf(stderr, "vendrix_level_solver: cannot write %s\n", o.solutions.c_str());
+  for (auto& [k, v] : report["levels"].items())
+    if (!v.contains("win_rate")) v["win_rate"] = 0.0, v["time_matters"] = false;
+  ModelReport::Summarise(report);
+  const double cpu = report["cpu_seconds"].get<double>();
+  report["shots_per_second_per_core"] = cpu > 0 ? report["shots_simulated"].get<long>() / cpu : 0.0;
+  if (!o.report.empty()) {
+    const std::string tmp = o.report + ".tmp";
+    std::ofstream(tmp) << report.dump(1) << "\n";
+    fs::rename(tmp, o.report);
+  }
+  if (o.part) return 0;
+  std::printf("%s", ModelReport::EpisodeTable(report).c_str());
+  std::printf("%ld table plays, %ld shots in %.1f s of CPU: %.0f shots per second on one core\n",
+              report["trials_run"].get<long>(), report["shots_simulated"].get<long>(), cpu,
+              report["shots_per_second_per_core"].get<double>());
+  int failures = 0;
+  for (auto& [k, v] : report["levels"].items()) failures += v.value("won", false) ? 0 : 1;
+  return failures ? 1 : 0;
 }

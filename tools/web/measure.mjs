@@ -2,12 +2,13 @@
 // (390 x 844 CSS pixels, pixel ratio 3, software WebGL), on a game server of its own:
 //   node tools/web/measure.mjs OUT_DIR
 // with VENDRIX_SERVER_PROGRAM, VENDRIX_SERVER_CONFIG and VENDRIX_WEB_PLAY_DIR set as for the
-// browser tests. Writes OUT_DIR/budgets.json and, for each language, the main menu, level 1 and
+// browser tests, and VENDRIX_WEB_RENDERER=llvmpipe to draw with the desktop's software GL instead
+// of Chromium's SwiftShader (see tests/web/support/chromium.mjs). Writes OUT_DIR/budgets.json and, for each language, the main menu, level 1 and
 // its completed dialog (OUT_DIR/<lang>-menu.png, -level.png, -completed.png).
 import { mkdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { Browser, startDriver, waitFor } from '../../tests/web/support/chromium.mjs';
+import { Browser, RENDERER, startDriver, waitFor } from '../../tests/web/support/chromium.mjs';
 import { GamePage } from '../../tests/web/support/game_page.mjs';
 import { paths, startServer } from '../../tests/web/support/server.mjs';
 import { playFirstLevelByTouch } from '../../tests/web/support/level_one.mjs';
@@ -44,9 +45,10 @@ async function frameTimes(browser, ms) {
 const server = await startServer();
 const driver = await startDriver();
 const origin = server.origin.replace('127.0.0.1', 'localhost');
-const budgets = { download: downloadSizes(paths().play), languages: {} };
+const budgets = { download: downloadSizes(paths().play), renderer: RENDERER, languages: {} };
 try {
-  for (const lang of ['en', 'fr', 'es']) {
+  // VENDRIX_MEASURE_LANGUAGES=en: the one language (its level's frame is measured in English).
+  for (const lang of (process.env.VENDRIX_MEASURE_LANGUAGES || 'en,fr,es').split(',')) {
     // Frames as fast as they come (no vsync): the frame's own cost, not the display's pace.
     const browser = await Browser.open(driver, { extraArgs: ['--disable-gpu-vsync', '--disable-frame-rate-limit'] });
     try {
@@ -62,6 +64,8 @@ try {
       await playFirstLevelByTouch(game, (name) => browser.screenshot(join(out, `${lang}-${name}.png`)));
       const heap = await browser.run('return {top: Module._vx_web_heap_top(), memory: Module.HEAP8.length}');
       const entry = { menu_seconds: menuAt / 1000, heap_top_bytes: heap.top, wasm_memory_bytes: heap.memory };
+      entry.webgl = await browser.run(`const gl = Module.canvas.getContext('webgl2');
+        const d = gl.getExtension('WEBGL_debug_renderer_info'); return d ? gl.getParameter(d.UNMASKED_RENDERER_WEBGL) : '?'`);
       if (lang === 'en') {
         // A level being played: the second table after the first, the ball rolling toward the hole.
         await game.tapElement('LevelCompletedPlayAgainButton');

@@ -38,7 +38,6 @@ void GlMesh::Draw() const {
   if (index_count_ == 0) return;
   gl_.BindVertexArray(vao_);
   gl_.DrawElements(GL_TRIANGLES, index_count_, GL_UNSIGNED_INT, nullptr);
-  gl_.BindVertexArray(0);
 }
 
 GlStreamMesh::~GlStreamMesh() {
@@ -73,9 +72,17 @@ void GlStreamMesh::Upload(const Vertex* vertices, size_t count) {
 
 void GlStreamMesh::DrawRange(size_t first, size_t count) const {
   if (count == 0 || vao_ == 0) return;
-  gl_.BindVertexArray(vao_);
+  Bind();
+  DrawBound(first, count);
+}
+
+void GlStreamMesh::Bind() const {
+  if (vao_ != 0) gl_.BindVertexArray(vao_);
+}
+
+void GlStreamMesh::DrawBound(size_t first, size_t count) const {
+  if (count == 0 || vao_ == 0) return;
   gl_.DrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
-  gl_.BindVertexArray(0);
 }
 
 }  // namespace vx

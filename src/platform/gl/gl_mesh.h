@@ -4,7 +4,10 @@
 
 namespace vx {
 
-/// A mesh in GPU buffers (position, normal, uv), drawn as indexed triangles.
+/// A mesh in GPU buffers (position, normal, uv), drawn as indexed triangles. A draw leaves its
+/// vertex array bound (each draw binds its own; unbinding after each one doubled the calls, and
+/// in the browser every call crosses from WebAssembly to WebGL): whoever draws with meshes unbinds
+/// once when done (the renderer, at the end of its frame).
 class GlMesh {
  public:
   explicit GlMesh(const GlApi& gl) : gl_(gl) {}
@@ -37,8 +40,13 @@ class GlStreamMesh {
 
   /// Replaces the buffer's contents (it grows as needed); then draw ranges of it.
   void Upload(const Vertex* vertices, size_t count);
-  /// Draws `count` vertices from `first` as triangles.
+  /// Draws `count` vertices from `first` as triangles (binding the mesh's vertex array, which
+  /// stays bound as GlMesh's does).
   void DrawRange(size_t first, size_t count) const;
+  /// Binds the vertex array once for several DrawBound calls in a row.
+  void Bind() const;
+  /// DrawRange for a mesh bound with Bind and nothing else bound since.
+  void DrawBound(size_t first, size_t count) const;
   /// Upload and draw all of it.
   void Draw(const Vertex* vertices, size_t count) {
     Upload(vertices, count);

@@ -1,5 +1,6 @@
 #include "platform/gl/gl_program.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -65,6 +66,7 @@ bool GlProgram::Build(std::string_view name, std::string_view vertex, std::strin
     return false;
   }
   id_ = gl_.CreateProgram();
+  uniforms_.clear();  // a new program: new locations, and nothing set yet
   gl_.AttachShader(id_, vs);
   gl_.AttachShader(id_, fs);
   gl_.BindAttribLocation(id_, 0, "a_position");
@@ -87,31 +89,40 @@ bool GlProgram::Build(std::string_view name, std::string_view vertex, std::strin
   return true;
 }
 
-GLint GlProgram::Location(const char* name) {
-  auto it = locations_.find(name);
-  if (it != locations_.end()) return it->second;
-  GLint location = gl_.GetUniformLocation(id_, name);
-  locations_.emplace(name, location);
-  return location;
+GlProgram::Uniform* GlProgram::Changed(const char* name, const void* bits, int size) {
+  if (id_ == 0) return nullptr;  // not built (or failed): draws nothing
+  auto it = uniforms_.find(name);
+  if (it == uniforms_.end()) it = uniforms_.emplace(name, Uniform{gl_.GetUniformLocation(id_, name)}).first;
+  Uniform& u = it->second;
+  if (u.location < 0) return nullptr;
+  const size_t bytes = static_cast<size_t>(size) * sizeof(std::uint32_t);
+  // Compared as bits: a NaN is sent once, not every time.
+  if (u.size == size && std::memcmp(u.value.data(), bits, bytes) == 0) return nullptr;
+  u.size = size;
+  std::memcpy(u.value.data(), bits, bytes);
+  return &u;
 }
 
 void GlProgram::Set(const char* name, int v) {
-  if (GLint l = Location(name); l >= 0) gl_.Uniform1i(l, v);
+  if (Uniform* u = Changed(name, &v, 1)) gl_.Uniform1i(u->location, v);
 }
 void GlProgram::Set(const char* name, float v) {
-  if (GLint l = Location(name); l >= 0) gl_.Uniform1f(l, v);
+  if (Uniform* u = Changed(name, &v, 1)) gl_.Uniform1f(u->location, v);
 }
 void GlProgram::Set(const char* name, Vec2 v) {
-  if (GLint l = Location(name); l >= 0) gl_.Uniform2f(l, v.x, v.y);
+  const float f[2] = {v.x, v.y};
+  if (Uniform* u = Changed(name, f, 2)) gl_.Uniform2f(u->location, v.x, v.y);
 }
 void GlProgram::Set(const char* name, const Vec3& v) {
-  if (GLint l = Location(name); l >= 0) gl_.Uniform3f(l, v.x, v.y, v.z);
+  const float f[3] = {v.x, v.y, v.z};
+  if (Uniform* u = Changed(name, f, 3)) gl_.Uniform3f(u->location, v.x, v.y, v.z);
 }
 void GlProgram::Set(const char* name, const Color& c) {
-  if (GLint l = Location(name); l >= 0) gl_.Uniform4f(l, c.r, c.g, c.b, c.a);
+  const float f[4] = {c.r, c.g, c.b, c.a};
+  if (Uniform* u = Changed(name, f, 4)) gl_.Uniform4f(u->location, c.r, c.g, c.b, c.a);
 }
 void GlProgram::Set(const char* name, const Mat4& m) {
-  if (GLint l = Location(name); l >= 0) gl_.UniformMatrix4fv(l, 1, GL_FALSE, m.m);
+  if (Uniform* u = Changed(name, m.m, 16)) gl_.UniformMatrix4fv(u->location, 1, GL_FALSE, m.m);
 }
 
 }  // namespace vx

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +30,9 @@ class GlProgram {
   bool built() const { return id_ != 0; }
   GLuint id() const { return id_; }
 
-  /// Uniform setters by name (locations are looked up once); unknown names are ignored.
+  /// Uniform setters by name (locations are looked up once); unknown names are ignored. A value
+  /// the program holds already is not sent again (the program keeps its uniforms between uses,
+  /// and in the browser each call crosses from WebAssembly to WebGL and the GPU process).
   void Set(const char* name, int v);
   void Set(const char* name, float v);
   void Set(const char* name, Vec2 v);
@@ -37,12 +41,19 @@ class GlProgram {
   void Set(const char* name, const Mat4& m);
 
  private:
-  GLint Location(const char* name);
+  struct Uniform {
+    GLint location = -1;
+    int size = 0;  // floats (or ints) held in `value`; 0 before the first set
+    std::array<std::uint32_t, 16> value{};
+  };
+  /// The uniform of that name when the program has one and `bits` differ from what it holds
+  /// (which they then become); null otherwise.
+  Uniform* Changed(const char* name, const void* bits, int size);
   const GlApi& gl_;
   GLuint id_ = 0;
   std::string name_, vertex_, fragment_;  // sources of a program prepared and not built yet
   bool failed_ = false;
-  std::unordered_map<std::string, GLint> locations_;
+  std::unordered_map<std::string, Uniform> uniforms_;
 };
 
 }  // namespace vx

@@ -122,6 +122,7 @@ void GlRenderer::RenderFrame(Engine& engine, const FrameTarget& target) {
   }
   ui_->Render(engine, target.width, target.height);
   stats_.uiItems = ui_->itemsDrawn();
+  gl_.BindVertexArray(0);  // the meshes' draws leave theirs bound
 
   // Read back last, so that waiting for those pixels does not hold up the rest of the frame.
   if (read_back_) {

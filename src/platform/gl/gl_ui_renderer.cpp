@@ -303,15 +303,28 @@ void GlUiRenderer::Render(Engine& engine, int width, int height) {
   program_.Set("u_texture", 0);
   gl_.ActiveTexture(GL_TEXTURE0);
   const Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
+  // Only what changes from one batch to the next is set again (most share the clip; runs of them
+  // share a texture).
+  mesh_.Bind();
+  std::array<int, 4> scissor{-1, -1, -1, -1};
+  GLuint texture = 0;
+  bool first = true;
   for (const Batch& b : batches_) {
     const Rect clip = Intersect(b.clip, screen);
     if (clip.width <= 0 || clip.height <= 0) continue;
     const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
     const int x1 = static_cast<int>(std::ceil(clip.x + clip.width)), y1 = static_cast<int>(std::ceil(clip.y + clip.height));
-    gl_.Scissor(x0, y0, x1 - x0, y1 - y0);
-    gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+    if (const std::array<int, 4> box{x0, y0, x1 - x0, y1 - y0}; box != scissor) {
+      scissor = box;
+      gl_.Scissor(x0, y0, x1 - x0, y1 - y0);
+    }
+    if (first || b.texture != texture) {
+      texture = b.texture;
+      gl_.BindTexture(GL_TEXTURE_2D, b.texture);
+    }
+    first = false;
     program_.Set("u_alphaOnly", b.alphaOnly ? 1 : 0);
-    mesh_.DrawRange(b.first, b.count);
+    mesh_.DrawBound(b.first, b.count);
   }
   gl_.Disable(GL_SCISSOR_TEST);
   gl_.Disable(GL_BLEND);

@@ -97,6 +97,17 @@ bool WebDevice::CaptureScreen(const std::filesystem::path& file, std::optional<R
   return canvas_->Capture(*engine_, file, pixels);
 }
 
+void WebDevice::StartTextInput(const Rect& field) {
+  // Where the field is now: the page may have been resized since the last frame.
+  FeedSizes();
+  const Rect css = mapper_.ToCss(field);
+  EM_ASM({ Module.vxPage.startText($0, $1, $2, $3); }, css.x, css.y, css.width, css.height);
+}
+
+void WebDevice::StopTextInput() {
+  EM_ASM({ Module.vxPage.stopText(); });
+}
+
 void WebDevice::Render(Engine& engine) { canvas_->Render(engine); }
 
 void WebDevice::SetPageLanguage(std::string_view code) {
@@ -144,6 +155,14 @@ void WebDevice::OnKey(std::string_view key, bool down, bool shift) {
   if (engine_ != nullptr) mapper_.Key(key, down, shift, engine_->System<Input>());
 }
 
+void WebDevice::OnText(std::string_view utf8) {
+  if (engine_ != nullptr) mapper_.Text(utf8, engine_->System<Input>());
+}
+
+void WebDevice::OnComposition(std::string_view utf8, int cursor) {
+  if (engine_ != nullptr) mapper_.Composition(utf8, cursor, engine_->System<Input>());
+}
+
 void WebDevice::OnBack() {
   // The browser's Back is the game's back key as Escape is on the desktop: it closes the
   // topmost panel, pauses a level; the page itself stays (it never leaves the game).
@@ -181,6 +200,14 @@ EMSCRIPTEN_KEEPALIVE void vx_web_pointer(int phase, int pointer_id, int is_mouse
 
 EMSCRIPTEN_KEEPALIVE void vx_web_key(const char* key, int down, int shift) {
   if (vx::WebDevice* d = vx::WebDevice::Current(); d && key) d->OnKey(key, down != 0, shift != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vx_web_text(const char* utf8) {
+  if (vx::WebDevice* d = vx::WebDevice::Current(); d && utf8) d->OnText(utf8);
+}
+
+EMSCRIPTEN_KEEPALIVE void vx_web_composition(const char* utf8, int cursor) {
+  if (vx::WebDevice* d = vx::WebDevice::Current(); d && utf8) d->OnComposition(utf8, cursor);
 }
 
 EMSCRIPTEN_KEEPALIVE void vx_web_back() {

@@ -15,8 +15,9 @@ class WebStorage;
 
 /// The browser device: the page's canvas with the GL renderer on WebGL 2, pointer and key events
 /// as the desktop's mouse and keys, the history's Back as the Escape key, Web Audio, the page's
-/// lifecycle (hidden: the application's pause), new tabs for addresses, the Web Share API (or the
-/// clipboard) for the share sheet, and the data folder in IndexedDB. The page side of each is in
+/// lifecycle (hidden: the application's pause), text entry through a hidden text input, new tabs
+/// for addresses, the Web Share API (or the clipboard) for the share sheet, and the data folder in
+/// IndexedDB. The page side of each is in
 /// page/vendrix-pre.js; the events it catches come in through the functions it calls here.
 class WebDevice : public Device {
  public:
@@ -35,6 +36,10 @@ class WebDevice : public Device {
   bool CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) override;
   void Render(Engine& engine) override;
   bool CanRender() const override { return true; }
+  /// The page's hidden text input, focused at the field's place (a phone's browser brings up its
+  /// keyboard for it), feeds the field; StopTextInput lets it go (the keyboard goes down).
+  void StartTextInput(const Rect& field) override;
+  void StopTextInput() override;
 
   /// Runs the attached engine on the page's animation frames; returns at once (the page goes on).
   void RunMainLoop();
@@ -48,6 +53,8 @@ class WebDevice : public Device {
   /// The page's events (called from page/vendrix-pre.js through the exported functions).
   void OnPointer(int phase, int pointer_id, bool is_mouse, double x, double y);
   void OnKey(std::string_view key, bool down, bool shift);
+  void OnText(std::string_view utf8);
+  void OnComposition(std::string_view utf8, int cursor);
   void OnBack();
   void OnVisibility(bool hidden);
   std::string RunConsoleLine(std::string_view line);

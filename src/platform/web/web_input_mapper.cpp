@@ -1,6 +1,8 @@
 #include "platform/web/web_input_mapper.h"
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/input/input.h"
 
@@ -79,6 +81,8 @@ bool WebInputMapper::Pointer(Phase phase, int pointer_id, bool is_mouse, double 
 }
 
 bool WebInputMapper::Key(std::string_view key, bool down, bool shift, Input& input) {
+  // A key let go still reaches play: one held before the field took the keyboard is released.
+  if (down && input.textEntry()) return TypingKey(key, shift, input);
   if (key == "Escape") {
     if (down) input.FeedEscapeKey();
     return true;
@@ -87,6 +91,47 @@ bool WebInputMapper::Key(std::string_view key, bool down, bool shift, Input& inp
   if (!button) return false;
   input.FeedButton(*button, down);
   return true;
+}
+
+// The keys that edit the field; their text, if any, comes from the page's text input.
+bool WebInputMapper::TypingKey(std::string_view key, bool shift, Input& input) {
+  static constexpr std::pair<std::string_view, TextKey> kKeys[] = {
+      {"Backspace", TextKey::Backspace}, {"Delete", TextKey::Delete}, {"ArrowLeft", TextKey::Left},
+      {"ArrowRight", TextKey::Right},    {"Home", TextKey::Home},     {"End", TextKey::End},
+      {"Enter", TextKey::Enter},         {"Escape", TextKey::Escape}};
+  for (const auto& [name, text_key] : kKeys) {
+    if (key == name) {
+      input.FeedTextKey(text_key);
+      return true;
+    }
+  }
+  if (key == "Tab") {
+    input.FeedButton(shift ? InputButton::Previous : InputButton::Next, true);  // leaves the field
+    return true;
+  }
+  return false;
+}
+
+bool WebInputMapper::Text(std::string_view utf8, Input& input) {
+  if (!input.textEntry()) return false;
+  std::string text(utf8);
+  // One line: a pasted line break would end nothing and show as a box.
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  input.FeedText(text);
+  return true;
+}
+
+bool WebInputMapper::Composition(std::string_view utf8, int cursor, Input& input) {
+  if (!input.textEntry()) return false;
+  input.FeedComposition(utf8, cursor);
+  return true;
+}
+
+Rect WebInputMapper::ToCss(const Rect& pixels) const {
+  const double sx = css_w_ / pixel_w_, sy = css_h_ / pixel_h_;
+  return {static_cast<float>(pixels.x * sx), static_cast<float>((pixel_h_ - pixels.y - pixels.height) * sy),
+          static_cast<float>(pixels.width * sx), static_cast<float>(pixels.height * sy)};
 }
 
 void WebInputMapper::CancelAll(Input& input) {

@@ -5,6 +5,7 @@
 #include "play/elements/arrow_collider_ai.h"
 #include "play/elements/barrier_hole_ai.h"
 #include "play/elements/black_hole_ai.h"
+#include "play/elements/element_card.h"
 #include "play/elements/follow_object.h"
 #include "play/elements/mov_circular_ai.h"
 #include "play/elements/mover_path.h"
@@ -26,6 +27,7 @@ void RegisterElementComponents(ComponentRegistry& registry) {
   registry.Register<ArrowColliderAI>();
   registry.Register<BarrierHoleAI>();
   registry.Register<BlackHoleAI>();
+  registry.Register<ElementCard>();
   registry.Register<FollowObject>();
   registry.Register<MovCircularAI>();
   registry.Register<MoverPath>();

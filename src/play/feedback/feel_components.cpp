@@ -4,6 +4,7 @@
 #include "play/feedback/aim_guide.h"
 #include "play/feedback/count_up_text.h"
 #include "play/feedback/episode_theme.h"
+#include "play/feedback/hand_hint.h"
 #include "play/feedback/play_feedback.h"
 #include "play/feedback/scale_pop.h"
 #include "play/feedback/stamp_in.h"
@@ -20,6 +21,7 @@ void RegisterFeelComponents(ComponentRegistry& registry) {
   registry.Register<UiConfetti>();
   registry.Register<ScalePop>();
   registry.Register<TutorialHand>();
+  registry.Register<HandHint>();
   registry.Register<EpisodeTheme>();
 }
 

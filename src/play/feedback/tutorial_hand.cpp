@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_image.h"
 #include "play/ball_controller.h"
+#include "play/feedback/hand_hint.h"
 #include "play/game_controller.h"
 #include "play/hole_ai.h"
 #include "play/table_controller.h"
@@ -60,9 +61,10 @@ void TutorialHand::LateUpdate() {
   TableController* table = TableController::Instance();
   RectTransform* h = hand.get();
   const LevelItem* level = game ? game->CurrentLevel() : nullptr;
+  const HandHint* hint = table ? table->gameObject().GetComponent<HandHint>() : nullptr;
   if (h == nullptr || game == nullptr || balls == nullptr || table == nullptr || level == nullptr ||
-      level->UniqueNum() != kFirstLevel || game->Tries() > 0 || !game->InGameModePlay() || !balls->BallCreated() ||
-      balls->InputStarted()) {
+      (level->UniqueNum() != kFirstLevel && hint == nullptr) || game->Tries() > 0 || !game->InGameModePlay() ||
+      !balls->BallCreated() || balls->InputStarted()) {
     Hide();
     age_ = 0;
     return;
@@ -72,8 +74,9 @@ void TutorialHand::LateUpdate() {
     Hide();
     return;
   }
+  // The table's hint, else the first open hole.
   const Vec3 hole = open.front()->transform().position();
-  const auto swipe = balls->SwipeToward(hole.x, hole.z);
+  const auto swipe = hint ? balls->SwipeToward(hint->aimX, hint->aimZ) : balls->SwipeToward(hole.x, hole.z);
   auto* parent = h->transform().parent() ? h->transform().parent()->gameObject().GetComponent<RectTransform>() : nullptr;
   if (!swipe || parent == nullptr) {
     Hide();

@@ -2,7 +2,8 @@
 // The first level's hand: until the first shot of the game's first level, a hand presses on the
 // waiting ball and draws the swipe toward the first open hole, again and again (a press, the
 // drag, a lift and a pause, 1.8 s a round). The swipe it draws is the one the console's `aim`
-// computes, so copying it scores. It hides while the player's own finger is on the ball.
+// computes, so copying it scores. It hides while the player's own finger is on the ball. A table
+// with a HandHint (level 5's bank) gets the hand too, drawing the swipe toward the hint's point.
 #include <string_view>
 
 #include "platform/core/component.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 
@@ -99,6 +101,48 @@ TEST_F(WebInputMapperTest, KeysAreTheDesktopsKeys) {
   Frame();
   EXPECT_TRUE(input().EscapeKeyPressed());
   EXPECT_FALSE(mapper.Key("F5", true, false, input())) << "the browser's own keys stay the browser's";
+}
+
+// While a field has the keyboard, keys edit it and text goes in, and nothing reaches play.
+TEST_F(WebInputMapperTest, WhileAFieldHasTheKeyboardKeysEditItAndTextGoesIn) {
+  input().SetTextEntry(true);
+  struct Case {
+    const char* key;
+    TextKey edit;
+  } cases[] = {{"Backspace", TextKey::Backspace}, {"Delete", TextKey::Delete}, {"ArrowLeft", TextKey::Left},
+               {"ArrowRight", TextKey::Right},    {"Home", TextKey::Home},     {"End", TextKey::End},
+               {"Enter", TextKey::Enter},         {"Escape", TextKey::Escape}};
+  for (const Case& c : cases) EXPECT_TRUE(mapper.Key(c.key, true, false, input())) << c.key;
+  EXPECT_FALSE(mapper.Key(" ", true, false, input())) << "a space types (its text comes from the page)";
+  EXPECT_FALSE(mapper.Key("p", true, false, input()));
+  EXPECT_TRUE(mapper.Text("a\nb\tc", input()));
+  EXPECT_TRUE(mapper.Composition("\xe3\x81\x8b", 1, input()));
+  Frame();
+  std::vector<TextEvent> expected;
+  for (const Case& c : cases) expected.push_back({TextEvent::Kind::Key, {}, c.edit});
+  expected.push_back({TextEvent::Kind::Text, "a b c"});
+  expected.push_back({TextEvent::Kind::Composition, "\xe3\x81\x8b", TextKey::Enter, 1});
+  EXPECT_EQ(input().TextEvents(), expected);
+  EXPECT_FALSE(input().EscapeKeyPressed()) << "Escape leaves the field, it closes no panel";
+  EXPECT_FALSE(input().AnyButtonPressed());
+
+  // Tab leaves the field for the next control, as on the desktop.
+  EXPECT_TRUE(mapper.Key("Tab", true, true, input()));
+  Frame();
+  EXPECT_TRUE(input().ButtonPressed(InputButton::Previous));
+  mapper.Key("Tab", false, true, input());
+
+  // Text that comes after the field let go of the keyboard is nobody's.
+  input().SetTextEntry(false);
+  EXPECT_FALSE(mapper.Text("late", input()));
+  EXPECT_FALSE(mapper.Composition("late", 0, input()));
+  Frame();
+  EXPECT_TRUE(input().TextEvents().empty());
+}
+
+TEST_F(WebInputMapperTest, AFieldsRectangleLandsOnTheCanvasInCssPixelsFromTheTopLeft) {
+  // 300 x 90 drawable pixels at (60, 2400) from the bottom left: the top 132 CSS pixels.
+  EXPECT_EQ(mapper.ToCss(Rect(60, 2400, 300, 90)), Rect(20, 14, 100, 30));
 }
 
 }  // namespace

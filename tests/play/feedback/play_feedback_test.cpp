@@ -13,6 +13,7 @@
 #include "play/feedback/aim_guide.h"
 #include "play/feedback/count_up_text.h"
 #include "play/feedback/episode_theme.h"
+#include "play/feedback/hand_hint.h"
 #include "play/feedback/play_feedback.h"
 #include "play/feedback/stamp_in.h"
 #include "play/feedback/tutorial_hand.h"
@@ -241,6 +242,26 @@ TEST_F(PlayFeedbackTest, TheFirstLevelsHandDrawsTheSwipeUntilTheFirstShot) {
   EXPECT_FALSE(hand.IsShowing());
   Advance(2);
   EXPECT_FALSE(hand.IsShowing()) << "the next ball brings no hand back";
+}
+
+// Level 5's only way in is a bank off the left rail: its table's hint brings the hand, and the
+// swipe the hand draws wins the level; a table without a hint has no hand.
+TEST_F(PlayFeedbackTest, TheBankLevelsHandDrawsAWinningBank) {
+  UnlockUpTo(10105);
+  PlayLevel(10102);
+  Advance(1);
+  EXPECT_FALSE(Find<TutorialHand>().IsShowing());
+  PlayLevel(10105);
+  Advance(1);
+  ASSERT_EQ(Gc().CurState(), States::Playing);
+  EXPECT_TRUE(Find<TutorialHand>().IsShowing());
+  const HandHint* hint = Table().gameObject().GetComponent<HandHint>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_LT(hint->aimX, -4.0f) << "beyond the left rail: a bank";
+  ShootToward(hint->aimX, hint->aimZ);
+  for (int i = 0; i < 60 * 8 && !Gc().IsLevelFinished(); ++i) Frames(1);
+  EXPECT_TRUE(Gc().IsLevelFinished());
+  EXPECT_FALSE(Find<TutorialHand>().IsShowing());
 }
 
 TEST(PlayFeedbackShapes, TheHandPressesDragsLiftsAndRests) {

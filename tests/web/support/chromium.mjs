@@ -8,6 +8,16 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export const PHONE = { width: 390, height: 844, pixelRatio: 3 };
+/// Software WebGL, two ways. "swiftshader" (the tests' own): Chromium's SwiftShader, with the
+/// compositor in software. "llvmpipe": Mesa's llvmpipe, the desktop build's software GL, through
+/// ANGLE's GL backend on EGL (Chromium keeps software drivers off its list unless told), with the
+/// compositor on it too: the like of the desktop's frame, for measuring the browser's own share.
+export const RENDERERS = {
+  swiftshader: ['--disable-gpu', '--enable-unsafe-swiftshader', '--use-gl=angle', '--use-angle=swiftshader'],
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+/// The renderer of browsers opened without one (VENDRIX_WEB_RENDERER, "swiftshader" unless set).
+export const RENDERER = process.env.VENDRIX_WEB_RENDERER || 'swiftshader';
 const CHROMIUM = process.env.VENDRIX_CHROMIUM || '/usr/bin/chromium';
 const CHROMEDRIVER = process.env.VENDRIX_CHROMEDRIVER || '/usr/bin/chromedriver';
 
@@ -65,11 +75,12 @@ async function call(base, method, path, body) {
 
 export class Browser {
   /// A new browser session (a profile folder of its own unless one is given).
-  static async open(driver, { profile, phone = PHONE, extraArgs = [] } = {}) {
+  static async open(driver, { profile, phone = PHONE, extraArgs = [], renderer = RENDERER } = {}) {
+    if (!RENDERERS[renderer]) throw new Error(`no renderer "${renderer}" (${Object.keys(RENDERERS).join(', ')})`);
     const ownProfile = !profile;
     profile = profile || mkdtempSync(join(tmpdir(), 'vendrix-chromium-'));
-    const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', '--use-gl=angle', '--use-angle=swiftshader',
+    const args = ['--headless=new', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...RENDERERS[renderer],
       '--autoplay-policy=no-user-gesture-required', '--disable-features=Translate,MediaRouter', `--user-data-dir=${profile}`,
       `--window-size=${phone.width},${phone.height}`, ...extraArgs];
     // Chromium refuses to start as root with its sandbox on.
@@ -88,6 +99,8 @@ export class Browser {
     };
     const session = await call(driver.base, 'POST', '/session', { capabilities });
     const b = new Browser(driver, session.sessionId, profile, ownProfile);
+    // The browser's DevTools address (host:port), for tools that trace it.
+    b.debuggerAddress = (session.capabilities['goog:chromeOptions'] || {}).debuggerAddress;
     await b.cmd('POST', '/timeouts', { script: 60000, pageLoad: 60000 });
     return b;
   }

@@ -288,7 +288,9 @@ Module.vxPage = {
     canvas.addEventListener('lostpointercapture', end(3));
     // Nothing of the page moves, zooms or selects under the player's fingers.
     // (The page's own buttons, such as the new build's offer, still take their taps.)
-    var block = function (e) { if (!(e.target && e.target.closest && e.target.closest('button'))) e.preventDefault(); };
+    var block = function (e) {
+      if (!(e.target && e.target.closest && e.target.closest('button, input'))) e.preventDefault();
+    };
     ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'gesturechange', 'dblclick', 'selectstart', 'contextmenu']
       .forEach(function (name) { document.addEventListener(name, block, { passive: false }); });
     document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
@@ -296,6 +298,9 @@ Module.vxPage = {
     var keys = /^(Arrow(Left|Right|Up|Down)| |Enter|Tab|\+|=|-|PageUp|PageDown|p|P|[1-4]|Escape)$/;
     var key = function (down) {
       return function (e) {
+        // A field's typing (see the text input); a key let go still reaches the game, which may
+        // hold it from before the field took the keyboard (Enter on the focused field, say).
+        if (down && e.target === self.text.input) return;
         if (e.ctrlKey || e.metaKey || e.altKey || !keys.test(e.key)) return;
         e.preventDefault();
         Module.vxAudio.unlock();
@@ -305,6 +310,7 @@ Module.vxPage = {
     };
     window.addEventListener('keydown', key(true));
     window.addEventListener('keyup', key(false));
+    this.text.attach(canvas);
 
     // The history's Back is the game's back key: an entry of the game's own stays on top, so
     // Back never leaves the page.
@@ -332,6 +338,103 @@ Module.vxPage = {
       Module.vxShowMessage('The graphics stopped (WebGL context lost). Reload the page to play again.');
     });
   },
+  // Text entry: a hidden text input over the game's field. Focused, it brings up a phone's
+  // keyboard (and a desktop's input method); what it takes goes to the field and never stays in
+  // it. It holds one space, so that a phone's Backspace always has something to delete (its
+  // keyboards send no key for it, only the deletion).
+  text: {
+    input: null, wanted: false, composing: false, at: null,
+    attach: function (canvas) {
+      var self = this;
+      var input = this.input = document.createElement('input');
+      input.id = 'text-entry';
+      input.type = 'text';
+      input.setAttribute('autocomplete', 'off');
+      input.setAttribute('autocorrect', 'off');
+      input.setAttribute('autocapitalize', 'off');
+      input.setAttribute('spellcheck', 'false');
+      input.setAttribute('enterkeyhint', 'done');
+      input.setAttribute('aria-hidden', 'true');
+      input.tabIndex = -1;
+      document.body.appendChild(input);
+      var utf8 = function (name, text, extra) {
+        var types = ['string'], args = [text];
+        if (extra !== undefined) { types.push('number'); args.push(extra); }
+        Module.ccall(name, null, types, args);
+      };
+      var key = function (name, down, shift) {
+        Module.ccall('vx_web_key', null, ['string', 'number', 'number'], [name, down ? 1 : 0, shift ? 1 : 0]);
+      };
+      var editing = /^(Backspace|Delete|ArrowLeft|ArrowRight|Home|End|Enter|Escape|Tab)$/;
+      input.addEventListener('keydown', function (e) {
+        // An input method's keys belong to its composition.
+        if (e.isComposing || e.keyCode === 229 || !editing.test(e.key)) return;
+        e.preventDefault();
+        key(e.key, true, e.shiftKey);
+      });
+      input.addEventListener('paste', function (e) {
+        e.preventDefault();
+        var pasted = e.clipboardData ? e.clipboardData.getData('text') : '';
+        if (pasted) utf8('vx_web_text', pasted);
+      });
+      input.addEventListener('compositionstart', function () { self.composing = true; });
+      input.addEventListener('compositionupdate', function (e) {
+        var composed = e.data || '';
+        utf8('vx_web_composition', composed, Array.from(composed).length);
+      });
+      input.addEventListener('compositionend', function (e) {
+        self.composing = false;
+        utf8('vx_web_composition', '', 0);
+        if (e.data) utf8('vx_web_text', e.data);
+        self.reset();
+      });
+      input.addEventListener('input', function (e) {
+        if (self.composing || e.isComposing || e.inputType === 'insertCompositionText') return;
+        var type = e.inputType || 'insertText';
+        if (type === 'deleteContentBackward' || type === 'deleteWordBackward') key('Backspace', true);
+        else if (type === 'deleteContentForward' || type === 'deleteWordForward') key('Delete', true);
+        else if (type === 'insertLineBreak' || type === 'insertParagraph') key('Enter', true);
+        else if (e.data) utf8('vx_web_text', e.data);
+        self.reset();
+      });
+      // The keyboard went down by itself (the browser's own button, another tab): a tap on the
+      // field brings it back, inside the tap, as a phone's browser wants it.
+      canvas.addEventListener('pointerup', function (e) {
+        if (!self.wanted || document.activeElement === input || !self.at) return;
+        var r = canvas.getBoundingClientRect(), x = e.clientX - r.left, y = e.clientY - r.top;
+        if (x >= self.at[0] && x <= self.at[0] + self.at[2] && y >= self.at[1] && y <= self.at[1] + self.at[3]) self.focus();
+      });
+    },
+    reset: function () {
+      if (this.composing) return;
+      this.input.value = ' ';
+      this.input.setSelectionRange(1, 1);
+    },
+    focus: function () {
+      // The browser brings the focused input into view above its keyboard, as the field is.
+      this.input.focus();
+      this.reset();
+    },
+    start: function (x, y, width, height) {
+      var s = this.input.style;
+      this.at = [x, y, width, height];
+      s.left = x + 'px';
+      s.top = y + 'px';
+      s.width = Math.max(width, 1) + 'px';
+      s.height = Math.max(height, 1) + 'px';
+      this.wanted = true;
+      if (document.activeElement !== this.input) this.focus();
+    },
+    stop: function () {
+      this.wanted = false;
+      this.composing = false;
+      if (document.activeElement === this.input) this.input.blur();
+      // What the keyboard's coming up may have moved of the page goes back.
+      window.scrollTo(0, 0);
+    }
+  },
+  startText: function (x, y, width, height) { if (this.text.input) this.text.start(x, y, width, height); },
+  stopText: function () { if (this.text.input) this.text.stop(); },
   // Full screen on the first tap, where the browser allows it (not when installed full screen).
   fullScreen: function () {
     if (this.fullScreenTried) return;
