@@ -14,7 +14,6 @@
 // --replay measures the stored shots instead of searching; --refine moves each stored shot to the
 // middle of its window (for wins found by hand or by an earlier search) and stores them. --jobs runs the levels in that many
 // processes side by side (the solutions file is written once, by the parent).
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "play/table_controller.h"
 #include "solver/level_definition.h"
 #include "solver/level_list.h"
+#include "solver/level_shares.h"
 #include "solver/level_search.h"
 #include "solver/model_report.h"
 #include "solver/player_model.h"
@@ -300,18 +300,6 @@ nlohmann::json RemovalLevel(TableSim& sim, const SolutionsFile& solutions, int n
   return out;
 }
 
-int Spawn(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,8 +357,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::vector<std::tuple<int, fs::path, fs::path>> children;
     for (int j = 0; j < o.jobs && j < static_cast<int>(levels.size()); ++j) {
-      std::string share;
-      for (size_t k = j; k < levels.size(); k += o.jobs) share += (share.empty() ? "" : ",") + std::to_string(levels[k]);
+      const std::string share = LevelShares::Share(levels, j, o.jobs);
       const fs::path part = dir / ("part" + std::to_string(j) + ".json"), copy = dir / ("solutions" + std::to_string(j) + ".json");
       fs::copy_file(o.solutions, copy, fs::copy_options::overwrite_existing);
       std::vector<std::string> args{argv[0], "--part", "--levels", share, "--seeds", std::to_string(o.seeds), "--trials",
@@ -379,14 +366,11 @@ int main(int argc, char** argv) {
       if (o.replay) args.push_back("--replay");
       if (o.removal) args.push_back("--removal");
       if (o.refine) args.push_back("--refine");
-      children.push_back({Spawn(args), part, copy});
+      children.push_back({LevelShares::SpawnSelf(args), part, copy});
     }
     for (auto& [pid, part, copy] : children) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      std::ifstream in(part);
-      nlohmann::json child = nlohmann::json::parse(in, nullptr, false);
-      if (child.is_discarded() || !child.contains("levels")) {
+      nlohmann::json child = LevelShares::AwaitReport(pid, part);
+      if (child.is_discarded()) {
         std::fprintf(stderr, "vendrix_level_solver: a share of the levels gave no report\n");
         continue;
       }

@@ -14,11 +14,9 @@
 // --tune prints for each level the stock (and the clock of a timed level; --tight: the levels where
 // the time is to matter) that puts it on the curve. --removal adds the solver's removal check to
 // the Markdown.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +35,7 @@
 #include "play/table_controller.h"
 #include "solver/level_definition.h"
 #include "solver/level_list.h"
+#include "solver/level_shares.h"
 #include "solver/model_report.h"
 #include "solver/player_model.h"
 #include "solver/solutions_file.h"
@@ -195,18 +194,6 @@ nlohmann::json TuneLevel(TableSim& sim, const SolutionsFile& solutions, int n, c
   return out;
 }
 
-int Spawn(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +231,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::vector<std::pair<int, fs::path>> children;
     for (int j = 0; j < o.jobs && j < static_cast<int>(levels.size()); ++j) {
-      std::string share;
-      for (size_t k = j; k < levels.size(); k += o.jobs) share += (share.empty() ? "" : ",") + std::to_string(levels[k]);
+      const std::string share = LevelShares::Share(levels, j, o.jobs);
       const fs::path part = dir / ("part" + std::to_string(j) + ".json");
       std::vector<std::string> args{argv[0], "--part", "--levels", share, "--trials", std::to_string(o.trials), "--solutions",
                                     o.solutions, "--report", part.string(), "--spread", std::to_string(o.hands.spread),
@@ -256,15 +242,12 @@ int main(int argc, char** argv) {
         for (int t : o.tight) list += (list.empty() ? "" : ",") + std::to_string(t);
         args.insert(args.end(), {"--tight", list});
       }
-      children.push_back({Spawn(args), part});
+      children.push_back({LevelShares::SpawnSelf(args), part});
     }
     int failed = 0;
     for (auto& [pid, part] : children) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      std::ifstream in(part);
-      nlohmann::json child = nlohmann::json::parse(in, nullptr, false);
-      if (child.is_discarded() || !child.contains("levels")) {
+      nlohmann::json child = LevelShares::AwaitReport(pid, part);
+      if (child.is_discarded()) {
         ++failed;
         continue;
       }

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -150,7 +151,8 @@ class Transaction {
 }  // namespace
 
 struct SqliteStore::Impl {
-  // One write waiting for the writer thread.
+  // One write waiting for its commit, with a lock of its own: the writer thread tells a group
+  // of hundreds that it is done without each waiter then queuing for the queue's lock.
   // (A mutex and condition variable rather than a semaphore: libstdc++'s semaphore spins with
   // sched_yield before it sleeps, which burned the cores dozens of waiting handlers share.)
   struct WriteJob {
@@ -175,70 +177,148 @@ struct SqliteStore::Impl {
   std::string path;
   std::unique_ptr<Connection> writer;
   std::mutex queue_mutex;
-  std::condition_variable queue_ready;
-  std::deque<WriteJob*> queue;
+  std::condition_variable queue_ready;  // the writer thread waits here for writes or the end
+  std::deque<WriteJob*> queue;          // writes waiting for the writer thread
+  bool committing = false;              // a group (or a write alone) is being committed
+  size_t last_group = 1;                // writes in the last group committed
   bool stopping = false;
   std::thread writer_thread;
 
-  // Runs `work` on the writer connection inside a transaction shared with the writes queued
-  // beside it (group commit: one commit for many writes, in arrival order). Each write runs in a
-  // savepoint of its own, so a failing one is undone alone; it returns once the commit is done.
+  // Checkpoints (the WAL's pages copied back into the file, each copy ending with an fsync)
+  // run on a thread of their own with a connection of their own, beside the writes: run by the
+  // committing write, as SQLite does by default, each stalled every write queued behind it for
+  // milliseconds, half the p99 of a write at a player's pace. A checkpoint beside writes may not
+  // catch up with a WAL that never stops growing, so past kInlineFrames the writer connection
+  // checkpoints itself after its commit, as SQLite would.
+  static constexpr int kCheckpointFrames = 1000;  // SQLite's own automatic checkpoint size
+  static constexpr int kInlineFrames = 4 * kCheckpointFrames;
+  std::unique_ptr<Connection> checkpointer;
+  std::mutex checkpoint_mutex;
+  std::condition_variable checkpoint_wanted;
+  bool checkpoint_due = false;
+  bool checkpoint_stopping = false;
+  std::atomic<int> checkpointed_frames{0};  // the WAL's length when the last checkpoint ran
+  std::thread checkpoint_thread;
+
+  // SQLite's WAL hook: after every commit of the writer connection, with the WAL's length.
+  static int AfterCommit(void* context, sqlite3* db, const char* name, int frames) {
+    auto* impl = static_cast<Impl*>(context);
+    int since = impl->checkpointed_frames.load(std::memory_order_relaxed);
+    if (frames < since) since = 0;  // the WAL started again from its beginning
+    if (frames >= kInlineFrames) {
+      int log = 0, done = 0;
+      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+    } else if (frames - since >= kCheckpointFrames) {
+      std::lock_guard lock(impl->checkpoint_mutex);
+      impl->checkpoint_due = true;
+      impl->checkpoint_wanted.notify_one();
+    }
+    return SQLITE_OK;
+  }
+
+  void CheckpointLoop() {
+    std::unique_lock lock(checkpoint_mutex);
+    for (;;) {
+      checkpoint_wanted.wait(lock, [&] { return checkpoint_due || checkpoint_stopping; });
+      if (checkpoint_stopping) return;
+      checkpoint_due = false;
+      lock.unlock();
+      int log = 0, done = 0;
+      // Passive: it copies what no reader still needs and waits for nobody; busy only while
+      // another checkpoint runs, and the next commit asks again.
+      const int rc = sqlite3_wal_checkpoint_v2(checkpointer->db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+      if (rc == SQLITE_OK) checkpointed_frames.store(log, std::memory_order_relaxed);
+      lock.lock();
+    }
+  }
+
+  // A write that finds the writer connection idle and nobody waiting commits alone, on its own
+  // thread: at a player's pace that is nearly every write, and nothing is handed to another
+  // thread and back. Otherwise it queues for the writer thread, which takes every write waiting
+  // (up to kBatch) into one transaction, each in a savepoint of its own so that a failing one is
+  // undone alone (group commit). The one chain every write waits for, commit after commit, stays
+  // on the writer thread and its raised priority: handing the next group to a request thread
+  // would put a wake-up at the normal priority, behind every busy request, between two commits.
+  // Returns once the write is committed.
   void Write(std::function<void(Connection&)> work) {
     WriteJob job;
     job.work = std::move(work);
-    {
-      std::lock_guard lock(queue_mutex);
+    std::unique_lock lock(queue_mutex);
+    // Alone only while writes come one at a time: under load, when the last group held several,
+    // a write alone would split the next group in two (one commit more).
+    if (!committing && queue.empty() && last_group <= 1) {
+      committing = true;
+      lock.unlock();
+      // At the request thread's own priority: raising and lowering it costs two system calls
+      // that take the scheduler's lock, a few per cent of a write at a player's pace, and only
+      // writes that arrive during this one commit wait for it.
+      std::vector<WriteJob*> alone{&job};
+      Commit(alone);
+      lock.lock();
+      committing = false;
+      const bool waiting = !queue.empty();  // writes that came meanwhile
+      lock.unlock();
+      if (waiting) queue_ready.notify_one();
+    } else {
       queue.push_back(&job);
+      lock.unlock();
+      queue_ready.notify_one();
+      job.Wait();
     }
-    queue_ready.notify_one();
-    job.Wait();
     if (job.error) std::rethrow_exception(job.error);
   }
 
   void WriterLoop() {
-    // Every write waits for this one thread: under hundreds of busy request threads a fair share
-    // of the cores starves it, so it asks for a higher priority (granted to root or with
-    // CAP_SYS_NICE; otherwise it runs at the normal one).
+    // Every queued write waits for this one thread: under hundreds of busy request threads a
+    // fair share of the cores starves it, so it asks for a higher priority (granted to root or
+    // with CAP_SYS_NICE; otherwise it runs at the normal one).
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
     constexpr size_t kBatch = 256;
     std::vector<WriteJob*> batch;
+    std::unique_lock lock(queue_mutex);
     for (;;) {
-      {
-        std::unique_lock lock(queue_mutex);
-        queue_ready.wait(lock, [&] { return !queue.empty() || stopping; });
-        if (queue.empty()) return;  // stopping, and every queued write is done
-        while (!queue.empty() && batch.size() < kBatch) {
-          batch.push_back(queue.front());
-          queue.pop_front();
-        }
+      queue_ready.wait(lock, [&] { return (!queue.empty() && !committing) || (stopping && queue.empty()); });
+      if (queue.empty()) return;  // stopping, and every queued write is done
+      while (!queue.empty() && batch.size() < kBatch) {
+        batch.push_back(queue.front());
+        queue.pop_front();
       }
-      Connection& db = *writer;
-      try {
-        Statement(db, "BEGIN IMMEDIATE").Run();
-        for (WriteJob* job : batch) {
-          Statement(db, "SAVEPOINT write").Run();
-          try {
-            job->work(db);
-            Statement(db, "RELEASE write").Run();
-          } catch (...) {
-            job->error = std::current_exception();
-            Statement(db, "ROLLBACK TO write").Run();
-            Statement(db, "RELEASE write").Run();
-          }
-        }
-        Statement(db, "COMMIT").Run();
-      } catch (...) {
-        // The batch did not commit: none of its writes is kept, and each one says so.
-        std::exception_ptr failure = std::current_exception();
-        try {
-          db.Exec("ROLLBACK");
-        } catch (const StoreError&) {
-        }
-        for (WriteJob* job : batch)
-          if (!job->error) job->error = failure;
-      }
+      committing = true;
+      lock.unlock();
+      Commit(batch);
       for (WriteJob* job : batch) job->Finish();
+      lock.lock();
+      committing = false;
+      last_group = batch.size();
       batch.clear();
+    }
+  }
+
+  void Commit(const std::vector<WriteJob*>& batch) {
+    Connection& db = *writer;
+    try {
+      Statement(db, "BEGIN IMMEDIATE").Run();
+      for (WriteJob* job : batch) {
+        Statement(db, "SAVEPOINT write").Run();
+        try {
+          job->work(db);
+          Statement(db, "RELEASE write").Run();
+        } catch (...) {
+          job->error = std::current_exception();
+          Statement(db, "ROLLBACK TO write").Run();
+          Statement(db, "RELEASE write").Run();
+        }
+      }
+      Statement(db, "COMMIT").Run();
+    } catch (...) {
+      // The group did not commit: none of its writes is kept, and each one says so.
+      std::exception_ptr failure = std::current_exception();
+      try {
+        db.Exec("ROLLBACK");
+      } catch (const StoreError&) {
+      }
+      for (WriteJob* job : batch)
+        if (!job->error) job->error = failure;
     }
   }
 
@@ -298,6 +378,9 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : impl_(std::make
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
+  impl_->checkpointer = std::make_unique<Connection>(path);
+  sqlite3_wal_hook(impl_->writer->db(), &Impl::AfterCommit, impl_.get());  // in place of SQLite's own checkpoints
+  impl_->checkpoint_thread = std::thread([impl = impl_.get()] { impl->CheckpointLoop(); });
   impl_->writer_thread = std::thread([impl = impl_.get()] { impl->WriterLoop(); });
 }
 
@@ -308,6 +391,12 @@ SqliteStore::~SqliteStore() {
   }
   impl_->queue_ready.notify_one();
   impl_->writer_thread.join();
+  {
+    std::lock_guard lock(impl_->checkpoint_mutex);
+    impl_->checkpoint_stopping = true;
+  }
+  impl_->checkpoint_wanted.notify_one();
+  impl_->checkpoint_thread.join();
 }
 
 void SqliteStore::SaveUser(const std::string& id, const std::string& name, const std::string& email) {

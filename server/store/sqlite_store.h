@@ -6,10 +6,12 @@
 
 namespace vxs {
 
-/// The embedded engine: one SQLite file in WAL mode. Writes are queued to one writer thread that
-/// commits them in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
-/// wait and shares one commit among the writes waiting together); reads go through a pool of
-/// connections that run beside the writer. A write returns once its group is committed.
+/// The embedded engine: one SQLite file in WAL mode. Writes share one writer connection and are
+/// committed in groups (SQLite allows one writer at a time; a queue avoids its sleeping busy
+/// wait and shares one commit among the writes waiting together). A write that finds the writer
+/// idle commits alone on its own thread; the others queue for the writer thread, which commits
+/// them in groups. Reads go through a pool of connections that run beside the writer. A write
+/// returns once it is committed.
 class SqliteStore : public Store {
  public:
   /// Opens (creating when missing) the file and applies the migrations. Throws StoreError.

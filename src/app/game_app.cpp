@@ -138,6 +138,10 @@ std::unique_ptr<Device> GameApp::MakeDevice() {
     window.window.width = options_.screen_width;
     window.window.height = options_.screen_height;
     window.window.gles = options_.gles;
+    // The start scene's first frames run while the GL driver loads; its caption is on screen
+    // from the first frame drawn. A script's frames run faster than real time: it would
+    // advance past screens no frame showed.
+    window.openInBackground = !options_.script && !options_.replay;
     if (auto device = SdlDevice::Create(window, error)) return device;
     startup_error_ = "no window (" + error + "). Without a display, run under Xvfb: xvfb-run -s '-screen 0 900x1200x24' "
                      "build/vendrix, or use --headless";

@@ -657,36 +657,27 @@ void UserManager::SendQueued(const QueuedUpload& upload) {
   nlohmann::json d = nlohmann::json::parse(upload.data, nullptr, false);
   const auto text = [&d](const char* key) { return d.contains(key) && d[key].is_string() ? d[key].get<std::string>() : std::string(); };
   const auto number = [&d](const char* key) { return d.contains(key) && d[key].is_number_integer() ? d[key].get<int32_t>() : 0; };
+  // The id, then the named whole numbers in the order the server signs them.
+  const auto id_and_numbers = [&](std::initializer_list<const char*> keys, JsonBody& json) {
+    std::string signed_text = text("id");
+    json.Add("id", signed_text);
+    for (const char* key : keys) {
+      json.Add(key, number(key));
+      signed_text += Digits(number(key));
+    }
+    return signed_text;
+  };
   std::string endpoint, body;
+  JsonBody json;
   if (upload.type == kScoreUpload) {
-    const std::string id = text("id");
-    const int32_t v[] = {number("world"), number("episode"), number("level"), number("score"),
-                         number("stars"), number("tries"),   number("hits")};
-    std::string signed_text = id;
-    for (int32_t x : v) signed_text += Digits(x);
     endpoint = saveLevelScoreURL;
-    body = JsonBody()
-               .Add("id", id)
-               .Add("world", v[0])
-               .Add("episode", v[1])
-               .Add("level", v[2])
-               .Add("score", v[3])
-               .Add("stars", v[4])
-               .Add("tries", v[5])
-               .Add("hits", v[6])
-               .Add("hash", computeHash(signed_text))
-               .Text();
+    const std::string signed_text =
+        id_and_numbers({"world", "episode", "level", "score", "stars", "tries", "hits"}, json);
+    body = json.Add("hash", computeHash(signed_text)).Text();
   } else if (upload.type == kHighestUpload) {
-    const std::string id = text("id");
-    const int32_t w = number("world"), e = number("episode"), l = number("level");
     endpoint = saveHighestLevelURL;
-    body = JsonBody()
-               .Add("id", id)
-               .Add("world", w)
-               .Add("episode", e)
-               .Add("level", l)
-               .Add("hash", computeHash(id + Digits(w) + Digits(e) + Digits(l)))
-               .Text();
+    const std::string signed_text = id_and_numbers({"world", "episode", "level"}, json);
+    body = json.Add("hash", computeHash(signed_text)).Text();
   } else if (upload.type == kBalanceUpload) {
     const std::string device = text("id"), user = text("userId");
     const int32_t balance = number("balance"), unlocked = number("unlocked");
@@ -699,23 +690,11 @@ void UserManager::SendQueued(const QueuedUpload& upload) {
                .Add("hash", computeHash(device + user + Digits(balance) + Digits(unlocked)))
                .Text();
   } else if (upload.type == kBestPlayUpload) {
-    const std::string id = text("id"), replay = text("replay");
-    const int32_t v[] = {number("world"), number("episode"), number("level"), number("score"), number("stars"),
-                         number("format")};
-    std::string signed_text = id;
-    for (int32_t x : v) signed_text += Digits(x);
     endpoint = saveBestPlayURL;
-    body = JsonBody()
-               .Add("id", id)
-               .Add("world", v[0])
-               .Add("episode", v[1])
-               .Add("level", v[2])
-               .Add("score", v[3])
-               .Add("stars", v[4])
-               .Add("format", v[5])
-               .Add("replay", replay)
-               .Add("hash", computeHash(signed_text + replay))
-               .Text();
+    const std::string replay = text("replay");
+    const std::string signed_text =
+        id_and_numbers({"world", "episode", "level", "score", "stars", "format"}, json);
+    body = json.Add("replay", replay).Add("hash", computeHash(signed_text + replay)).Text();
   } else {
     Log::Warning("UserManager: an upload of the unknown kind \"" + upload.type + "\" waits in the queue; left there");
     return;

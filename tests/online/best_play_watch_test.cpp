@@ -16,6 +16,7 @@
 #include "platform/codec/hmac_sha256.h"
 #include "play/replay/replay_file.h"
 #include "support/game_program.h"
+#include "support/shoot_toward.h"
 #include "support/temp_dir.h"
 
 #ifdef VENDRIX_GAME_PROGRAM
@@ -30,15 +31,6 @@ class BestPlayWatchTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server_.running()) << server_.Log(); }
   GameProgram::Options Player(const std::string& name) {
     return {.program = VENDRIX_GAME_PROGRAM, .data_dir = dir_.path() / name, .server = server_.Root()};
-  }
-  static void ShootToward(GameProgram& game, double x, double z) {
-    nlohmann::json aim = game.Ask("aim " + std::to_string(x) + " " + std::to_string(z));
-    ASSERT_EQ(aim["ok"], true) << aim.dump();
-    const auto& from = aim["from"];
-    const auto& to = aim["to"];
-    ASSERT_EQ(game.Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) +
-                       " " + std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
-              true);
   }
   // Short steps of the game until `done` holds: answers of the server come in real time (at most
   // about 20 s).

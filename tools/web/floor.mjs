@@ -4,7 +4,7 @@
 //   node --experimental-websocket tools/web/floor.mjs
 // with VENDRIX_WEB_RENDERER, PROBE_VARIANTS=clear,quad,... and PROBE_TRACE=1 for each thread's time.
 import { Browser, startDriver } from '../../tests/web/support/chromium.mjs';
-import { traceBrowser, summarize } from './trace_lib.mjs';
+import { frameTimes, summarize, traceBrowser } from './trace_lib.mjs';
 
 const extra = (process.env.PROBE_ARGS || '').split(' ').filter(Boolean);
 const page = (attrs, work) => `data:text/html,${encodeURIComponent(`<!doctype html><html><head>
@@ -21,15 +21,6 @@ function frame(){ n++; gl.clearColor(n%2*0.1,0.2,0.3,1); gl.clear(gl.COLOR_BUFFE
 requestAnimationFrame(frame);
 window.info = () => [c.width, c.height, JSON.stringify(gl.getContextAttributes())];
 </script></body></html>`)}`;
-
-async function frameTimes(browser, ms) {
-  return browser.runAsync(`const done = arguments[arguments.length - 1];
-    const times = []; let last = performance.now(); const end = last + ${ms};
-    const tick = (now) => { times.push(now - last); last = now; if (now < end) requestAnimationFrame(tick); else {
-      times.sort((a, b) => a - b);
-      done({frames: times.length, median: times[Math.floor(times.length / 2)]}); } };
-    requestAnimationFrame(tick);`);
-}
 
 const driver = await startDriver();
 const variants = {

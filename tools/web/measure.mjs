@@ -12,6 +12,7 @@ import { Browser, RENDERER, startDriver, waitFor } from '../../tests/web/support
 import { GamePage } from '../../tests/web/support/game_page.mjs';
 import { paths, startServer } from '../../tests/web/support/server.mjs';
 import { playFirstLevelByTouch } from '../../tests/web/support/level_one.mjs';
+import { frameTimes } from './trace_lib.mjs';
 
 const out = process.argv[2];
 if (!out) {
@@ -29,17 +30,6 @@ function downloadSizes(play) {
   for (const f of files) sizes[f] = { raw: size(f), gzip: size(f + '.gz'), br: size(f + '.br') };
   const total = (k) => files.reduce((sum, f) => sum + sizes[f][k], 0);
   return { files: sizes, total: { raw: total('raw'), gzip: total('gzip'), br: total('br') } };
-}
-
-// Frame times over `ms` from the page's own animation frames, while the level plays.
-async function frameTimes(browser, ms) {
-  return browser.runAsync(`const done = arguments[arguments.length - 1];
-    const times = []; let last = performance.now(); const end = last + ${ms};
-    const tick = (now) => { times.push(now - last); last = now; if (now < end) requestAnimationFrame(tick); else {
-      times.sort((a, b) => a - b);
-      done({frames: times.length, mean: times.reduce((a, b) => a + b, 0) / times.length,
-            median: times[Math.floor(times.length / 2)], p95: times[Math.floor(times.length * 0.95)]}); } };
-    requestAnimationFrame(tick);`);
 }
 
 const server = await startServer();

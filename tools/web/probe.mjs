@@ -17,19 +17,10 @@ import { Browser, startDriver, waitFor } from '../../tests/web/support/chromium.
 import { GamePage } from '../../tests/web/support/game_page.mjs';
 import { startServer } from '../../tests/web/support/server.mjs';
 import { startLevelByTouch } from '../../tests/web/support/level_one.mjs';
-import { traceBrowser, summarize } from './trace_lib.mjs';
+import { frameTimes, summarize, traceBrowser } from './trace_lib.mjs';
 
 const extra = (process.env.PROBE_ARGS || '').split(' ').filter(Boolean);
 const rounds = Number(process.env.PROBE_ROUNDS || 3);
-async function frameTimes(browser, ms) {
-  return browser.runAsync(`const done = arguments[arguments.length - 1];
-    const times = []; let last = performance.now(); const end = last + ${ms};
-    const tick = (now) => { times.push(now - last); last = now; if (now < end) requestAnimationFrame(tick); else {
-      times.sort((a, b) => a - b);
-      done({frames: times.length, median: times[Math.floor(times.length / 2)]}); } };
-    requestAnimationFrame(tick);`);
-}
-
 import { readFileSync, readdirSync } from 'node:fs';
 
 // CPU seconds (user + system, all threads) of the browser's processes of one type, by profile

@@ -1,5 +1,6 @@
-// Tracing the browser over the DevTools protocol (node --experimental-websocket: node 20 has no
-// WebSocket of its own otherwise), and each thread's busy time per frame from the trace.
+// Frame times of a page; tracing the browser over the DevTools protocol (node
+// --experimental-websocket: node 20 has no WebSocket of its own otherwise), and each thread's busy
+// time per frame from the trace.
 export async function traceBrowser(address, categories, during) {
   const version = await (await fetch(`http://${address}/json/version`)).json();
   const ws = new WebSocket(version.webSocketDebuggerUrl);
@@ -70,4 +71,15 @@ export function summarize(events, frames, seconds) {
       top: [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([n, t]) => `${n} ${(t / 1000 / frames).toFixed(2)}`) });
   }
   return out.sort((a, b) => b.busyMsPerFrame - a.busyMsPerFrame).slice(0, 8);
+}
+
+// Frame times over `ms` from the page's own animation frames, while the level plays.
+export async function frameTimes(browser, ms) {
+  return browser.runAsync(`const done = arguments[arguments.length - 1];
+    const times = []; let last = performance.now(); const end = last + ${ms};
+    const tick = (now) => { times.push(now - last); last = now; if (now < end) requestAnimationFrame(tick); else {
+      times.sort((a, b) => a - b);
+      done({frames: times.length, mean: times.reduce((a, b) => a + b, 0) / times.length,
+            median: times[Math.floor(times.length / 2)], p95: times[Math.floor(times.length * 0.95)]}); } };
+    requestAnimationFrame(tick);`);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <cstring>
 
+#include "platform/codec/png_rows.h"
 #include "platform/core/file_system.h"
 #include "platform/core/log.h"
 
@@ -83,6 +83,52 @@ std::optional<Image> Image::Decode(std::string_view bytes) {
   image.pixels.assign(decoded, decoded + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(decoded);
   return image;
+}
+
+bool Image::ReadSize(std::string_view bytes, int& width, int& height) {
+  int channels = 0;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                               &height, &channels) != 0 &&
+         width > 0 && height > 0;
+}
+
+std::optional<Image> Image::Decode(std::string_view bytes, int halvings) {
+  if (bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
+    int w = 0, h = 0;
+    if (!ReadSize(bytes, w, h) || static_cast<std::int64_t>(w) * h > kMaxPixels) return Decode(bytes);  // it says why
+    bool handled = false;
+    std::string error;
+    if (auto image = PngRows::Decode(bytes, halvings, handled, error)) return image;
+    if (handled) {
+      Log::Warning("picture could not be decoded: " + error);
+      return std::nullopt;
+    }
+  }
+  std::optional<Image> image = Decode(bytes);
+  for (int i = 0; image && i < halvings; ++i) *image = image->Halved();
+  return image;
+}
+
+Image Image::Halved() const { return HalfOf(pixels.data(), width, height); }
+
+Image Image::HalfOf(const std::uint8_t* rgba, int width, int height) {
+  Image half;
+  half.width = std::max(1, width / 2);
+  half.height = std::max(1, height / 2);
+  half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
+  for (int y = 0; y < half.height; ++y) {
+    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * width + px) * 4 + c]; };
+        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+        half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return half;
 }
 
 std::optional<Image> Image::LoadPng(const std::filesystem::path& path) {

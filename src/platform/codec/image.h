@@ -22,6 +22,17 @@ class Image {
   static std::optional<Image> Decode(std::string_view bytes);
   /// Reads and decodes a PNG file; nullopt (warning) when missing or not a picture.
   static std::optional<Image> LoadPng(const std::filesystem::path& path);
+  /// The size a PNG or JPEG file's header gives, without decoding it; false when it is none.
+  static bool ReadSize(std::string_view bytes, int& width, int& height);
+  /// Decodes PNG or JPEG bytes halved `halvings` times (each as Halved does). A PNG is decoded
+  /// row by row straight into the result, halved on the way, so neither a second copy nor the
+  /// full size of a picture drawn small is ever held.
+  static std::optional<Image> Decode(std::string_view bytes, int halvings);
+  /// The picture at half its size, each side halved and rounded down (at least 1), each pixel the
+  /// mean of up to four: as a mipmap level is made.
+  Image Halved() const;
+  /// The same for RGBA pixels held elsewhere (`width` * `height` * 4 bytes), read in place.
+  static Image HalfOf(const std::uint8_t* rgba, int width, int height);
 
   /// True when the size is positive and the pixel buffer matches it.
   bool IsValid() const;

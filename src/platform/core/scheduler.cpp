@@ -39,6 +39,11 @@ Scheduler::Id Scheduler::AtEndOfFrame(const Object* owner, Fn fn) {
 
 void Scheduler::Cancel(Id id) { entries_.erase(id); }
 
+std::optional<double> Scheduler::NextRealDue() const {
+  if (real_heap_.empty()) return std::nullopt;
+  return real_heap_.front().at;  // perhaps a cancelled call's: waking early for it costs a frame
+}
+
 void Scheduler::CancelAll(const Object* owner) {
   if (owner == nullptr) return;
   const LifeToken* token = owner->life().get();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Scheduler {
   Id AtEndOfFrame(const Object* owner, Fn fn);
   void Cancel(Id id);
   void CancelAll(const Object* owner);
+  /// When the earliest real-time delay falls due, on the clock of SetNow (none when nothing
+  /// waits): a main loop that sleeps between frames wakes for it, so the call is not a frame late.
+  std::optional<double> NextRealDue() const;
   /// Calls not yet run (their owners may be dead already).
   size_t PendingCount() const { return entries_.size(); }
 

@@ -1,5 +1,6 @@
 #include "platform/gl/gl_glyph_atlas.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/font.h"
@@ -8,10 +9,15 @@ namespace vx {
 
 GlGlyphAtlas::GlGlyphAtlas(const GlApi& gl) : gl_(gl) {
   gl_.GenTextures(1, &texture_);
+  Allocate(kFirstHeight);
+}
+
+void GlGlyphAtlas::Allocate(int height) {
+  height_ = height;
   gl_.BindTexture(GL_TEXTURE_2D, texture_);
-  std::vector<unsigned char> zero(static_cast<size_t>(kSize) * kSize, 0);
+  std::vector<unsigned char> zero(static_cast<size_t>(kSize) * static_cast<size_t>(height), 0);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+  gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, height, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -51,8 +57,9 @@ const GlGlyphAtlas::Slot& GlGlyphAtlas::Get(const Font& font, char32_t cp, int p
       pen_y_ += row_height_ + 1;
       row_height_ = 0;
     }
-    if (pen_y_ + glyph->height + 1 > kSize) {
+    if (pen_y_ + glyph->height + 1 > height_) {
       Reset();
+      if (height_ < kSize) Allocate(std::min(kSize, height_ * 2));
       return Get(font, cp, pixel_size);
     }
     gl_.BindTexture(GL_TEXTURE_2D, texture_);
@@ -60,11 +67,11 @@ const GlGlyphAtlas::Slot& GlGlyphAtlas::Get(const Font& font, char32_t cp, int p
     gl_.TexSubImage2D(GL_TEXTURE_2D, 0, pen_x_, pen_y_, glyph->width, glyph->height, GL_RED, GL_UNSIGNED_BYTE,
                       glyph->coverage.data());
     gl_.BindTexture(GL_TEXTURE_2D, 0);
-    const float inv = 1.0f / kSize;
-    slot.u0 = static_cast<float>(pen_x_) * inv;
-    slot.v0 = static_cast<float>(pen_y_) * inv;
-    slot.u1 = static_cast<float>(pen_x_ + glyph->width) * inv;
-    slot.v1 = static_cast<float>(pen_y_ + glyph->height) * inv;
+    const float inv_u = 1.0f / kSize, inv_v = 1.0f / static_cast<float>(height_);
+    slot.u0 = static_cast<float>(pen_x_) * inv_u;
+    slot.v0 = static_cast<float>(pen_y_) * inv_v;
+    slot.u1 = static_cast<float>(pen_x_ + glyph->width) * inv_u;
+    slot.v1 = static_cast<float>(pen_y_ + glyph->height) * inv_v;
     slot.width = glyph->width;
     slot.height = glyph->height;
     slot.left = glyph->left;

@@ -9,8 +9,10 @@ namespace vx {
 
 class Font;
 
-/// Rasterised glyphs packed in rows into one 8-bit texture. When the texture is full it is
-/// emptied and filled again with what the next frames need (text rarely changes size).
+/// Rasterised glyphs packed in rows into one 8-bit texture, kSize wide. It starts kFirstHeight
+/// high (the menus' texts fit) and, when full, doubles its height up to kSize; full at kSize it
+/// is emptied and filled again with what the next frames need (text rarely changes size). Each
+/// growth empties it too, so the texts drawn so far are drawn again, as after an emptying.
 class GlGlyphAtlas {
  public:
   struct Slot {
@@ -19,6 +21,7 @@ class GlGlyphAtlas {
     bool valid = false;  ///< false for glyphs with no pixels (spaces) or that failed to render
   };
   static constexpr int kSize = 1024;
+  static constexpr int kFirstHeight = 256;
 
   explicit GlGlyphAtlas(const GlApi& gl);
   ~GlGlyphAtlas();
@@ -28,14 +31,18 @@ class GlGlyphAtlas {
   /// The glyph of that face and pixel size, rasterised and packed on first use.
   const Slot& Get(const Font& font, char32_t code_point, int pixel_size);
   GLuint texture() const { return texture_; }
+  int height() const { return height_; }
   /// True when the atlas was emptied since the last call (texts drawn earlier this frame must
   /// be drawn again; the renderer simply retries once).
   bool TakeReset();
 
  private:
   void Reset();
+  /// Makes the texture `height` high, empty.
+  void Allocate(int height);
   const GlApi& gl_;
   GLuint texture_ = 0;
+  int height_ = 0;
   int pen_x_ = 1, pen_y_ = 1, row_height_ = 0;
   bool was_reset_ = false;
   std::unordered_map<std::string, Slot> slots_;

@@ -7,6 +7,7 @@
 #endif
 
 #include "platform/codec/image.h"
+#include "platform/core/file_system.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/gl/dxt_image.h"
@@ -88,26 +89,10 @@ GLuint GlTextureCache::Upload(const Image& image, Wrap wrap) {
   return id;
 }
 
-Image GlTextureCache::Halved(const Image& image) { return Halved(image.pixels.data(), image.width, image.height); }
+Image GlTextureCache::Halved(const Image& image) { return image.Halved(); }
 
 Image GlTextureCache::Halved(const std::uint8_t* rgba, int width, int height) {
-  Image half;
-  // Each side halved and rounded down, as the levels of a texture must be.
-  half.width = std::max(1, width / 2);
-  half.height = std::max(1, height / 2);
-  half.pixels.resize(static_cast<size_t>(half.width) * half.height * 4);
-  for (int y = 0; y < half.height; ++y) {
-    const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
-    for (int x = 0; x < half.width; ++x) {
-      const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
-      for (int c = 0; c < 4; ++c) {
-        auto at = [&](int px, int py) { return rgba[(static_cast<size_t>(py) * width + px) * 4 + c]; };
-        const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-        half.pixels[(static_cast<size_t>(y) * half.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
-      }
-    }
-  }
-  return half;
+  return Image::HalfOf(rgba, width, height);  // read in place: no copy of the level beside the driver's
 }
 
 int GlTextureCache::SkipFor(int width, int height, const DrawnSize& drawn_size) {
@@ -122,20 +107,35 @@ int GlTextureCache::SkipFor(int width, int height, const DrawnSize& drawn_size) 
 
 bool GlTextureCache::Load(std::string_view resource_path, Wrap wrap, const DrawnSize& drawn, Entry& entry) {
   auto file = Resources::Locate(resource_path, ".png");
-  auto image = file ? Image::LoadPng(*file) : std::nullopt;
-  if (!image || !image->IsValid()) return false;
-  entry.width = image->width;
-  entry.height = image->height;
-  entry.skipped = 0;
-  const int skip = SkipFor(image->width, image->height, drawn);
-  // Never below 16 pixels a side: small pictures save nothing worth a blur.
-  while (entry.skipped < skip && image->width >= 32 && image->height >= 32) {
-    *image = Halved(*image);
-    ++entry.skipped;
+  auto bytes = file ? FileSystem::ReadText(*file) : std::nullopt;
+  int width = 0, height = 0;
+  if (!bytes) {
+    if (file) Log::Warning("picture " + file->string() + " could not be read");
+    return false;
   }
+  if (bytes->substr(0, 8) != "\x89PNG\r\n\x1a\n" || !Image::ReadSize(*bytes, width, height)) {
+    Log::Warning("picture " + file->string() + " is not a PNG file");
+    return false;
+  }
+  // Never below 16 pixels a side: small pictures save nothing worth a blur.
+  const int skip = SkipFor(width, height, drawn);
+  int skipped = 0;
+  for (int w = width, h = height; skipped < skip && w >= 32 && h >= 32; w = std::max(1, w / 2), h = std::max(1, h / 2))
+    ++skipped;
+  // Halved as it is decoded: the full size of a picture drawn small is never in memory.
+  auto image = Image::Decode(*bytes, skipped);
+  bytes.reset();
+  if (!image || !image->IsValid()) {
+    Log::Warning("picture " + file->string() + " is damaged");
+    return false;
+  }
+  entry.width = width;
+  entry.height = height;
+  entry.skipped = skipped;
   if (entry.found) gl_.DeleteTextures(1, &entry.id);
   const bool compress = compress_ && wrap == Wrap::Clamp && image->width >= kCompressFrom && image->height >= kCompressFrom;
   entry.id = compress ? UploadCompressed(*image, wrap) : Upload(*image, wrap);
+  ++loaded_;
   entry.compressed = compress;
   entry.found = true;
   return true;
@@ -207,11 +207,13 @@ void GlTextureCache::Sweep(int scene) {
     return true;
   });
 #ifdef __GLIBC__
-  // What the driver held for them goes back to the system now, not at the heap's next trim.
-  if (dropped != 0) malloc_trim(0);
+  // What the driver held for them goes back to the system now, not at the heap's next trim;
+  // so do the pages of the files, pictures and levels that loading pictures went through.
+  if (dropped != 0 || loaded_ != 0) malloc_trim(0);
 #else
   (void)dropped;
 #endif
+  loaded_ = 0;
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.texture.expired()) {
       gl_.DeleteTextures(1, &it->second.entry.id);

@@ -94,6 +94,7 @@ class GlTextureCache {
   std::uint64_t frame_ = 0;
   int scene_ = 0;
   std::uint64_t scene_changed_ = 0;  // the frame of the last scene change
+  int loaded_ = 0;                    // pictures read from their files since the last sweep
   std::map<std::string, ResourceEntry, std::less<>> resources_;
   std::map<const Texture*, PictureEntry> pictures_;
 };

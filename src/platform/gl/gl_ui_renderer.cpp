@@ -286,8 +286,10 @@ bool GlUiRenderer::Build(Engine& engine) {
 }
 
 void GlUiRenderer::Render(Engine& engine, int width, int height) {
-  // A full atlas is emptied mid-frame: build once more so every glyph points at live pixels.
-  if (!Build(engine)) Build(engine);
+  // A full atlas grows or is emptied mid-frame: build again so every glyph points at live
+  // pixels (twice it may grow, from its first height to its last, and once be emptied).
+  for (int build = 0; build < 4 && !Build(engine); ++build) {
+  }
   if (vertices_.empty()) return;
   mesh_.Upload(vertices_.data(), vertices_.size());
   gl_.Viewport(0, 0, width, height);

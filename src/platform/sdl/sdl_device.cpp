@@ -5,7 +5,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
@@ -17,13 +21,49 @@
 
 namespace vx {
 
+// The window being opened on a thread of its own. SDL's video was started on the device's
+// thread, which alone reads the events; nothing else calls SDL until the window is taken.
+struct SdlDevice::Opening {
+  std::thread thread;
+  std::mutex mutex;
+  bool done = false;  // guarded by mutex
+  std::unique_ptr<SdlScreen> screen;
+  std::string error;
+  std::condition_variable ready;
+  ~Opening() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
 std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string& error) {
   std::unique_ptr<SdlDevice> device(new SdlDevice());
-  device->screen_ = SdlScreen::Open(options.window, error);
-  if (!device->screen_) return nullptr;
   // The sound device opens after the first frame is on screen: opening it can take a while (a
   // sound server that does not answer), and the window would stay blank meanwhile.
   device->audio_wanted_ = options.audio;
+  if (options.openInBackground) {
+    if (!SdlWindow::StartVideo(options.window, error)) return nullptr;
+    auto opening = std::make_unique<Opening>();
+    Opening* o = opening.get();
+    o->thread = std::thread([o, window = options.window] {
+      std::string why;
+      std::unique_ptr<SdlScreen> screen = SdlScreen::Open(window, why);
+      if (screen) screen->window().MakeCurrent(false);  // taken by the device's thread
+      std::lock_guard lock(o->mutex);
+      o->screen = std::move(screen);
+      o->error = why;
+      o->done = true;
+      o->ready.notify_one();
+    });
+    device->opening_ = std::move(opening);
+    return device;
+  }
+  device->screen_ = SdlScreen::Open(options.window, error);
+  if (!device->screen_) return nullptr;
+  device->Opened();
+  return device;
+}
+
+void SdlDevice::Opened() {
   // Game controllers (plugged in now or later) arrive as events; without the subsystem the
   // keyboard and the mouse still play.
   // SDL starts a desktop's text input with its video: the keys are play's until a text field
@@ -31,19 +71,49 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const Options& options, std::string
   SDL_StopTextInput();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning(std::string("no game controllers: ") + SDL_GetError());
-  Log::Info("window: " + device->screen_->window().description());
-  return device;
+  Log::Info("window: " + screen_->window().description());
+  if (engine_ != nullptr) FeedSizes(engine_->System<Input>());
+}
+
+bool SdlDevice::TakeOpened(bool wait) {
+  if (screen_) return true;
+  if (!opening_) return false;
+  {
+    std::unique_lock lock(opening_->mutex);
+    if (wait) opening_->ready.wait(lock, [this] { return opening_->done; });
+    if (!opening_->done) return false;
+  }
+  std::unique_ptr<Opening> opening = std::move(opening_);  // joins the finished thread
+  if (!opening->screen) {
+    Log::Error("no window (" + opening->error + ")");
+    if (engine_ != nullptr) engine_->Quit(1);
+    return false;
+  }
+  screen_ = std::move(opening->screen);
+  screen_->window().MakeCurrent(true);
+  Opened();
+  return true;
+}
+
+bool SdlDevice::IsOpen() { return TakeOpened(false); }
+
+SdlScreen* SdlDevice::screen() {
+  TakeOpened(true);
+  return screen_.get();
 }
 
 // The engine goes first (its objects may still call the device); its mixer, and the pointer to
-// this output in it, go with it.
-SdlDevice::~SdlDevice() = default;
+// this output in it, go with it. A window still being opened is waited for, then closed.
+SdlDevice::~SdlDevice() {
+  engine_ = nullptr;  // gone before the device
+  if (opening_) TakeOpened(true);
+}
 
 void SdlDevice::Attach(Engine& engine) {
   engine_ = &engine;
   // Created first, so that it sees each body's pose before the physics step moves it.
   engine.System<RenderInterpolation>();
-  FeedSizes(engine.System<Input>());
+  if (screen_) FeedSizes(engine.System<Input>());
 }
 
 void SdlDevice::FeedSizes(Input& input) {
@@ -64,6 +134,7 @@ void SdlDevice::FeedSizes(Input& input) {
 }
 
 void SdlDevice::PumpEvents(Input& input) {
+  if (!IsOpen()) return;  // no window yet: no events
   if (launcher_)
     for (const std::string& url : launcher_->TakeFailures()) ReportOpenUrlFailed(url);
   if (screen_->window().offscreen()) FeedSizes(input);
@@ -123,7 +194,7 @@ bool SdlDevice::SetClipboardText(std::string_view text) {
 }
 
 bool SdlDevice::SetFullScreen(bool on) {
-  if (!screen_) return false;
+  if (!TakeOpened(true)) return false;
   if (SDL_SetWindowFullscreen(screen_->window().handle(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("SdlDevice: full screen could not be ") + (on ? "entered: " : "left: ") + SDL_GetError());
     return false;
@@ -132,11 +203,12 @@ bool SdlDevice::SetFullScreen(bool on) {
 }
 
 bool SdlDevice::CaptureScreen(const std::filesystem::path& file, std::optional<Rect> pixels) {
-  if (engine_ == nullptr) return Device::CaptureScreen(file, pixels);
+  if (engine_ == nullptr || !TakeOpened(true)) return Device::CaptureScreen(file, pixels);
   return screen_->Capture(*engine_, file, pixels);
 }
 
 void SdlDevice::Render(Engine& engine) {
+  if (!IsOpen()) return;  // the window is still being opened: this frame is not shown
   // A minimised window has nothing to show (and a swap would not wait for the display).
   if ((SDL_GetWindowFlags(screen_->window().handle()) & SDL_WINDOW_MINIMIZED) != 0) {
     SDL_Delay(30);
@@ -167,9 +239,15 @@ int SdlDevice::RunMainLoop() {
     last = now;
     engine_->RunFrame(delta);
     // Frames left undrawn (a replay watched faster) go straight on: only drawn ones are paced.
-    if (!screen_->window().vsync() && engine_->lastFrameDrawn()) {
+    if ((!screen_ || !screen_->window().vsync()) && engine_->lastFrameDrawn()) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+      double rest = 1.0 / 60.0 - spent;
+      // A delayed call due before the next frame would run up to a frame late: the next frame
+      // starts when it falls due instead (a little after, so that the frame's clock, counted
+      // in whole microseconds, has reached it).
+      if (std::optional<double> due = engine_->scheduler().NextRealDue())
+        rest = std::min(rest, *due - engine_->time().unscaledTime() - spent + 2e-4);
+      if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     }
   }
   return engine_->exitStatus();

@@ -13,6 +13,7 @@ namespace vx {
 class SystemLauncher;
 
 class SdlAudioOutput;
+class Input;
 
 /// The desktop device: an SDL window with the GL renderer, SDL2_mixer sound, mouse, touch and
 /// keyboard input, the system's address opener. Attach it to the engine it serves.
@@ -21,9 +22,15 @@ class SdlDevice : public Device {
   struct Options {
     SdlWindow::Options window;
     bool audio = true;  ///< open the sound device (a failure only warns)
+    /// Open the window and its GL context on a thread of its own while the engine runs its first
+    /// frames: loading the GL driver takes most of the time before a first picture (the software
+    /// driver's compiler, 40 to 80 ms), and the start scene's waits count from its first frame.
+    /// Frames are drawn from the first one after the window is open.
+    bool openInBackground = false;
   };
 
-  /// Opens the window (and the sound); null with the reason when no window or GL context can be had.
+  /// Opens the window (and the sound); null with the reason when no window or GL context can be
+  /// had. Opened in the background, a later failure is logged and quits the attached engine (1).
   static std::unique_ptr<SdlDevice> Create(const Options& options, std::string& error);
   ~SdlDevice() override;
 
@@ -53,17 +60,26 @@ class SdlDevice : public Device {
   /// The game's own share sheet (a panel); without one, Share copies the text to the clipboard.
   void SetShareSheet(std::function<bool(const ShareRequest&)> sheet) { share_sheet_ = std::move(sheet); }
 
-  SdlScreen& screen() { return *screen_; }
+  /// The window's screen, waiting for it when it is still being opened (null when that failed).
+  SdlScreen* screen();
+  /// True once the window is open (never while it is being opened in the background).
+  bool IsOpen();
   SdlAudioOutput* audio() { return audio_.get(); }
   SdlInputMapper& inputMapper() { return mapper_; }
 
  private:
   SdlDevice() = default;
+  struct Opening;
+  /// Takes the window opened in the background when it is ready (or, `wait`, once it is).
+  bool TakeOpened(bool wait);
+  /// What follows the window's opening on the thread that reads its events.
+  void Opened();
   void FeedSizes(Input& input);
   /// Opens the sound device (after the first frame was shown) and hands it to the mixer.
   void OpenAudioOnce();
   bool audio_wanted_ = false;
   std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<Opening> opening_;
   std::unique_ptr<SdlAudioOutput> audio_;
   SdlInputMapper mapper_;
   Engine* engine_ = nullptr;

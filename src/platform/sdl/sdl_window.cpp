@@ -35,12 +35,18 @@ void FitToDisplay(int& width, int& height) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
+bool SdlWindow::StartVideo(const Options& options, std::string& error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL video could not start: ") + SDL_GetError();
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(const Options& options, std::string& error) {
+  if (!StartVideo(options, error)) return nullptr;
   // One load of the GL library for the whole process: SDL unloads it with the last GL window
   // otherwise, and the driver's process-long allocations then read as leaks of an unknown library.
   static const bool gl_loaded = SDL_GL_LoadLibrary(nullptr) == 0;
@@ -97,5 +103,6 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 void SdlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::MakeCurrent(bool current) { SDL_GL_MakeCurrent(window_, current ? context_ : nullptr); }
 
 }  // namespace vx

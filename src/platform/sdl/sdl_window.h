@@ -22,8 +22,11 @@ class SdlWindow {
     std::string title = "Vendrix";
   };
 
+  /// Starts SDL's video (on the thread that will read the window's events); false with the
+  /// reason when it cannot start. Open starts it when this was not called.
+  static bool StartVideo(const Options& options, std::string& error);
   /// Opens the window and its context; null (with the reason in `error`) when SDL, the window
-  /// or a GL context of either kind cannot be had.
+  /// or a GL context of either kind cannot be had. The context is current on the calling thread.
   static std::unique_ptr<SdlWindow> Open(const Options& options, std::string& error);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
@@ -40,6 +43,9 @@ class SdlWindow {
   void WindowSize(int& width, int& height) const;
   /// Shows the frame drawn into the default framebuffer.
   void Swap();
+  /// Makes the context current on the calling thread, or (false) releases it from that thread so
+  /// that another can take it.
+  void MakeCurrent(bool current);
   /// True when swaps wait for the display's refresh.
   bool vsync() const { return vsync_; }
 

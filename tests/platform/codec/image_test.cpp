@@ -1,6 +1,7 @@
 #include "platform/codec/image.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "platform/core/file_system.h"
 #include "support/log_capture.h"
@@ -62,6 +63,72 @@ TEST(ImageTest, PngBytesDecodeToTheSamePixels) {
   EXPECT_EQ(decoded->width, 17);
   EXPECT_EQ(decoded->height, 5);
   EXPECT_EQ(decoded->pixels, image.pixels);
+}
+
+// The picture written by libpng in one of its layouts (grey, RGB, RGBA, 16 bits a channel).
+std::string WritePng(const Image& rgba, png_uint_32 format) {
+  png_image out{};
+  out.version = PNG_IMAGE_VERSION;
+  out.width = static_cast<png_uint_32>(rgba.width);
+  out.height = static_cast<png_uint_32>(rgba.height);
+  out.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  // The source is RGBA bytes; libpng converts it to the asked layout as it writes.
+  png_image written = out;
+  written.format = format;
+  std::vector<std::uint8_t> converted;
+  const int channels = PNG_IMAGE_SAMPLE_CHANNELS(format);
+  const int bytes = PNG_IMAGE_SAMPLE_COMPONENT_SIZE(format);
+  converted.resize(static_cast<size_t>(rgba.width) * rgba.height * channels * bytes);
+  for (size_t p = 0; p < static_cast<size_t>(rgba.width) * rgba.height; ++p)
+    for (int c = 0; c < channels; ++c) {
+      const std::uint8_t v = channels == 1 ? rgba.pixels[p * 4] : rgba.pixels[p * 4 + c];
+      if (bytes == 1) converted[p * channels + c] = v;
+      else reinterpret_cast<std::uint16_t*>(converted.data())[p * channels + c] = static_cast<std::uint16_t>(v * 257);
+    }
+  if (!png_image_write_to_memory(&written, nullptr, &size, 0, converted.data(), 0, nullptr)) return {};
+  std::string png(size, '\0');
+  if (!png_image_write_to_memory(&written, png.data(), &size, 0, converted.data(), 0, nullptr)) return {};
+  png.resize(size);
+  return png;
+}
+
+TEST(ImageTest, APngHalvedAsItIsDecodedEqualsTheDecodedPictureHalved) {
+  struct Case {
+    int width, height, halvings;
+    png_uint_32 format;
+  };
+  for (Case c : {Case{37, 21, 1, PNG_FORMAT_RGBA}, Case{64, 48, 2, PNG_FORMAT_RGBA}, Case{33, 65, 3, PNG_FORMAT_RGB},
+                 Case{1, 9, 1, PNG_FORMAT_RGBA}, Case{40, 1, 2, PNG_FORMAT_RGBA}, Case{2, 2, 1, PNG_FORMAT_GRAY},
+                 Case{30, 18, 1, PNG_FORMAT_GA}, Case{24, 16, 2, PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_LINEAR},
+                 Case{12, 10, 0, PNG_FORMAT_RGBA}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " halved " + std::to_string(c.halvings) +
+                 " format " + std::to_string(c.format));
+    const std::string png = WritePng(Gradient(c.width, c.height), c.format);
+    ASSERT_FALSE(png.empty());
+    std::optional<Image> whole = Image::Decode(png);  // stb, whole
+    ASSERT_TRUE(whole.has_value());
+    for (int i = 0; i < c.halvings; ++i) *whole = whole->Halved();
+    std::optional<Image> halved = Image::Decode(png, c.halvings);  // libpng, row by row
+    ASSERT_TRUE(halved.has_value());
+    EXPECT_EQ(halved->width, whole->width);
+    EXPECT_EQ(halved->height, whole->height);
+    EXPECT_EQ(halved->pixels, whole->pixels);
+  }
+}
+
+TEST(ImageTest, ADamagedPngHalvedGivesNothingAndAWarning) {
+  const std::string png = Gradient(40, 40).EncodePng();
+  for (size_t cut : {size_t{20}, png.size() / 2, png.size() - 14}) {
+    test::LogCapture log;
+    EXPECT_FALSE(Image::Decode(std::string_view(png).substr(0, cut), 1).has_value()) << "cut at " << cut;
+    EXPECT_TRUE(log.Contains("picture")) << "cut at " << cut;
+  }
+  std::string flipped = png;
+  flipped[png.size() / 2] = static_cast<char>(flipped[png.size() / 2] ^ 0x55);
+  test::LogCapture log;
+  EXPECT_FALSE(Image::Decode(flipped, 1).has_value());
+  EXPECT_TRUE(log.Contains("could not be decoded"));
 }
 
 TEST(ImageTest, JpegBytesDecodeToRgba) {

@@ -30,6 +30,27 @@ TEST_F(SchedulerTest, DelayedCallsCountRealTimeAndScaledWaitsStopAtScaleZero) {
   }
 }
 
+TEST_F(SchedulerTest, NextRealDueNamesTheEarliestDelaySoAFrameStartedThenRunsIt) {
+  Scheduler& scheduler = engine.scheduler();
+  EXPECT_FALSE(scheduler.NextRealDue().has_value());
+  scheduler.AfterScaled(nullptr, 0.1, [] {});
+  EXPECT_FALSE(scheduler.NextRealDue().has_value()) << "scaled waits do not wake a sleeping loop";
+  Advance(0.25);
+  const double start = engine.time().unscaledTime();
+  int ran = 0;
+  scheduler.After(nullptr, 0.5, [&] { ran = 2; });
+  scheduler.After(nullptr, 0.2, [&] { ran = 1; });
+  ASSERT_TRUE(scheduler.NextRealDue().has_value());
+  EXPECT_DOUBLE_EQ(*scheduler.NextRealDue(), start + 0.2);
+  // The main loop's wake: a frame whose clock reaches the due time (and a little more) runs it.
+  engine.RunFrame(*scheduler.NextRealDue() - engine.time().unscaledTime() + 2e-4);
+  EXPECT_EQ(ran, 1);
+  EXPECT_NEAR(*scheduler.NextRealDue(), start + 0.5, 1e-9);
+  engine.RunFrame(*scheduler.NextRealDue() - engine.time().unscaledTime() + 2e-4);
+  EXPECT_EQ(ran, 2);
+  EXPECT_FALSE(scheduler.NextRealDue().has_value());
+}
+
 TEST_F(SchedulerTest, CallsDieWithTheirOwner) {
   GameObject* owner = engine.CreateObject("Owner");
   int calls = 0;

@@ -65,6 +65,29 @@ TEST_F(UiRenderTest, TextDrawsGlyphsInsideItsBox) {
   EXPECT_EQ(outside, 0);
 }
 
+// Texts whose glyphs need more than the glyph atlas's first height (twenty sizes of ten letters,
+// some 450,000 pixels of glyphs against 1024 x 256): the atlas grows while the first frame is
+// built, and that frame already shows every glyph as the next one does.
+TEST_F(UiRenderTest, TextsOutgrowingTheGlyphAtlasShowWholeInTheirFirstFrame) {
+  std::string labels;
+  for (int i = 0; i < 20; ++i) {
+    if (i > 0) labels += ",";
+    labels += R"({"name": "L)" + std::to_string(i) + R"(", "components": [{"type": "RectTransform", "anchoredPosition": [0, )" +
+              std::to_string(-180 + i * 18) + R"(], "sizeDelta": [300, 120]},
+                {"type": "Text", "text": "ABCDEFGHKM", "fontSize": )" + std::to_string(40 + 3 * i) +
+              R"(, "alignment": "MiddleCenter", "color": [1, 1, 1, 1]}]})";
+  }
+  Load(Canvas(labels));
+  Frames(1);
+  const Image first = Snapshot();
+  Frames(1);
+  const Image second = Snapshot();
+  int lit = 0;
+  for (size_t i = 0; i < second.pixels.size(); i += 4) lit += second.pixels[i] > 128;
+  EXPECT_GT(lit, 5000);
+  EXPECT_TRUE(first.pixels == second.pixels) << "the first frame drew glyphs from an emptied atlas";
+}
+
 TEST_F(UiRenderTest, SpritesComeFromTheGeneratedArt) {
   Load(Canvas(R"({"name": "Icon", "components": [{"type": "RectTransform", "sizeDelta": [128, 128]},
                    {"type": "Image", "sprite": "Sprites/Info"}]})"));

@@ -20,6 +20,7 @@
 #include "play/replay/replay.h"
 #include "play/replay/replay_file.h"
 #include "support/folder_snapshot.h"
+#include "support/shoot_toward.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
 
@@ -157,16 +158,6 @@ TEST(ReplayFileTest, SpecialFilesAndImpossibleCheckpointCountsAreRefused) {
 
 class ReplayProgramTest : public ::testing::Test {
  protected:
-  /// A swipe from the ball toward a table point, as the aim helper computes it.
-  static void ShootToward(GameProgram& game, double x, double z) {
-    nlohmann::json aim = game.Ask("aim " + std::to_string(x) + " " + std::to_string(z));
-    ASSERT_EQ(aim["ok"], true) << aim.dump();
-    const auto& from = aim["from"];
-    const auto& to = aim["to"];
-    ASSERT_EQ(game.Ask("swipe " + std::to_string(from[0].get<double>()) + " " + std::to_string(from[1].get<double>()) +
-                       " " + std::to_string(to[0].get<double>()) + " " + std::to_string(to[1].get<double>()) + " 0.2")["ok"],
-              true);
-  }
   /// Wins the first level, then the second with a change of colour between its two shots;
   /// answers the second level's `play`.
   nlohmann::json WinTwoLevels() {
