@@ -1,6 +1,5 @@
 // Requests as the game writes them, byte for byte, and the hostile requests it never writes.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -289,12 +288,8 @@ TEST_F(ProtocolTest, AConnectionDroppedWithoutAnAnswerIsLogged) {
   settings.access_log = (dir_ / "access.log").string();
   {
     TestServer server(Database(), settings);
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(server.port()));
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int fd = ConnectLoopback(server.port());
+    ASSERT_GE(fd, 0);
     const std::string header = "GET /vdx/ping HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20000, 'a') + "\r\n\r\n";
     send(fd, header.data(), header.size(), MSG_NOSIGNAL);
     char buffer[256];
@@ -312,12 +307,8 @@ TEST_F(ProtocolTest, AClientAskingToContinueGetsTheGoAheadBeforeItSendsTheBody) 
   TestServer server(Database());
   ASSERT_EQ(server.Call("saveuserinfo", UserBody("42")).status, 200);
   std::string body = FriendsBody("42", {{"7", "Bo"}}).dump();
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(server.port()));
-  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const int fd = ConnectLoopback(server.port());
+  ASSERT_GE(fd, 0);
   timeval timeout{3, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   auto read_some = [&] {

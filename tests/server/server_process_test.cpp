@@ -3,8 +3,6 @@
 // a fresh SQLite file, and one out of file descriptors.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -230,13 +228,7 @@ TEST(ServerProcessTest, OutOfFileDescriptorsTheServerWaitsInsteadOfSpinning) {
   // More connections than the limit leaves room for; they stay open.
   std::vector<int> clients;
   for (int i = 0; i < 60; ++i) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(server.port));
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) clients.push_back(fd);
-    else close(fd);
+    if (const int fd = ConnectLoopback(server.port); fd >= 0) clients.push_back(fd);
   }
   std::this_thread::sleep_for(300ms);
   const double before = CpuSeconds(server.process.pid());

@@ -1,6 +1,8 @@
 #include "server_test_support.h"
 
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -199,6 +201,18 @@ nlohmann::ordered_json BalanceBody(const std::string& device, const std::string&
                                    std::string_view key) {
   std::string text = device + user + std::to_string(balance) + std::to_string(unlocked);
   return {{"id", device}, {"userId", user}, {"balance", balance}, {"unlocked", unlocked}, {"hash", Sign(text, key)}};
+}
+
+int ConnectLoopback(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  close(fd);
+  return -1;
 }
 
 }  // namespace vxs::test

@@ -24,6 +24,10 @@ inline constexpr std::string_view kKey = "bM3YNPw5K0VPVSAWfDB";
 /// status, or -1 when it did not start, was killed or ran longer than `timeout_s` (then killed).
 int RunProgram(const std::vector<std::string>& argv, const std::string& output = "/dev/null", double timeout_s = 120);
 
+/// A raw TCP connection to 127.0.0.1:`port` (for what a well-behaved client never sends); the
+/// socket, or -1 when it did not connect. The caller closes it.
+int ConnectLoopback(int port);
+
 /// A PostgreSQL cluster of its own in a temporary folder, reached only through a Unix socket in
 /// that folder (no TCP port, so none to race for), run as the "postgres" system user when we are
 /// root (PostgreSQL refuses to run as root); removed at the end.

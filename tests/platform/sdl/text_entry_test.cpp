@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/ui/input_field.h"
+#include "support/device_required.h"
 
 namespace vx {
 namespace {
@@ -60,7 +61,7 @@ class SdlTypingTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     device = OffscreenDevice(300, 400, error);
-    if (!device) GTEST_SKIP() << "no offscreen SDL window: " << error;
+    if (!device) VX_DEVICE_MISSING("no offscreen SDL window: " + error);
     engine = std::make_unique<Engine>();
     engine->SetDevice(device.get());
     engine->System<Input>().FeedScreen(300, 400);
@@ -142,7 +143,7 @@ class GameTypingTest : public test::GameFixture {
   void SetUp() override {
     std::string error;
     sdl = OffscreenDevice(768, 1024, error);
-    if (!sdl) GTEST_SKIP() << "no offscreen SDL window: " << error;
+    if (!sdl) VX_DEVICE_MISSING("no offscreen SDL window: " + error);
     BootToMainMenu();
     engine.SetDevice(sdl.get());
     sdl->Attach(engine);
